@@ -19,8 +19,9 @@ public:
     {
         const int n = std::clamp(buffer_->GetLength() - position_, 0, std::max(frameCount, 0));
         const int channels = buffer_->GetFormat().channelCount;
-        std::memcpy(out, buffer_->GetSamples() + static_cast<size_t>(position_) * channels,
-                    static_cast<size_t>(n) * channels * sizeof(int16_t));
+        if (n > 0)
+            std::memcpy(out, buffer_->GetSamples() + static_cast<size_t>(position_) * channels,
+                        static_cast<size_t>(n) * channels * sizeof(int16_t));
         position_ += n;
         return n;
     }

@@ -31,7 +31,7 @@ void AddInterpolated(const int16_t* frames, uint64_t& position, uint64_t step, f
     for (int k = 0; k < count; ++k) {
         const int16_t* a = frames + (position >> 32) * Channels;
         const int16_t* b = a + Channels;
-        const float t = static_cast<float>(position & (kOne - 1)) * kFraction;
+        const float t = static_cast<float>(static_cast<uint32_t>(position)) * kFraction;
         const float left = a[0] + (b[0] - a[0]) * t;
         const float right = a[Channels - 1] + (b[Channels - 1] - a[Channels - 1]) * t;
         mix[2 * k] += left * volume;

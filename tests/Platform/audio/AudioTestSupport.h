@@ -4,6 +4,7 @@
 
 #include "Platform/audio/AudioDevice.h"
 #include "Platform/audio/AudioTestHooks.h"
+#include "tests/Platform/audio/OggWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +26,6 @@ std::vector<int16_t> Tone(int frames, int channels, int rate, double hertz, doub
 // Frame i holds i * scale in every channel.
 std::vector<int16_t> Ramp(int frames, int channels, int scale);
 
-// Encodes the frames as an Ogg Vorbis file; false when the encoder refuses.
-bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples, int channels, int rate);
 void WriteBytes(const std::string& path, const std::string& bytes);
 std::string ReadBytes(const std::string& path);
 
