@@ -1,7 +1,6 @@
 #include "tests/Platform/audio/AudioTestSupport.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
