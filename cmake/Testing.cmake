@@ -14,7 +14,11 @@ function(zv_test name)
     zv_target_defaults(${name})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${name} PRIVATE ZV_TEST_SCRATCH="${ZV_TEST_SCRATCH}/${name}")
-    set(env SDL_AUDIODRIVER=dummy ${ARG_ENVIRONMENT})
+    # Headless audio unless the test names its own driver.
+    set(env ${ARG_ENVIRONMENT})
+    if(NOT env MATCHES "SDL_AUDIODRIVER=")
+        list(APPEND env SDL_AUDIODRIVER=dummy)
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
         PROPERTIES ENVIRONMENT "${env}"
