@@ -88,8 +88,13 @@ namespace plat {
 
 void SetProcessArguments(int argc, const char* const* argv)
 {
+    if (!argv) {
+        std::lock_guard<std::mutex> lock(gMutex);
+        gCommandLine.reset();
+        return;
+    }
     std::string line;
-    for (int i = 0; i < argc && argv && argv[i]; ++i) {
+    for (int i = 0; i < argc && argv[i]; ++i) {
         if (i > 0)
             line += ' ';
         line += argv[i];

@@ -21,8 +21,9 @@ int _chdir(const char* path);
 
 namespace plat {
 
-// Called once by the program's main so that GetCommandLineA can answer;
-// without it the command line is read from the system.
+// Called once by the program's main, before anything reads the command line,
+// so that GetCommandLineA can answer. Without it (or after a call with null
+// argv) the command line is read from the system.
 void SetProcessArguments(int argc, const char* const* argv);
 
 // Makes GetModuleFileNameA answer `path` (a test places data beside a test
