@@ -61,37 +61,46 @@ bool HasWildcards(std::string_view name)
     return name.find_first_of("*?") != std::string_view::npos;
 }
 
+std::vector<std::string_view> SplitCharacters(std::string_view text)
+{
+    std::vector<std::string_view> characters;
+    characters.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        size_t n = CharLength(text, i);
+        characters.push_back(text.substr(i, n));
+        i += n;
+    }
+    return characters;
+}
+
 bool MatchesPattern(std::string_view pattern, std::string_view name)
 {
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
         name.find('.') == std::string_view::npos)
         return MatchesPattern(pattern.substr(0, pattern.size() - 2), name);
 
+    std::vector<std::string_view> p = SplitCharacters(pattern), n = SplitCharacters(name);
     // Greedy matching that returns to the last '*' on a mismatch: linear in
     // practice, quadratic at worst, never exponential.
-    size_t p = 0, n = 0;
-    size_t starP = std::string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && pattern[p] == '?') {
-            ++p;
-            n += CharLength(name, n);
-        } else if (p < pattern.size() && pattern[p] == name[n]) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            starN += CharLength(name, starN);
-            n = starN;
+    size_t pi = 0, ni = 0;
+    size_t starP = p.size(), starN = 0;
+    while (ni < n.size()) {
+        if (pi < p.size() && p[pi] == "*") {
+            starP = pi++;
+            starN = ni;
+        } else if (pi < p.size() && (p[pi] == "?" || p[pi] == n[ni])) {
+            ++pi;
+            ++ni;
+        } else if (starP < p.size()) {
+            pi = starP + 1;
+            ni = ++starN;
         } else {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
+    while (pi < p.size() && p[pi] == "*")
+        ++pi;
+    return pi == p.size();
 }
 
 } // namespace plat

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -16,6 +17,10 @@ std::string FoldName(std::string_view name);
 // run of characters and '?' for exactly one. A pattern ending in ".*" also
 // matches a name without a dot, so "*.*" matches every name.
 bool MatchesPattern(std::string_view pattern, std::string_view name);
+
+// The UTF-8 characters of a text; a byte that starts no valid sequence is a
+// character of its own.
+std::vector<std::string_view> SplitCharacters(std::string_view text);
 
 // Whether a name holds a '*' or '?'.
 bool HasWildcards(std::string_view name);

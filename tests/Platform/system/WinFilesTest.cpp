@@ -29,42 +29,40 @@ protected:
 
 // Walks a tree the way the engine copies and deletes folders: through the
 // listing, descending only into entries with the directory attribute.
-void DeleteTree(const std::string& path)
+void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& visit)
 {
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path + "\\*.*").c_str(), &data);
+    HANDLE find = FindFirstFileA((folder + "\\*.*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE)
         return;
     do {
         std::string name = data.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        if (name != "." && name != "..")
+            visit(name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+}
+
+void DeleteTree(const std::string& path)
+{
+    ForEachEntry(path, [&](const std::string& name, bool isFolder) {
+        if (isFolder)
             DeleteTree(path + "\\" + name);
         else
             DeleteFileA((path + "\\" + name).c_str());
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    });
     RemoveDirectoryA(path.c_str());
 }
 
 void CopyTree(const std::string& from, const std::string& to)
 {
     _mkdir(to.c_str());
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((from + "/*.*").c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        std::string name = data.cFileName;
-        if (name == "." || name == "..")
-            continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+    ForEachEntry(from, [&](const std::string& name, bool isFolder) {
+        if (isFolder)
             CopyTree(from + "/" + name, to + "/" + name);
         else
             CopyFileA((from + "/" + name).c_str(), (to + "/" + name).c_str(), FALSE);
-    } while (FindNextFileA(find, &data));
-    FindClose(find);
+    });
 }
 
 TEST_F(FilesTest, DeleteFileRemovesFilesAndLinksButNeverFolders)
