@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -41,10 +42,11 @@ DWORD AttributesOf(const struct stat& st)
     return attributes ? attributes : FILE_ATTRIBUTE_NORMAL;
 }
 
-bool Describe(const std::string& path, const std::string& name, WIN32_FIND_DATAA& data)
+// `path` is relative to the folder `folderFd` (or the working folder).
+bool Describe(int folderFd, const std::string& path, const std::string& name, WIN32_FIND_DATAA& data)
 {
     struct stat st;
-    if (name.size() >= MAX_PATH || lstat(path.c_str(), &st) != 0)
+    if (name.size() >= MAX_PATH || fstatat(folderFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     data = WIN32_FIND_DATAA{};
     data.dwFileAttributes = AttributesOf(st);
@@ -58,15 +60,17 @@ bool Describe(const std::string& path, const std::string& name, WIN32_FIND_DATAA
     return true;
 }
 
-// "." and ".." first, then by name ignoring case, as Windows lists them.
-bool ListedBefore(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b)
+// Windows lists "." and ".." first, then the names ignoring case.
+struct SortKey {
+    int rank;
+    std::string folded;
+    std::string name;
+    auto operator<=>(const SortKey&) const = default;
+};
+
+SortKey SortKeyOf(const std::string& name)
 {
-    auto rank = [](const char* n) { return std::strcmp(n, ".") == 0 ? 0 : std::strcmp(n, "..") == 0 ? 1 : 2; };
-    int ra = rank(a.cFileName), rb = rank(b.cFileName);
-    if (ra != rb)
-        return ra < rb;
-    std::string fa = plat::FoldName(a.cFileName), fb = plat::FoldName(b.cFileName);
-    return fa != fb ? fa < fb : std::strcmp(a.cFileName, b.cFileName) < 0;
+    return SortKey{name == "." ? 0 : name == ".." ? 1 : 2, plat::FoldName(name), name};
 }
 
 void ListFolder(const std::string& folder, const std::string& pattern, std::vector<WIN32_FIND_DATAA>& out)
@@ -75,15 +79,22 @@ void ListFolder(const std::string& folder, const std::string& pattern, std::vect
     if (!dir)
         return;
     std::string folded = plat::FoldName(pattern);
-    std::string prefix = folder == "/" ? "/" : folder + "/";
+    // Sorted as keys with indices: the entries themselves are large.
+    std::vector<WIN32_FIND_DATAA> found;
+    std::vector<std::pair<SortKey, size_t>> order;
     while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
+        SortKey key = SortKeyOf(entry->d_name);
         WIN32_FIND_DATAA data;
-        if (plat::MatchesPattern(folded, plat::FoldName(name)) && Describe(prefix + name, name, data))
-            out.push_back(data);
+        if (plat::MatchesPattern(folded, key.folded) && Describe(dirfd(dir), key.name, key.name, data)) {
+            order.emplace_back(std::move(key), found.size());
+            found.push_back(data);
+        }
     }
     closedir(dir);
-    std::sort(out.begin(), out.end(), ListedBefore);
+    std::sort(order.begin(), order.end());
+    out.reserve(found.size());
+    for (const auto& [key, index] : order)
+        out.push_back(found[index]);
 }
 
 } // namespace
@@ -106,7 +117,7 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data)
         std::string resolved = plat::ResolvePath(path);
         std::string found = resolved.substr(resolved.rfind('/') + 1);
         WIN32_FIND_DATAA entry;
-        if (Describe(resolved, found, entry))
+        if (Describe(AT_FDCWD, resolved, found, entry))
             state->entries.push_back(entry);
     }
     if (state->entries.empty()) {

@@ -88,6 +88,21 @@ TEST_F(PathResolverTest, AFileCreatedWithANewCaseKeepsItAndIsFoundInAnyCase)
     EXPECT_EQ(Resolve("data/IMAGES/newfile.txt"), dir / "Data/Images/NewFile.Txt");
 }
 
+TEST_F(PathResolverTest, ListingsFollowTheLayersOwnRenamesDeletesAndFolders)
+{
+    EXPECT_EQ(Resolve("cand/FILE.TXT"), dir / "Cand/FILE.txt"); // the folder is listed now
+    ASSERT_TRUE(MoveFileExA((dir / "Cand/File.txt").c_str(), (dir / "Cand/Renamed.TXT").c_str(), 0));
+    ASSERT_TRUE(DeleteFileA((dir / "Cand/FILE.txt").c_str()));
+    ASSERT_TRUE(DeleteFileA((dir / "Cand/file.txt").c_str()));
+    ASSERT_EQ(_mkdir((dir / "Cand/Sub").c_str()), 0);
+
+    EXPECT_EQ(Resolve("cand/renamed.txt"), dir / "Cand/Renamed.TXT");
+    EXPECT_EQ(Resolve("cand/FILE.TXT"), dir / "Cand/FILE.TXT");
+    EXPECT_EQ(Resolve("cand/SUB/x"), dir / "Cand/Sub/x");
+    ASSERT_TRUE(RemoveDirectoryA((dir / "Cand/Sub").c_str()));
+    EXPECT_EQ(Resolve("cand/SUB/x"), dir / "Cand/SUB/x");
+}
+
 TEST_F(PathResolverTest, WritingAnExistingFileInOtherCaseReplacesIt)
 {
     FILE* file = plat::FOpen((dir / "data/images/button.png").c_str(), "wb");
