@@ -213,7 +213,15 @@ FILE* FOpen(const char* path, const char* mode)
     struct stat st;
     bool existed = LStat(resolved, st);
     FILE* file = fopen(resolved.c_str(), PosixMode(mode).c_str());
-    if (file && !existed)
+    if (!file)
+        return nullptr;
+    // Linux opens a folder for reading; the engine, like Windows, must not.
+    if (fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    if (!existed)
         NoteEntryChanged(resolved);
     return file;
 }

@@ -36,7 +36,7 @@ namespace plat {
 
 // fopen with the layer's path rules. The mode is the C runtime's: 't' and the
 // Windows-only flags are dropped, and the file is not inherited by programs
-// the process starts.
+// the process starts. A folder is never opened (errno EISDIR).
 FILE* FOpen(const char* path, const char* mode);
 
 // Writes the file's buffers to disk: false when any earlier write, the flush

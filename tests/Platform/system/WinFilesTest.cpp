@@ -330,6 +330,10 @@ TEST_F(FilesTest, FOpenTakesTheCRuntimeModes)
     errno = 0;
     EXPECT_EQ(plat::FOpen((dir / "missing.txt").c_str(), "rb"), nullptr);
     EXPECT_EQ(errno, ENOENT);
+    dir.MakeFolder("Folder.xml");
+    errno = 0;
+    EXPECT_EQ(plat::FOpen((dir / "folder.XML").c_str(), "rb"), nullptr);
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(plat::FOpen(nullptr, "rb"), nullptr);
     EXPECT_EQ(plat::FOpen((dir / "Text.txt").c_str(), nullptr), nullptr);
 }
