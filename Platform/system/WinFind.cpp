@@ -46,7 +46,7 @@ DWORD AttributesOf(const struct stat& st)
 bool Describe(int folderFd, const std::string& path, const std::string& name, WIN32_FIND_DATAA& data)
 {
     struct stat st;
-    if (name.size() >= MAX_PATH || fstatat(folderFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    if (name.size() >= sizeof(WIN32_FIND_DATAA::cFileName) || fstatat(folderFd, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     data = WIN32_FIND_DATAA{};
     data.dwFileAttributes = AttributesOf(st);

@@ -100,7 +100,7 @@ HRESULT SHGetFolderPathA(HWND, int folder, HANDLE, DWORD, LPSTR path)
     if (!path || (folder & ~CSIDL_FLAG_CREATE) != CSIDL_APPDATA)
         return E_INVALIDARG;
     std::string found = AppDataFolder();
-    if (found.empty() || found.size() >= MAX_PATH)
+    if (found.empty() || found.size() >= static_cast<size_t>(MAX_PATH))
         return E_FAIL;
     std::memcpy(path, found.c_str(), found.size() + 1);
     return S_OK;

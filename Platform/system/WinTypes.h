@@ -44,7 +44,7 @@ ZV_DECLARE_HANDLE(HKEY);
 typedef void* HANDLE;
 typedef HINSTANCE HMODULE;
 
-constexpr DWORD MAX_PATH = 260;
+constexpr int MAX_PATH = 260;
 
 #ifndef TRUE
 #define TRUE 1

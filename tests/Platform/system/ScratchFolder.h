@@ -29,7 +29,7 @@ public:
 
     // The absolute path of an entry (relative paths use '/').
     std::string operator/(const std::string& relative) const { return (root_ / relative).string(); }
-    const std::string Root() const { return root_.string(); }
+    std::string Root() const { return root_.string(); }
 
     void Write(const std::string& relative, const std::string& content) const
     {
