@@ -25,6 +25,7 @@ typedef WCHAR* LPWSTR;
 typedef void* LPVOID;
 typedef intptr_t LONG_PTR;
 typedef uintptr_t ULONG_PTR;
+typedef size_t SIZE_T;
 typedef uintptr_t WPARAM;
 typedef intptr_t LPARAM;
 typedef intptr_t LRESULT;
@@ -42,6 +43,8 @@ ZV_DECLARE_HANDLE(HKEY);
 #undef ZV_DECLARE_HANDLE
 typedef void* HANDLE;
 typedef HINSTANCE HMODULE;
+
+constexpr int MAX_PATH = 260;
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,50 @@
+#pragma once
+// Listings of folders, kept so that case-insensitive look-ups do not read a
+// folder again for every file. Internal to the system layer.
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+
+class FolderCache {
+public:
+    static FolderCache& Instance();
+
+    // The on-disk name in `folder` that equals `name` ignoring case: `name`
+    // itself when it is there, else the first candidate in byte order.
+    std::optional<std::string> FindName(const std::string& folder, const std::string& name);
+
+    // Drops the listing of `folder`; the next look-up reads it again.
+    void Forget(const std::string& folder);
+
+    void Clear();
+
+private:
+    struct Key {
+        uint64_t device;
+        uint64_t inode;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const { return std::hash<uint64_t>()(k.inode * 31 + k.device); }
+    };
+    struct Listing {
+        timespec modified;
+        // Folded name -> on-disk names, sorted.
+        std::map<std::string, std::vector<std::string>> names;
+    };
+
+    static bool ReadListing(const std::string& folder, Listing& listing);
+
+    std::mutex mutex_;
+    std::unordered_map<Key, Listing, KeyHash> listings_;
+};
+
+} // namespace plat

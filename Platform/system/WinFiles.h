@@ -1,0 +1,46 @@
+#pragma once
+// File and folder operations under the Windows and C-runtime names the engine
+// is written against, plus the C FILE opener that applies the layer's path
+// rules. Paths may use '\\' and any case (see PathResolver.h); narrow paths
+// are UTF-8.
+
+#include "Platform/system/WinTypes.h"
+
+#include <cstdio>
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// The rename is on disk when the call returns (the folder is flushed).
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// Deletes a file or a symbolic link (never what a link points to); FALSE for
+// a folder or a missing path.
+BOOL DeleteFileA(LPCSTR path);
+
+// Copies a regular file; with failIfExists FALSE an existing target is
+// replaced. The copy is written beside the target and renamed over it, so a
+// failed copy leaves the old target as it was, and a link at the target is
+// replaced, never written through.
+BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists);
+
+// Renames a file or folder. With MOVEFILE_REPLACE_EXISTING an existing target
+// file is replaced in one atomic step; a folder is never replaced.
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
+
+// Removes an empty folder.
+BOOL RemoveDirectoryA(LPCSTR path);
+
+// Makes one folder: 0, or -1 with errno (EEXIST when it exists in any case).
+int _mkdir(const char* path);
+
+namespace plat {
+
+// fopen with the layer's path rules. The mode is the C runtime's: 't' and the
+// Windows-only flags are dropped, and the file is not inherited by programs
+// the process starts. A folder is never opened (errno EISDIR).
+FILE* FOpen(const char* path, const char* mode);
+
+// Writes the file's buffers to disk: false when any earlier write, the flush
+// or the sync failed.
+bool SyncFile(FILE* file);
+
+} // namespace plat

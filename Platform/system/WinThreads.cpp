@@ -1,0 +1,182 @@
+#include "Platform/system/WinThreads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace {
+
+struct ThreadRecord {
+    pid_t tid = 0; // 0 until the thread runs
+    int level = THREAD_PRIORITY_NORMAL;
+};
+
+struct StartRequest {
+    void (*start)(void*);
+    void* argument;
+    uintptr_t handle;
+    std::shared_ptr<ThreadRecord> record;
+};
+
+const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
+
+// Guards the handle table and every niceness change: a thread leaves the
+// table under it before it ends, so no change reaches a reused thread id.
+std::mutex gMutex;
+std::unordered_map<uintptr_t, std::shared_ptr<ThreadRecord>> gThreads;
+// Handles stay clear of 0, 1, -1 and the current-thread handle.
+uintptr_t gNextHandle = 0x10000;
+std::atomic<bool> gStartFails{false};
+
+thread_local std::shared_ptr<ThreadRecord> tSelf;
+
+// The niceness "normal" stands for: the process's when the layer starts.
+const int gBaseNice = getpriority(PRIO_PROCESS, 0);
+
+bool IsLevel(int level)
+{
+    switch (level) {
+    case THREAD_PRIORITY_IDLE:
+    case THREAD_PRIORITY_LOWEST:
+    case THREAD_PRIORITY_BELOW_NORMAL:
+    case THREAD_PRIORITY_NORMAL:
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+    case THREAD_PRIORITY_HIGHEST:
+    case THREAD_PRIORITY_TIME_CRITICAL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int NiceOffset(int level)
+{
+    switch (level) {
+    case THREAD_PRIORITY_IDLE: return 19;
+    case THREAD_PRIORITY_LOWEST: return 10;
+    case THREAD_PRIORITY_BELOW_NORMAL: return 5;
+    case THREAD_PRIORITY_ABOVE_NORMAL: return -5;
+    case THREAD_PRIORITY_HIGHEST: return -10;
+    case THREAD_PRIORITY_TIME_CRITICAL: return -20;
+    default: return 0;
+    }
+}
+
+// Called with gMutex held.
+void ApplyNice(const ThreadRecord& record)
+{
+    if (record.tid == 0)
+        return;
+    int nice = std::clamp(gBaseNice + NiceOffset(record.level), -20, 19);
+    // Raising a thread needs a privilege most users lack: then nothing changes.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(record.tid), nice);
+}
+
+std::shared_ptr<ThreadRecord> Self()
+{
+    if (!tSelf) {
+        tSelf = std::make_shared<ThreadRecord>();
+        tSelf->tid = gettid();
+    }
+    return tSelf;
+}
+
+// Called with gMutex held.
+std::shared_ptr<ThreadRecord> Find(HANDLE thread)
+{
+    if (thread == kCurrentThread)
+        return Self();
+    auto it = gThreads.find(reinterpret_cast<uintptr_t>(thread));
+    return it == gThreads.end() ? nullptr : it->second;
+}
+
+void* RunThread(void* param)
+{
+    std::unique_ptr<StartRequest> request(static_cast<StartRequest*>(param));
+    {
+        std::lock_guard<std::mutex> lock(gMutex);
+        tSelf = request->record;
+        tSelf->tid = gettid();
+        // A new thread starts at the level it was given (normal unless set
+        // before it ran), not at its creator's.
+        ApplyNice(*tSelf);
+    }
+    request->start(request->argument);
+    std::lock_guard<std::mutex> lock(gMutex);
+    gThreads.erase(request->handle);
+    return nullptr;
+}
+
+} // namespace
+
+uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* argument)
+{
+    const uintptr_t failed = static_cast<uintptr_t>(-1);
+    if (!start || gStartFails)
+        return failed;
+    auto request = std::make_unique<StartRequest>();
+    request->start = start;
+    request->argument = argument;
+    request->record = std::make_shared<ThreadRecord>();
+
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    if (stackSize > 0)
+        pthread_attr_setstacksize(&attr, std::max<size_t>(stackSize, PTHREAD_STACK_MIN));
+
+    std::lock_guard<std::mutex> lock(gMutex);
+    uintptr_t handle = gNextHandle;
+    gNextHandle += 4;
+    request->handle = handle;
+    gThreads[handle] = request->record;
+    pthread_t thread;
+    int error = pthread_create(&thread, &attr, RunThread, request.get());
+    pthread_attr_destroy(&attr);
+    if (error != 0) {
+        gThreads.erase(handle);
+        return failed;
+    }
+    request.release(); // the thread owns it now
+    return handle;
+}
+
+HANDLE GetCurrentThread()
+{
+    return kCurrentThread;
+}
+
+BOOL SetThreadPriority(HANDLE thread, int level)
+{
+    if (!IsLevel(level))
+        return FALSE;
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::shared_ptr<ThreadRecord> record = Find(thread);
+    if (!record)
+        return FALSE;
+    record->level = level;
+    ApplyNice(*record);
+    return TRUE;
+}
+
+int GetThreadPriority(HANDLE thread)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    std::shared_ptr<ThreadRecord> record = Find(thread);
+    return record ? record->level : THREAD_PRIORITY_ERROR_RETURN;
+}
+
+namespace plat {
+
+void SetThreadStartFailure(bool fail)
+{
+    gStartFails = fail;
+}
+
+} // namespace plat
