@@ -66,11 +66,15 @@ String& String::operator=(const String& other)
 
 String& String::operator=(String&& other) noexcept
 {
-    if (this != &other) {
-        Release();
-        text_ = other.text_;
-        other.text_ = nullptr;
+    if (other.text_ == text_)
+        return *this;
+    if (other.IsEmpty()) {
+        Clear();
+        return *this;
     }
+    Release();
+    text_ = other.text_;
+    other.text_ = nullptr;
     return *this;
 }
 
@@ -104,6 +108,7 @@ void String::Assign(const char* text)
     // The text may lie inside the current block, so that block goes only after the copy.
     char* old = ReplaceBlock(length);
     std::memmove(text_, text, static_cast<size_t>(length));
+    SetLength(length);
     ReleaseBlock(old);
 }
 
@@ -313,6 +318,7 @@ char* String::PrepareBuffer(int length)
         return nullptr;
     }
     ReleaseBlock(ReplaceBlock(length));
+    SetLength(length);
     return text_;
 }
 
@@ -377,13 +383,10 @@ void String::SetLength(int length)
 
 char* String::ReplaceBlock(int length)
 {
-    if (text_ && !IsShared() && GetHeader()->capacity >= length) {
-        SetLength(length);
+    if (text_ && !IsShared() && GetHeader()->capacity >= length)
         return nullptr;
-    }
     char* old = text_;
     text_ = Allocate(length);
-    SetLength(length);
     return old;
 }
 

@@ -96,8 +96,9 @@ private:
     void Release();
     void Detach();
     void SetLength(int length);
-    // Gives this String a block of length bytes; returns the old block when it was replaced,
-    // for the caller to release once it has read from it.
+    // Gives this String a block with room for length bytes (the caller sets the length);
+    // returns the old block when it was replaced, for the caller to release once it has read
+    // from it.
     char* ReplaceBlock(int length);
 
     char* text_ = nullptr;
