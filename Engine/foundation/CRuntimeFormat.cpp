@@ -324,7 +324,7 @@ size_t BoundedLength(const Text* text, int precision)
 }
 
 template <class Char>
-void FormatString(Output<Char>& out, const Directive& d, Arguments& args)
+void FormatText(Output<Char>& out, const Directive& d, Arguments& args)
 {
     if (WantsWide<Char>(d)) {
         const char16_t* text = va_arg(args.list, const char16_t*);
@@ -474,7 +474,7 @@ bool FormatDirective(Output<Char>& out, const Char*& p, Arguments& args)
         FormatFloat(out, d, args);
         return true;
     case 's': case 'S':
-        FormatString(out, d, args);
+        FormatText(out, d, args);
         return true;
     case 'c': case 'C':
         FormatCharacter(out, d, args);

@@ -51,9 +51,9 @@ private:
 
 // Closes a try block: adds the trace line of `where` (C text such as "Class::Method") to an
 // Exception passing through and rethrows the same object.
-#define ZV_CATCH_TRACE(where)          \
-    catch (Exception & zvTracedException) \
-    {                                  \
-        zvTracedException.AddTrace(where); \
-        throw;                         \
+#define ZV_CATCH_TRACE(where)               \
+    catch (Exception& zvTracedException)     \
+    {                                        \
+        zvTracedException.AddTrace(where);   \
+        throw;                               \
     }
