@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -13,28 +11,6 @@ String S(const std::string& text)
 {
     return String(text.c_str());
 }
-
-// Limits the size of files this process may write, as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit saved_;
-    void (*previousHandler_)(int);
-};
 
 TEST(SafeFileWriterTest, CommitReplacesTheOldFile)
 {
@@ -69,15 +45,14 @@ TEST(SafeFileWriterTest, FullDiskIsReportedAndTheOldFileStays)
 {
     ScratchFolder scratch;
     scratch.Write("level1.sav", "old");
-    const std::string block(64 * 1024, 'x');
+    // The new file lands on a device that is always full.
+    scratch.Link("/dev/full", "level1.sav.new");
     bool committed = true;
     {
-        FileSizeLimit limit(16 * 1024);
         SafeFileWriter writer(S(scratch / "level1.sav"));
         ASSERT_TRUE(writer.IsOpen());
-        // The FILE's buffer may take the first blocks; the failure shows by the commit at the latest.
-        for (int i = 0; i < 4; ++i)
-            writer.Write(block.data(), block.size());
+        // A small write only fills the FILE's buffer: the failure shows when the commit flushes it.
+        EXPECT_TRUE(writer.Write("progress", 8));
         committed = writer.Commit();
     }
     EXPECT_FALSE(committed);
