@@ -135,25 +135,28 @@ int Distance(const Rgb& a, const Rgb& b)
 
 Rgb ToRgb(uint32_t p) { return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255)}; }
 
-// Range fit: the extremes of the block's bounding box are the end points.
+// The two colours of the block farthest apart are the end points.
 void EncodeColour(const uint32_t in[16], bool dxt1, uint8_t* block)
 {
     bool transparent[16];
     bool anyTransparent = false;
-    Rgb lo{255, 255, 255}, hi{0, 0, 0};
-    bool anyOpaque = false;
     for (int i = 0; i < 16; ++i) {
         transparent[i] = dxt1 && (in[i] >> 24) < 128;
         anyTransparent |= transparent[i];
-        if (transparent[i])
-            continue;
-        anyOpaque = true;
-        const Rgb c = ToRgb(in[i]);
-        lo = {std::min(lo.r, c.r), std::min(lo.g, c.g), std::min(lo.b, c.b)};
-        hi = {std::max(hi.r, c.r), std::max(hi.g, c.g), std::max(hi.b, c.b)};
     }
-    if (!anyOpaque)
-        lo = hi = {0, 0, 0};
+    Rgb hi{0, 0, 0}, lo{0, 0, 0};
+    int farthest = -1;
+    for (int i = 0; i < 16; ++i)
+        for (int j = i; j < 16; ++j) {
+            if (transparent[i] || transparent[j])
+                continue;
+            const int d = Distance(ToRgb(in[i]), ToRgb(in[j]));
+            if (d > farthest) {
+                farthest = d;
+                hi = ToRgb(in[i]);
+                lo = ToRgb(in[j]);
+            }
+        }
     uint16_t c0 = Pack565(hi), c1 = Pack565(lo);
     // Four-colour blocks need c0 > c1, three-colour ones (with a transparent entry) c0 <= c1.
     if (anyTransparent ? c0 > c1 : c0 < c1)

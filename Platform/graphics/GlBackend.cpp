@@ -527,11 +527,11 @@ void GlBackend::ApplyRenderStates(const DWORD* rs)
         }
     }
     if (changed({D3DRS_CULLMODE})) {
-        // Rows are flipped on the way to GL, so a clockwise triangle on the screen is
-        // counter-clockwise (front-facing) there.
+        // GL's window y runs up as seen on the screen, so a triangle that turns
+        // counter-clockwise on the screen is a front face (GL_CCW) there.
         if (rs[D3DRS_CULLMODE] == D3DCULL_CW || rs[D3DRS_CULLMODE] == D3DCULL_CCW) {
             gl_.Enable(GL_CULL_FACE);
-            gl_.CullFace(rs[D3DRS_CULLMODE] == D3DCULL_CW ? GL_FRONT : GL_BACK);
+            gl_.CullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_FRONT : GL_BACK);
         } else {
             gl_.Disable(GL_CULL_FACE);
         }
