@@ -65,6 +65,10 @@ void GlTest::SetUp()
     plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
     plat::GetGraphicsConfig().displayFromSdl = false;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Keep the GL driver loaded for the whole run, so that the leak checker can still
+    // name (and the suppressions match) what the driver itself never frees.
+    static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    ASSERT_TRUE(driverLoaded) << SDL_GetError();
     window = plat::CreateTestSdlWindow(kWidth, kHeight);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     plat::SetTestSdlWindow(window);
