@@ -105,8 +105,16 @@ void SetTestSdlWindow(SDL_Window* window);
 // Creates a hidden OpenGL-capable SDL window for the tests (SDL video must be running).
 SDL_Window* CreateTestSdlWindow(int width, int height);
 
-// The call log: one line per call, "Name(arg, ...)" and " -> CODE" when the call did
-// not return D3D_OK. See the layer's README for the argument forms.
+// The call log: one line per call of the device, its resources and D3DX:
+//   "Name(arg, ...)", then " -> tex3" for the object a call made, or " -> CODE" when
+//   the call did not return D3D_OK ("EndScene() -> D3DERR_INVALIDCALL").
+// Objects are named by kind and number ("tex1", "vb2", "ib3", "surf4", "ps1"), a
+// texture level as "tex1[0]", the render target as "backbuffer", no object as
+// "null". States by name without prefix ("SetRenderState(ALPHABLENDENABLE, 1)",
+// "SetTextureStageState(0, COLOROP, 4)"), formats by name ("A8R8G8B8"), lock flags
+// as names joined by '|' ("DISCARD|NOSYSLOCK", "0" for none), rectangles as
+// "left,top,right,bottom" or "null", everything else as decimal numbers except
+// usage, FVF and behaviour flags ("0x1C4") and colours ("0xFF000000").
 const std::vector<std::string>& GraphicsCallLog();
 void ClearGraphicsCallLog();
 // Lines beginning with `prefix`.

@@ -39,9 +39,13 @@ std::vector<QuadVertex> Quad(float x, float y, float w, float h, D3DCOLOR diffus
 {
     QuadVertex v[4];
     QuadCorners(x, y, w, h, v);
-    for (QuadVertex& q : v) {
-        q.diffuse = diffuse;
-        q.specular = specular;
+    // Texture coordinates span the whole texture, corner by corner.
+    const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 1, 0};
+    for (int k = 0; k < 4; ++k) {
+        v[k].diffuse = diffuse;
+        v[k].specular = specular;
+        v[k].u = us[k];
+        v[k].v = vs[k];
     }
     return {v, v + 4};
 }
@@ -71,13 +75,7 @@ TEST_F(GlTest, TexelsMapOneToOneUnderPointAndLinearFiltering)
     for (DWORD filter : {D3DTEXF_POINT, D3DTEXF_LINEAR}) {
         device->SetTextureStageState(0, D3DTSS_MAGFILTER, filter);
         device->SetTextureStageState(0, D3DTSS_MINFILTER, filter);
-        std::vector<QuadVertex> q = Quad(8, 8, 4, 4, 0xFFFFFFFF);
-        const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 1, 0};
-        for (int k = 0; k < 4; ++k) {
-            q[k].u = us[k];
-            q[k].v = vs[k];
-        }
-        DrawQuads(q);
+        DrawQuads(Quad(8, 8, 4, 4, 0xFFFFFFFF));
         const std::vector<uint32_t> pixels = ReadBack();
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
@@ -300,13 +298,7 @@ TEST_F(GlTest, SavesAFrameToLookAt)
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     device->SetTexture(0, texture);
     ApplyWord(device, 0, 0x7373);
-    std::vector<QuadVertex> q = Quad(12, 8, 32, 32, 0xFFFFFFFF);
-    const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 1, 0};
-    for (int k = 0; k < 4; ++k) {
-        q[k].u = us[k];
-        q[k].v = vs[k];
-    }
-    DrawQuads(q);
+    DrawQuads(Quad(12, 8, 32, 32, 0xFFFFFFFF));
     UseVertexColour(device);
     std::vector<QuadVertex> lines(2);
     lines[0] = {0, 44, 0, 1, 0xFF40FF40, 0, 0, 0};
