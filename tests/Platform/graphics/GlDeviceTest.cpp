@@ -244,6 +244,53 @@ TEST_F(GlTest, TextureStageWordsMatchTheirFormulas)
     texture->Release();
 }
 
+TEST_F(GlTest, ConvertedBlockAndMipMappedTexturesReachTheScreen)
+{
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTEXF_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTEXF_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+
+    // A DXT1 texture filled through D3DX from 32-bit pixels, drawn 1:1.
+    IDirect3DTexture8* dxt = nullptr;
+    ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_MANAGED, &dxt), D3D_OK);
+    IDirect3DSurface8* level = nullptr;
+    dxt->GetSurfaceLevel(0, &level);
+    const std::vector<uint32_t> orange(16, 0xFFF08010);
+    const RECT all{0, 0, 4, 4};
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, orange.data(), D3DFMT_A8R8G8B8, 16, nullptr, &all,
+                                        D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    level->Release();
+    device->SetTexture(0, dxt);
+    DrawQuads(Quad(0, 0, 4, 4, 0xFFFFFFFF));
+    ExpectNear(PixelAt(1, 1), {239, 130, 16, 255}, "DXT1"); // 0xF08010 at 5-6-5 bits
+
+    // A full chain whose small levels D3DXFilterTexture made: drawn on one pixel, the
+    // 1 x 1 level shows the average of the red and blue halves.
+    IDirect3DTexture8* mipped = nullptr;
+    ASSERT_EQ(device->CreateTexture(16, 16, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &mipped), D3D_OK);
+    std::vector<uint32_t> halves(256);
+    for (int i = 0; i < 256; ++i)
+        halves[i] = (i % 16) < 8 ? 0xFFFF0000 : 0xFF0000FF;
+    mipped->GetSurfaceLevel(0, &level);
+    const RECT big{0, 0, 16, 16};
+    ASSERT_EQ(D3DXLoadSurfaceFromMemory(level, nullptr, nullptr, halves.data(), D3DFMT_A8R8G8B8, 64, nullptr, &big,
+                                        D3DX_FILTER_NONE, 0),
+              D3D_OK);
+    level->Release();
+    ASSERT_EQ(D3DXFilterTexture(mipped, nullptr, D3DX_DEFAULT, D3DX_DEFAULT), D3D_OK);
+    device->SetTexture(0, mipped);
+    DrawQuads(Quad(20, 20, 1, 1, 0xFFFFFFFF));
+    const Rgba small = Unpack(PixelAt(20, 20));
+    EXPECT_NEAR(small.r, 128, 2);
+    EXPECT_NEAR(small.b, 128, 2);
+    device->SetTexture(0, nullptr);
+    dxt->Release();
+    mipped->Release();
+}
+
 TEST_F(GlTest, ClearRectanglesAndRenderTargetCapture)
 {
     D3DRECT r{4, 4, 12, 10};
