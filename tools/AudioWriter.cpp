@@ -62,17 +62,7 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
     while (ogg_stream_flush(&os, &page) != 0)
         AppendPage(out, page); // audio starts on a fresh page
 
-    const size_t frames = samples.size() / channels;
-    const size_t chunk = 1024;
-    for (size_t at = 0; at <= frames; at += chunk) {
-        const size_t n = std::min(chunk, frames - at);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (size_t i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = samples[(at + i) * channels + c];
-        }
-        vorbis_analysis_wrote(&vd, static_cast<int>(n)); // 0 marks the end
+    auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
             vorbis_analysis(&vb, nullptr);
             vorbis_bitrate_addblock(&vb);
@@ -83,9 +73,20 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
                     AppendPage(out, page);
             }
         }
-        if (n == 0)
-            break;
+    };
+    const size_t frames = samples.size() / channels;
+    const size_t chunk = 1024;
+    for (size_t at = 0; at < frames; at += chunk) {
+        const size_t n = std::min(chunk, frames - at);
+        float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+        for (size_t i = 0; i < n; ++i)
+            for (int c = 0; c < channels; ++c)
+                buffer[c][i] = samples[(at + i) * channels + c];
+        vorbis_analysis_wrote(&vd, static_cast<int>(n));
+        drain();
     }
+    vorbis_analysis_wrote(&vd, 0); // end of stream: the last block is flushed
+    drain();
     while (ogg_stream_flush(&os, &page) != 0)
         AppendPage(out, page);
 
