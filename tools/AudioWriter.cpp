@@ -13,8 +13,7 @@
 
 namespace {
 
-constexpr int kSoundRate = 22050;
-constexpr int kMusicRate = 22050;
+constexpr int kSoundRate = 22050; // sounds and music alike
 
 void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
 {
@@ -182,24 +181,31 @@ std::vector<float> SynthesizeMusic(const std::string& name, int rate)
     return out;
 }
 
-void WriteSounds(OutputTree& out, const std::vector<std::string>& sounds, TaskPool& pool)
+namespace {
+
+// One task per distinct name; serial numbers follow the names' order, so the
+// files do not depend on which thread encodes which.
+template <class Synthesize>
+void WriteAudio(OutputTree& out, const std::vector<std::string>& names, TaskPool& pool, int firstSerial,
+                int channels, float quality, Synthesize synthesize)
 {
     std::set<std::string> done;
-    int serial = 1;
-    for (const std::string& name : sounds)
+    int serial = firstSerial;
+    for (const std::string& name : names)
         if (done.insert(name).second)
-            pool.Add([&out, name, s = serial++](LabelPainter&) {
-                out.Write(name + ".ogg", EncodeVorbis(SynthesizeEffect(name, kSoundRate), 1, kSoundRate, 0.2f, s));
+            pool.Add([&out, name, s = serial++, channels, quality, synthesize](LabelPainter&) {
+                out.Write(name + ".ogg", EncodeVorbis(synthesize(name), channels, kSoundRate, quality, s));
             });
+}
+
+} // namespace
+
+void WriteSounds(OutputTree& out, const std::vector<std::string>& sounds, TaskPool& pool)
+{
+    WriteAudio(out, sounds, pool, 1, 1, 0.2f, [](const std::string& n) { return SynthesizeEffect(n, kSoundRate); });
 }
 
 void WriteMusic(OutputTree& out, const std::vector<std::string>& tracks, TaskPool& pool)
 {
-    std::set<std::string> done;
-    int serial = 1000;
-    for (const std::string& name : tracks)
-        if (done.insert(name).second)
-            pool.Add([&out, name, s = serial++](LabelPainter&) {
-                out.Write(name + ".ogg", EncodeVorbis(SynthesizeMusic(name, kMusicRate), 2, kMusicRate, 0.1f, s));
-            });
+    WriteAudio(out, tracks, pool, 1000, 2, 0.1f, [](const std::string& n) { return SynthesizeMusic(n, kSoundRate); });
 }

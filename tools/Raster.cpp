@@ -95,73 +95,124 @@ void Raster::VerticalGradient(int x, int y, int w, int h, Rgba top, Rgba bottom)
     }
 }
 
-// Anti-aliasing by sampling: pixels whose four corners agree are taken whole,
-// the others are sampled 4 x 4. Shapes here are never thinner than a pixel.
-template <class Inside>
-void Raster::Coverage(double x0, double y0, double x1, double y1, Rgba c, Inside inside)
+template <class SpansAt>
+void Raster::FillSpans(double y0, double y1, Rgba c, SpansAt spansAt)
 {
-    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    const int ix1 = std::min(width_, static_cast<int>(std::ceil(x1))), iy1 = std::min(height_, static_cast<int>(std::ceil(y1)));
+    constexpr int kSubRows = 4;
+    const int iy0 = std::max(0, static_cast<int>(std::floor(y0))), iy1 = std::min(height_, static_cast<int>(std::ceil(y1)));
+    std::vector<float> cover(static_cast<size_t>(width_) + 1);
+    Spans spans;
     for (int y = iy0; y < iy1; ++y) {
-        for (int x = ix0; x < ix1; ++x) {
-            const int corners = inside(x, y) + inside(x + 1.0, y) + inside(x, y + 1.0) + inside(x + 1.0, y + 1.0);
-            double cover;
-            if (corners == 4 || corners == 0) {
-                cover = corners == 4 ? 1.0 : 0.0;
-            } else {
-                int hits = 0;
-                for (int sy = 0; sy < 4; ++sy)
-                    for (int sx = 0; sx < 4; ++sx)
-                        hits += inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4);
-                cover = hits / 16.0;
+        std::fill(cover.begin(), cover.end(), 0.0f);
+        int lo = width_, hi = -1;
+        for (int s = 0; s < kSubRows; ++s) {
+            spans.clear();
+            spansAt(y + (s + 0.5) / kSubRows, spans);
+            for (auto [a, b] : spans) {
+                a = std::clamp(a, 0.0, static_cast<double>(width_));
+                b = std::clamp(b, 0.0, static_cast<double>(width_));
+                if (b <= a)
+                    continue;
+                const int ia = static_cast<int>(a), ib = static_cast<int>(b);
+                lo = std::min(lo, ia);
+                hi = std::max(hi, ib);
+                const float w = 1.0f / kSubRows;
+                if (ia == ib) {
+                    cover[ia] += static_cast<float>(b - a) * w;
+                    continue;
+                }
+                cover[ia] += static_cast<float>(ia + 1 - a) * w;
+                for (int x = ia + 1; x < ib; ++x)
+                    cover[x] += w;
+                cover[ib] += static_cast<float>(b - ib) * w;
             }
-            Blend(x, y, c, cover);
         }
+        for (int x = std::max(lo, 0); x <= std::min(hi, width_ - 1); ++x)
+            if (cover[x] > 0.001f)
+                Blend(x, y, c, cover[x]);
     }
 }
 
-static bool InRoundRect(double px, double py, double x, double y, double w, double h, double r)
+namespace {
+
+using Span = std::pair<double, double>;
+
+// The x interval of a rounded rectangle on the line y, if it crosses it.
+bool RoundRectSpan(double y, double rx, double ry, double w, double h, double r, Span& out)
 {
-    if (px < x || py < y || px > x + w || py > y + h)
+    if (w <= 0 || h <= 0 || y < ry || y > ry + h)
         return false;
-    r = std::min({r, w / 2, h / 2});
-    const double cx = std::clamp(px, x + r, x + w - r), cy = std::clamp(py, y + r, y + h - r);
-    const double dx = px - cx, dy = py - cy;
-    return dx * dx + dy * dy <= r * r;
+    r = std::max(0.0, std::min(r, std::min(w, h) / 2));
+    double inset = 0;
+    const double dy = y < ry + r ? ry + r - y : y > ry + h - r ? y - (ry + h - r) : 0.0;
+    if (dy > 0)
+        inset = r - std::sqrt(std::max(0.0, r * r - dy * dy));
+    out = {rx + inset, rx + w - inset};
+    return true;
 }
+
+bool EllipseSpan(double y, double cx, double cy, double rx, double ry, Span& out)
+{
+    if (rx <= 0 || ry <= 0)
+        return false;
+    const double d = (y - cy) / ry;
+    if (d <= -1 || d >= 1)
+        return false;
+    const double half = rx * std::sqrt(1 - d * d);
+    out = {cx - half, cx + half};
+    return true;
+}
+
+// An outer interval with an inner one cut out: zero, one or two spans.
+void Ring(bool hasOuter, Span outer, bool hasInner, Span inner, std::vector<Span>& out)
+{
+    if (!hasOuter)
+        return;
+    if (!hasInner || inner.second <= inner.first) {
+        out.push_back(outer);
+        return;
+    }
+    out.push_back({outer.first, std::max(outer.first, inner.first)});
+    out.push_back({std::min(outer.second, inner.second), outer.second});
+}
+
+} // namespace
 
 void Raster::FillRoundRect(double x, double y, double w, double h, double radius, Rgba c)
 {
-    Coverage(x, y, x + w, y + h, c,
-             [&](double px, double py) { return InRoundRect(px, py, x, y, w, h, radius); });
+    FillSpans(y, y + h, c, [&](double sy, Spans& out) {
+        Span s;
+        if (RoundRectSpan(sy, x, y, w, h, radius, s))
+            out.push_back(s);
+    });
 }
 
 void Raster::StrokeRoundRect(double x, double y, double w, double h, double radius, double t, Rgba c)
 {
-    Coverage(x, y, x + w, y + h, c, [&](double px, double py) {
-        return InRoundRect(px, py, x, y, w, h, radius) &&
-               !InRoundRect(px, py, x + t, y + t, w - 2 * t, h - 2 * t, std::max(0.0, radius - t));
+    FillSpans(y, y + h, c, [&](double sy, Spans& out) {
+        Span outer, inner;
+        const bool o = RoundRectSpan(sy, x, y, w, h, radius, outer);
+        const bool i = RoundRectSpan(sy, x + t, y + t, w - 2 * t, h - 2 * t, std::max(0.0, radius - t), inner);
+        Ring(o, outer, i, inner, out);
     });
-}
-
-static bool InEllipse(double px, double py, double cx, double cy, double rx, double ry)
-{
-    if (rx <= 0 || ry <= 0)
-        return false;
-    const double dx = (px - cx) / rx, dy = (py - cy) / ry;
-    return dx * dx + dy * dy <= 1.0;
 }
 
 void Raster::FillEllipse(double cx, double cy, double rx, double ry, Rgba c)
 {
-    Coverage(cx - rx, cy - ry, cx + rx, cy + ry, c,
-             [&](double px, double py) { return InEllipse(px, py, cx, cy, rx, ry); });
+    FillSpans(cy - ry, cy + ry, c, [&](double sy, Spans& out) {
+        Span s;
+        if (EllipseSpan(sy, cx, cy, rx, ry, s))
+            out.push_back(s);
+    });
 }
 
 void Raster::StrokeEllipse(double cx, double cy, double rx, double ry, double t, Rgba c)
 {
-    Coverage(cx - rx, cy - ry, cx + rx, cy + ry, c, [&](double px, double py) {
-        return InEllipse(px, py, cx, cy, rx, ry) && !InEllipse(px, py, cx, cy, rx - t, ry - t);
+    FillSpans(cy - ry, cy + ry, c, [&](double sy, Spans& out) {
+        Span outer, inner;
+        const bool o = EllipseSpan(sy, cx, cy, rx, ry, outer);
+        const bool i = EllipseSpan(sy, cx, cy, rx - t, ry - t, inner);
+        Ring(o, outer, i, inner, out);
     });
 }
 
@@ -169,20 +220,23 @@ void Raster::FillPolygon(const std::vector<double>& xy, Rgba c)
 {
     if (xy.size() < 6)
         return;
-    double x0 = xy[0], x1 = xy[0], y0 = xy[1], y1 = xy[1];
-    for (size_t i = 0; i + 1 < xy.size(); i += 2) {
-        x0 = std::min(x0, xy[i]); x1 = std::max(x1, xy[i]);
-        y0 = std::min(y0, xy[i + 1]); y1 = std::max(y1, xy[i + 1]);
+    double y0 = xy[1], y1 = xy[1];
+    for (size_t i = 1; i < xy.size(); i += 2) {
+        y0 = std::min(y0, xy[i]);
+        y1 = std::max(y1, xy[i]);
     }
     const size_t n = xy.size() / 2;
-    Coverage(x0, y0, x1, y1, c, [&](double px, double py) {
-        bool in = false;
+    std::vector<double> crossings;
+    FillSpans(y0, y1, c, [&](double sy, Spans& out) {
+        crossings.clear();
         for (size_t i = 0, j = n - 1; i < n; j = i++) {
             const double xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
-            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi)
-                in = !in;
+            if ((yi > sy) != (yj > sy))
+                crossings.push_back(xi + (sy - yi) * (xj - xi) / (yj - yi));
         }
-        return in;
+        std::sort(crossings.begin(), crossings.end());
+        for (size_t k = 0; k + 1 < crossings.size(); k += 2) // even-odd
+            out.push_back({crossings[k], crossings[k + 1]});
     });
 }
 

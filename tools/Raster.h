@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct Rgba
@@ -52,8 +53,11 @@ public:
     void Over(const Raster& src, int x, int y);
 
 private:
-    template <class Inside>
-    void Coverage(double x0, double y0, double x1, double y1, Rgba c, Inside inside);
+    using Spans = std::vector<std::pair<double, double>>;
+    // Scan conversion: for each of four sub-rows per pixel row, the shape
+    // gives its covered x intervals; coverage is exact along x.
+    template <class SpansAt>
+    void FillSpans(double y0, double y1, Rgba c, SpansAt spansAt);
 
     int width_ = 0, height_ = 0;
     std::vector<Rgba> pixels_;

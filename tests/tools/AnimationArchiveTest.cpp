@@ -3,7 +3,6 @@
 #include <unzip.h>
 
 #include <map>
-#include <sstream>
 
 #include "tests/tools/DecodedImage.h"
 #include "tests/tools/SampleData.h"
@@ -52,15 +51,6 @@ std::string FrameName(size_t i)
 {
     std::string name = i < 10 ? "0" : "";
     return name.append(std::to_string(i)).append(".png");
-}
-
-std::vector<int> Numbers(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<int> v;
-    for (int n; in >> n;)
-        v.push_back(n);
-    return v;
 }
 
 const XmlNode* FindSequence(const XmlNode& root, const std::string& name)
@@ -112,14 +102,14 @@ TEST(AnimationArchives, EveryArchiveLoadsAsTheEngineReadsIt)
             for (const XmlNode* fr : frameNodes) {
                 const size_t texture = static_cast<size_t>(std::stoi(fr->Attr("texture")));
                 ASSERT_LT(texture, frames.size());
-                const std::vector<int> r = Numbers(fr->Attr("rectangle"));
+                const std::vector<int> r = ParseInts(fr->Attr("rectangle"));
                 ASSERT_EQ(r.size(), 4u);
                 EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= frames[texture].width &&
                             r[1] + r[3] <= frames[texture].height)
                     << s->Attr("name") << " " << fr->Attr("rectangle");
             }
             for (const XmlNode* tag : s->All("Tag"))
-                EXPECT_EQ(Numbers(tag->text).size(), 2 * frameNodes.size()) << s->Attr("name");
+                EXPECT_EQ(ParseInts(tag->text).size(), 2 * frameNodes.size()) << s->Attr("name");
         }
     }
 }
@@ -171,7 +161,7 @@ TEST(AnimationArchives, WaterFramesTileWithTheirBorderTrimmed)
     const XmlNode* root = Descriptor(a, doc);
     ASSERT_NE(root, nullptr);
     const XmlNode* frame = root->All("Sequence").at(0)->All("Frame").at(0);
-    const std::vector<int> r = Numbers(frame->Attr("rectangle"));
+    const std::vector<int> r = ParseInts(frame->Attr("rectangle"));
     const DecodedImage img = DecodeImageBytes(a.entries.at("00.png"), "png");
     ASSERT_TRUE(img.ok);
     const int x0 = r[0] + 1, x1 = r[0] + r[2] - 2; // first and last trimmed columns

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 
 #include "tests/tools/DecodedImage.h"
 #include "tests/tools/SampleData.h"
@@ -10,15 +9,6 @@
 #include "tools/GlyphRasterizer.h"
 
 namespace {
-
-std::vector<int> Numbers(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<int> v;
-    for (int n; in >> n;)
-        v.push_back(n);
-    return v;
-}
 
 // The images a font file draws with, as the font loader finds them: the
 // layers of its styles, or without layers the image named like the font.
@@ -57,7 +47,7 @@ TEST(FontFiles, GlyphsCoverLatin1AndCyrillicInsideEveryLayerImage)
             const std::u32string code = Utf8ToU32(c->Attr("code"));
             ASSERT_EQ(code.size(), 1u);
             codes.insert(code[0]);
-            const std::vector<int> r = Numbers(c->Attr("rect"));
+            const std::vector<int> r = ParseInts(c->Attr("rect"));
             ASSERT_EQ(r.size(), 4u);
             for (const DecodedImage& img : layers)
                 EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[0] + r[2] <= img.width && r[1] + r[3] <= img.height)

@@ -1,6 +1,7 @@
 #include "tests/tools/SampleData.h"
 
 #include <algorithm>
+#include <sstream>
 
 std::vector<std::string> FilesBelow(const std::filesystem::path& root)
 {
@@ -29,4 +30,13 @@ std::string FindImageFile(const std::filesystem::path& root, const std::string& 
         if (std::filesystem::is_regular_file(root / (name + "." + ext)))
             return name + "." + ext;
     return {};
+}
+
+std::vector<int> ParseInts(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<int> v;
+    for (int n; in >> n;)
+        v.push_back(n);
+    return v;
 }

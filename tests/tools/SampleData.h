@@ -16,3 +16,6 @@ std::vector<std::string> SampleFilesWithExtension(const std::vector<std::string>
 // The image file of a resource name: the first of the engine's extensions
 // (png, jpg, tga, dds, jpeg) that exists; empty when none does.
 std::string FindImageFile(const std::filesystem::path& root, const std::string& name);
+
+// The whitespace-separated integers of an attribute ("0 0 48 72").
+std::vector<int> ParseInts(const std::string& text);
