@@ -14,22 +14,22 @@
 
 namespace {
 
-void Directions(std::vector<SequenceSpec>& out, const std::string& base, int first, int last, int frames, int fps,
+void Directions(std::vector<SequencePlan>& out, const std::string& base, int first, int last, int frames, int fps,
                 bool hand = false)
 {
     for (int d = first; d <= last; ++d)
         out.push_back({base + "/" + std::to_string(d), frames, fps, hand});
 }
 
-void Single(std::vector<SequenceSpec>& out, const std::string& name, int frames, int fps)
+void Single(std::vector<SequencePlan>& out, const std::string& name, int frames, int fps)
 {
     out.push_back({name, frames, fps, false});
 }
 
 // Clips every tribe pack has: walking, running, being dragged, idling.
-std::vector<SequenceSpec> BodyClips(bool work)
+std::vector<SequencePlan> BodyClips(bool work)
 {
-    std::vector<SequenceSpec> s;
+    std::vector<SequencePlan> s;
     Directions(s, "Walk", 0, 3, 4, 10);
     Directions(s, "Run", 0, 3, 4, 14);
     Single(s, "Drag/4", 2, 6);
@@ -40,9 +40,9 @@ std::vector<SequenceSpec> BodyClips(bool work)
     return s;
 }
 
-std::vector<SequenceSpec> PeopleClips(const std::string& job)
+std::vector<SequencePlan> PeopleClips(const std::string& job)
 {
-    std::vector<SequenceSpec> s = BodyClips(job != "Idler");
+    std::vector<SequencePlan> s = BodyClips(job != "Idler");
     if (job == "Idler") {
         Directions(s, "NewTovanRun", 0, 3, 4, 14);
         for (const char* n : {"NewTovanDrag/4", "Strike/4", "Strike_NoHome/4", "Yahoo/4", "Cheer/4", "Idle_Eat/4",
@@ -66,9 +66,9 @@ std::vector<SequenceSpec> PeopleClips(const std::string& job)
     return s;
 }
 
-std::vector<SequenceSpec> NpcClips(bool lantern)
+std::vector<SequencePlan> NpcClips(bool lantern)
 {
-    std::vector<SequenceSpec> s;
+    std::vector<SequencePlan> s;
     Directions(s, "Run", 0, 3, 4, 14);
     Directions(s, "Walk", 0, 3, 4, 10);
     Directions(s, "Idle_01", 0, 3, 3, 6);
@@ -83,9 +83,9 @@ std::vector<SequenceSpec> NpcClips(bool lantern)
     return s;
 }
 
-std::vector<SequenceSpec> AnimalClips(bool dino)
+std::vector<SequencePlan> AnimalClips(bool dino)
 {
-    std::vector<SequenceSpec> s;
+    std::vector<SequencePlan> s;
     Single(s, "Drag/4", 2, 6);
     Directions(s, "Idle_01", 0, 3, 3, 6);
     Directions(s, "Idle_02", 0, 3, 3, 6);
@@ -99,9 +99,9 @@ std::vector<SequenceSpec> AnimalClips(bool dino)
     return s;
 }
 
-std::vector<SequenceSpec> Named(std::initializer_list<const char*> names, int frames, int fps)
+std::vector<SequencePlan> Named(std::initializer_list<const char*> names, int frames, int fps)
 {
-    std::vector<SequenceSpec> s;
+    std::vector<SequencePlan> s;
     for (const char* n : names)
         Single(s, n, frames, fps);
     return s;
@@ -111,9 +111,9 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 
 } // namespace
 
-AnimationPackSpec AnimationPackFor(const std::string& name)
+AnimationPlan AnimationPackFor(const std::string& name)
 {
-    AnimationPackSpec p;
+    AnimationPlan p;
     p.name = name;
     const std::string people = "Animation/Peoples/";
     if (name == people + "Idler/IdlersCommercial") {
@@ -212,7 +212,7 @@ Raster WaterFrame(int size, int frame, int frames)
     return r;
 }
 
-Raster SequenceStrip(const AnimationPackSpec& pack, const SequenceSpec& seq, LabelPainter& labels)
+Raster SequenceStrip(const AnimationPlan& pack, const SequencePlan& seq, LabelPainter& labels)
 {
     if (pack.tiled) {
         const int cell = pack.frameW + 2;
@@ -238,7 +238,7 @@ Raster SequenceStrip(const AnimationPackSpec& pack, const SequenceSpec& seq, Lab
     return strip;
 }
 
-std::string Descriptor(const AnimationPackSpec& pack)
+std::string Descriptor(const AnimationPlan& pack)
 {
     XmlText xml;
     xml.Open("Animation");
@@ -247,7 +247,7 @@ std::string Descriptor(const AnimationPackSpec& pack)
     // Figures stand on the origin; everything else is centred on it.
     const int ox = -w / 2, oy = pack.centred || tiled ? -h / 2 : -(h - 4);
     for (size_t s = 0; s < pack.sequences.size(); ++s) {
-        const SequenceSpec& seq = pack.sequences[s];
+        const SequencePlan& seq = pack.sequences[s];
         xml.Open("Sequence", {{"name", seq.name}, {"fps", std::to_string(seq.fps)}});
         for (int f = 0; f < seq.frames; ++f) {
             XmlAttributes frame = {{"texture", std::to_string(s)},
@@ -288,7 +288,7 @@ void WriteAnimations(OutputTree& out, const std::vector<std::string>& names, Tas
         if (!done.insert(name).second)
             continue;
         pool.Add([&out, name](LabelPainter& labels) {
-            const AnimationPackSpec pack = AnimationPackFor(name);
+            const AnimationPlan pack = AnimationPackFor(name);
             const std::string file = name + ".apk";
             ZipWriter zip(out.Prepare(file));
             for (size_t s = 0; s < pack.sequences.size(); ++s)

@@ -6,7 +6,7 @@
 class OutputTree;
 class TaskPool;
 
-struct SequenceSpec
+struct SequencePlan
 {
     std::string name;
     int frames = 1;
@@ -16,17 +16,17 @@ struct SequenceSpec
 
 // One frame-animation archive: every sequence gets its own texture, a strip of
 // its frames, drawn with the pack's feet (or centre) at the origin.
-struct AnimationPackSpec
+struct AnimationPlan
 {
     std::string name; // resource name, e.g. "Animation/Peoples/Idler/Male"
     int frameW = 48, frameH = 72;
     bool centred = false; // anchor at the frame's centre instead of its feet
     bool tiled = false;   // frames tile seamlessly (water), with a one-pixel border
-    std::vector<SequenceSpec> sequences;
+    std::vector<SequencePlan> sequences;
 };
 
 // The archive of every animation the catalogue names.
-AnimationPackSpec AnimationPackFor(const std::string& name);
+AnimationPlan AnimationPackFor(const std::string& name);
 
 void WriteAnimations(OutputTree& out, const std::vector<std::string>& names, TaskPool& pool);
 

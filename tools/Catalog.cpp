@@ -54,10 +54,10 @@ public:
             Sound(n, maxInstances);
     }
     void Music(const std::string& name) { entries_.push_back({ResourceKind::Music, name, "", stage_}); }
-    void Font(const FontSpec& spec)
+    void Font(const FontPlan& plan)
     {
-        entries_.push_back({ResourceKind::Font, spec.name, "", stage_});
-        for (const std::string& layer : FontLayerImageNames(spec))
+        entries_.push_back({ResourceKind::Font, plan.name, "", stage_});
+        for (const std::string& layer : FontLayerImageNames(plan))
             entries_.push_back({ResourceKind::Image, layer, "", stage_, false, true});
     }
     void InGroup(const std::string& group, const std::string& image)
@@ -77,8 +77,8 @@ private:
 void CommonResources(CatalogBuilder& c)
 {
     c.Stage(LoadStage::Common, "");
-    for (const FontSpec& spec : FontSpecs())
-        c.Font(spec);
+    for (const FontPlan& plan : FontPlans())
+        c.Font(plan);
     c.Image("Images/Interface/LoadingScreen/ProgressBar");
     c.Image("Levels/menu/Background_highlight");
     c.Image("Images/Interface/OptionDialog/Dialog");

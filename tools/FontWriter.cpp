@@ -11,10 +11,10 @@
 #include "tools/TaskPool.h"
 #include "tools/XmlText.h"
 
-const std::vector<FontSpec>& FontSpecs()
+const std::vector<FontPlan>& FontPlans()
 {
-    static const std::vector<FontSpec> specs = [] {
-        std::vector<FontSpec> s(4);
+    static const std::vector<FontPlan> plans = [] {
+        std::vector<FontPlan> s(4);
         s[0] = {"Fonts/Resource", "DejaVuSans-Bold.ttf", 18, 0, true,
                 MakeRgba(255, 255, 255), MakeRgba(255, 255, 255), {}, 0, 0};
         s[1] = {"Fonts/TrebuchetMSBold10", "DejaVuSans-Bold.ttf", 13, 0, false,
@@ -25,19 +25,19 @@ const std::vector<FontSpec>& FontSpecs()
                 MakeRgba(255, 255, 255), MakeRgba(220, 220, 230), MakeRgba(0, 0, 0), 0, 4};
         return s;
     }();
-    return specs;
+    return plans;
 }
 
 static std::string ShortName(const std::string& name) { return name.substr(name.rfind('/') + 1); }
 
-std::vector<std::string> FontLayerImageNames(const FontSpec& spec)
+std::vector<std::string> FontLayerImageNames(const FontPlan& plan)
 {
-    if (spec.namedLikeFont)
-        return {spec.name};
-    const std::string folder = spec.name.substr(0, spec.name.rfind('/') + 1);
-    if (spec.outline > 0)
-        return {folder + ShortName(spec.name) + "_outline", folder + ShortName(spec.name) + "_fill"};
-    return {folder + ShortName(spec.name) + "_fill"};
+    if (plan.namedLikeFont)
+        return {plan.name};
+    const std::string folder = plan.name.substr(0, plan.name.rfind('/') + 1);
+    if (plan.outline > 0)
+        return {folder + ShortName(plan.name) + "_outline", folder + ShortName(plan.name) + "_fill"};
+    return {folder + ShortName(plan.name) + "_fill"};
 }
 
 const std::vector<char32_t>& FontCharacterSet()
@@ -99,17 +99,17 @@ std::string CodeText(char32_t c) { return U32ToUtf8(std::u32string(1, c)); }
 
 } // namespace
 
-static void WriteFont(OutputTree& out, const FontSpec& spec)
+static void WriteFont(OutputTree& out, const FontPlan& plan)
 {
-    FontFace face(DejaVuPath(spec.face), spec.pixelSize);
-    const int pad = spec.outline;
+    FontFace face(DejaVuPath(plan.face), plan.pixelSize);
+    const int pad = plan.outline;
     std::vector<PlacedGlyph> glyphs;
     for (char32_t c : FontCharacterSet())
         if (face.HasGlyph(c))
             glyphs.push_back({c, face.Render(c)});
 
     // Shelf packing in code order, one pixel of air between cells.
-    const int atlasW = spec.pixelSize >= 20 ? 1024 : 512;
+    const int atlasW = plan.pixelSize >= 20 ? 1024 : 512;
     int x = 1, y = 1, shelf = 0;
     for (PlacedGlyph& g : glyphs) {
         g.w = g.glyph.width > 0 ? g.glyph.width + 2 * pad : 0;
@@ -138,8 +138,8 @@ static void WriteFont(OutputTree& out, const FontSpec& spec)
             // shares one gradient.
             const double t = std::clamp((ascender - g.glyph.top + j) / static_cast<double>(face.LineHeight()), 0.0, 1.0);
             auto mix = [t](uint8_t a, uint8_t b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
-            const Rgba c = MakeRgba(mix(spec.fillTop.r, spec.fillBottom.r), mix(spec.fillTop.g, spec.fillBottom.g),
-                                    mix(spec.fillTop.b, spec.fillBottom.b));
+            const Rgba c = MakeRgba(mix(plan.fillTop.r, plan.fillBottom.r), mix(plan.fillTop.g, plan.fillBottom.g),
+                                    mix(plan.fillTop.b, plan.fillBottom.b));
             for (int i = 0; i < g.glyph.width; ++i)
                 if (const uint8_t m = g.glyph.coverage[static_cast<size_t>(j) * g.glyph.width + i])
                     fill.At(g.x + pad + i, g.y + pad + j) = WithAlpha(c, m);
@@ -149,15 +149,15 @@ static void WriteFont(OutputTree& out, const FontSpec& spec)
             for (int j = 0; j < g.h; ++j)
                 for (int i = 0; i < g.w; ++i)
                     if (const uint8_t m = grown[static_cast<size_t>(j) * g.w + i])
-                        outline.At(g.x + i, g.y + j) = WithAlpha(spec.outlineColour, m);
+                        outline.At(g.x + i, g.y + j) = WithAlpha(plan.outlineColour, m);
         }
     }
 
-    const std::vector<std::string> layerNames = FontLayerImageNames(spec);
+    const std::vector<std::string> layerNames = FontLayerImageNames(plan);
     XmlText xml;
     xml.Open("font", {{"height", std::to_string(face.LineHeight() + 2 * pad)},
-                      {"spacing", std::to_string(spec.spacing)},
-                      {"vspacing", std::to_string(spec.vspacing)}});
+                      {"spacing", std::to_string(plan.spacing)},
+                      {"vspacing", std::to_string(plan.vspacing)}});
     for (const PlacedGlyph& g : glyphs) {
         const std::string rect = std::to_string(g.x) + " " + std::to_string(g.y) + " " + std::to_string(g.w) + " " + std::to_string(g.h);
         // The line grows by the outline on top; the padded cell starts that much
@@ -172,7 +172,7 @@ static void WriteFont(OutputTree& out, const FontSpec& spec)
         for (char32_t b : kerned)
             if (const int k = face.Kerning(a, b))
                 xml.Empty("kerning", {{"pair", CodeText(a) + CodeText(b)}, {"offset", std::to_string(k)}});
-    if (!spec.namedLikeFont) {
+    if (!plan.namedLikeFont) {
         auto layer = [&](const char* name, const std::string& image) {
             xml.Empty("layer", {{"name", name}, {"image", ShortName(image)}, {"color", "255 255 255 255"}});
         };
@@ -189,7 +189,7 @@ static void WriteFont(OutputTree& out, const FontSpec& spec)
     }
     xml.Close();
 
-    out.Write(spec.name + ".xml", xml.Text());
+    out.Write(plan.name + ".xml", xml.Text());
     out.Write(layerNames.back() + ".png", EncodePng(fill, ImageFormat::PngRgba));
     if (pad > 0)
         out.Write(layerNames[0] + ".png", EncodePng(outline, ImageFormat::PngRgba));
@@ -197,6 +197,6 @@ static void WriteFont(OutputTree& out, const FontSpec& spec)
 
 void WriteFonts(OutputTree& out, TaskPool& pool)
 {
-    for (const FontSpec& spec : FontSpecs())
-        pool.Add([&out, &spec](LabelPainter&) { WriteFont(out, spec); });
+    for (const FontPlan& plan : FontPlans())
+        pool.Add([&out, &plan](LabelPainter&) { WriteFont(out, plan); });
 }

@@ -9,7 +9,7 @@ class OutputTree;
 class TaskPool;
 
 // One bitmap font of the data set, rasterised from a DejaVu face.
-struct FontSpec
+struct FontPlan
 {
     std::string name;     // resource name, e.g. "Fonts/Goal"
     std::string face;     // DejaVu file name
@@ -20,10 +20,10 @@ struct FontSpec
     int spacing = 0, vspacing = 0;
 };
 
-const std::vector<FontSpec>& FontSpecs();
+const std::vector<FontPlan>& FontPlans();
 
 // The layer images a font's file names, as resource names, in file order.
-std::vector<std::string> FontLayerImageNames(const FontSpec& spec);
+std::vector<std::string> FontLayerImageNames(const FontPlan& plan);
 
 // The characters every font holds: Latin-1, Cyrillic and common punctuation.
 const std::vector<char32_t>& FontCharacterSet();

@@ -5,7 +5,7 @@
 
 #include "tools/GlyphRasterizer.h"
 #include "tools/ImageEncoders.h"
-#include "tools/ImageSpecs.h"
+#include "tools/ImagePlans.h"
 #include "tools/OutputTree.h"
 #include "tools/PlaceholderArt.h"
 #include "tools/TaskPool.h"
@@ -17,9 +17,9 @@ void WriteImages(OutputTree& out, const std::vector<std::string>& names, TaskPoo
         if (!done.insert(name).second)
             continue;
         pool.Add([&out, name](LabelPainter& labels) {
-            const ImageSpec spec = ImageSpecFor(name);
-            const Raster picture = PaintPlaceholder(name, spec, labels);
-            out.Write(name + "." + std::string(ExtensionOf(spec.format)), EncodeImage(picture, spec.format));
+            const ImagePlan plan = ImagePlanFor(name);
+            const Raster picture = PaintPlaceholder(name, plan, labels);
+            out.Write(name + "." + std::string(ExtensionOf(plan.format)), EncodeImage(picture, plan.format));
         });
     }
 }
@@ -41,8 +41,8 @@ void WriteSampleImages(OutputTree& out, TaskPool& pool)
         const std::string name = std::string("Samples/Images/") + label;
         const ImageFormat f = format;
         pool.Add([&out, name, f](LabelPainter& labels) {
-            const ImageSpec spec{96, 64, ArtStyle::Panel, f};
-            out.Write(name + "." + std::string(ExtensionOf(f)), EncodeImage(PaintPlaceholder(name, spec, labels), f));
+            const ImagePlan plan{96, 64, ArtStyle::Panel, f};
+            out.Write(name + "." + std::string(ExtensionOf(f)), EncodeImage(PaintPlaceholder(name, plan, labels), f));
         });
     }
     // A greyscale PNG of 16 bits per sample: a ramp across.

@@ -304,11 +304,11 @@ void Arrow(Raster& r, const std::string& name, double hue, LabelPainter& labels)
 
 } // namespace
 
-Raster PaintPlaceholder(const std::string& name, const ImageSpec& spec, LabelPainter& labels)
+Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels)
 {
-    Raster r(spec.width, spec.height);
+    Raster r(plan.width, plan.height);
     const double hue = HueOf(name);
-    switch (spec.style) {
+    switch (plan.style) {
     case ArtStyle::Screen: Screen(r, name, hue, labels); break;
     case ArtStyle::Panel: Panel(r, name, hue, labels); break;
     case ArtStyle::Button: Button(r, name, hue, labels); break;
@@ -319,7 +319,7 @@ Raster PaintPlaceholder(const std::string& name, const ImageSpec& spec, LabelPai
     case ArtStyle::Particle: Particle(r, name, labels); break;
     case ArtStyle::Glow: Glow(r, name, hue, labels); break;
     case ArtStyle::Diamond: Diamond(r, name, hue, labels); break;
-    case ArtStyle::Strip: Strip(r, name, hue, spec.cells, labels); break;
+    case ArtStyle::Strip: Strip(r, name, hue, plan.cells, labels); break;
     case ArtStyle::Building: Building(r, name, hue, labels); break;
     case ArtStyle::Tree: Tree(r, name, hue, labels); break;
     case ArtStyle::MapPart: MapPart(r, name, hue, labels); break;
@@ -330,8 +330,8 @@ Raster PaintPlaceholder(const std::string& name, const ImageSpec& spec, LabelPai
     }
     // Opaque formats get an opaque picture: what has no alpha shows on a
     // dark ground rather than on undefined colour.
-    if (!FormatHasAlpha(spec.format)) {
-        Raster ground(r.Width(), r.Height(), spec.style == ArtStyle::Mask ? MakeRgba(0, 0, 0) : MakeRgba(40, 40, 48));
+    if (!FormatHasAlpha(plan.format)) {
+        Raster ground(r.Width(), r.Height(), plan.style == ArtStyle::Mask ? MakeRgba(0, 0, 0) : MakeRgba(40, 40, 48));
         ground.Over(r, 0, 0);
         return ground;
     }

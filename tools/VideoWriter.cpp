@@ -19,16 +19,16 @@ void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
     out.insert(out.end(), page.body, page.body + page.body_len);
 }
 
-Raster SceneFrame(const VideoSpec& spec, int frame, LabelPainter& labels)
+Raster SceneFrame(const VideoPlan& plan, int frame, LabelPainter& labels)
 {
-    Raster r(spec.width, spec.height);
-    const double t = static_cast<double>(frame) / spec.frames;
-    r.VerticalGradient(0, 0, spec.width, spec.height, FromHsv(200 + 80 * t, 0.6, 0.8), FromHsv(30 + 80 * t, 0.7, 0.5));
-    const double x = 20 + (spec.width - 40) * t, y = spec.height * (0.5 + 0.25 * std::sin(t * 4 * M_PI));
+    Raster r(plan.width, plan.height);
+    const double t = static_cast<double>(frame) / plan.frames;
+    r.VerticalGradient(0, 0, plan.width, plan.height, FromHsv(200 + 80 * t, 0.6, 0.8), FromHsv(30 + 80 * t, 0.7, 0.5));
+    const double x = 20 + (plan.width - 40) * t, y = plan.height * (0.5 + 0.25 * std::sin(t * 4 * M_PI));
     r.FillEllipse(x, y, 18, 18, MakeRgba(255, 230, 90));
-    labels.Draw(r, spec.file.substr(spec.file.rfind('/') + 1), 0, 4, spec.width, 40, MakeRgba(255, 255, 255),
+    labels.Draw(r, plan.file.substr(plan.file.rfind('/') + 1), 0, 4, plan.width, 40, MakeRgba(255, 255, 255),
                 MakeRgba(0, 0, 0, 200));
-    labels.Draw(r, "frame " + std::to_string(frame + 1), 0, spec.height - 44, spec.width, 40, MakeRgba(255, 255, 255),
+    labels.Draw(r, "frame " + std::to_string(frame + 1), 0, plan.height - 44, plan.width, 40, MakeRgba(255, 255, 255),
                 MakeRgba(0, 0, 0, 200));
     return r;
 }
@@ -61,19 +61,19 @@ void FillPlanes(const Raster& picture, int frameW, int frameH, std::vector<uint8
 
 } // namespace
 
-std::vector<uint8_t> EncodeTheoraScene(const VideoSpec& spec, LabelPainter& labels)
+std::vector<uint8_t> EncodeTheoraScene(const VideoPlan& plan, LabelPainter& labels)
 {
     th_info info;
     th_info_init(&info);
-    info.frame_width = static_cast<ogg_uint32_t>((spec.width + 15) & ~15);
-    info.frame_height = static_cast<ogg_uint32_t>((spec.height + 15) & ~15);
-    info.pic_width = static_cast<ogg_uint32_t>(spec.width);
-    info.pic_height = static_cast<ogg_uint32_t>(spec.height);
+    info.frame_width = static_cast<ogg_uint32_t>((plan.width + 15) & ~15);
+    info.frame_height = static_cast<ogg_uint32_t>((plan.height + 15) & ~15);
+    info.pic_width = static_cast<ogg_uint32_t>(plan.width);
+    info.pic_height = static_cast<ogg_uint32_t>(plan.height);
     info.pic_x = 0;
     info.pic_y = 0;
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
-    info.fps_numerator = static_cast<ogg_uint32_t>(spec.framesPerSecond);
+    info.fps_numerator = static_cast<ogg_uint32_t>(plan.framesPerSecond);
     info.fps_denominator = 1;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
@@ -106,15 +106,15 @@ std::vector<uint8_t> EncodeTheoraScene(const VideoSpec& spec, LabelPainter& labe
 
     const int fw = static_cast<int>(info.frame_width), fh = static_cast<int>(info.frame_height);
     std::vector<uint8_t> y, cb, cr;
-    for (int f = 0; f < spec.frames; ++f) {
-        FillPlanes(SceneFrame(spec, f, labels), fw, fh, y, cb, cr);
+    for (int f = 0; f < plan.frames; ++f) {
+        FillPlanes(SceneFrame(plan, f, labels), fw, fh, y, cb, cr);
         th_ycbcr_buffer planes;
         planes[0] = {fw, fh, fw, y.data()};
         planes[1] = {fw / 2, fh / 2, fw / 2, cb.data()};
         planes[2] = {fw / 2, fh / 2, fw / 2, cr.data()};
         if (th_encode_ycbcr_in(encoder, planes) != 0)
             throw std::runtime_error("Theora encoding failed");
-        const int last = f + 1 == spec.frames ? 1 : 0;
+        const int last = f + 1 == plan.frames ? 1 : 0;
         while (th_encode_packetout(encoder, last, &packet) > 0) {
             ogg_stream_packetin(&os, &packet);
             while (ogg_stream_pageout(&os, &page) != 0)
@@ -134,7 +134,7 @@ std::vector<uint8_t> EncodeTheoraScene(const VideoSpec& spec, LabelPainter& labe
 void WriteVideos(OutputTree& out, TaskPool& pool)
 {
     pool.Add([&out](LabelPainter& labels) {
-        const VideoSpec scene{"Video/Scene1.ogv"};
+        const VideoPlan scene{"Video/Scene1.ogv"};
         out.Write(scene.file, EncodeTheoraScene(scene, labels));
     });
 }

@@ -8,7 +8,7 @@ class OutputTree;
 class LabelPainter;
 class TaskPool;
 
-struct VideoSpec
+struct VideoPlan
 {
     std::string file;       // path below the data folder, with ".ogv"
     int width = 321;        // picture size; odd on purpose
@@ -19,6 +19,6 @@ struct VideoSpec
 
 // Ogg Theora of a small animated scene: a ball crossing a gradient, the frame
 // number and the file's name written on every frame.
-std::vector<uint8_t> EncodeTheoraScene(const VideoSpec& spec, LabelPainter& labels);
+std::vector<uint8_t> EncodeTheoraScene(const VideoPlan& plan, LabelPainter& labels);
 
 void WriteVideos(OutputTree& out, TaskPool& pool);

@@ -28,15 +28,15 @@ std::vector<std::string> LayerImages(const std::string& fontName, const XmlNode&
 
 TEST(FontFiles, GlyphsCoverLatin1AndCyrillicInsideEveryLayerImage)
 {
-    for (const FontSpec& spec : FontSpecs()) {
-        SCOPED_TRACE(spec.name);
-        const XmlDocument doc = ParseXmlFile((SampleDataDir() / (spec.name + ".xml")).string());
+    for (const FontPlan& plan : FontPlans()) {
+        SCOPED_TRACE(plan.name);
+        const XmlDocument doc = ParseXmlFile((SampleDataDir() / (plan.name + ".xml")).string());
         ASSERT_TRUE(doc.error.empty()) << doc.error;
         ASSERT_EQ(doc.root->name, "font");
         EXPECT_GT(std::stoi(doc.root->Attr("height")), 0);
 
         std::vector<DecodedImage> layers;
-        for (const std::string& image : LayerImages(spec.name, *doc.root)) {
+        for (const std::string& image : LayerImages(plan.name, *doc.root)) {
             const std::string file = FindImageFile(SampleDataDir(), image);
             ASSERT_FALSE(file.empty()) << image;
             layers.push_back(DecodeImageFile((SampleDataDir() / file).string()));
@@ -66,15 +66,15 @@ TEST(FontFiles, GlyphsCoverLatin1AndCyrillicInsideEveryLayerImage)
 
 TEST(FontFiles, OutlinedFontsDrawAnOutlineUnderTheFill)
 {
-    for (const FontSpec& spec : FontSpecs()) {
-        const XmlDocument doc = ParseXmlFile((SampleDataDir() / (spec.name + ".xml")).string());
+    for (const FontPlan& plan : FontPlans()) {
+        const XmlDocument doc = ParseXmlFile((SampleDataDir() / (plan.name + ".xml")).string());
         ASSERT_TRUE(doc.error.empty());
         const std::vector<const XmlNode*> styles = doc.root->All("layers");
-        if (spec.outline == 0) {
-            EXPECT_LE(styles.size(), 1u) << spec.name;
+        if (plan.outline == 0) {
+            EXPECT_LE(styles.size(), 1u) << plan.name;
             continue;
         }
-        ASSERT_GE(styles.size(), 2u) << spec.name;
+        ASSERT_GE(styles.size(), 2u) << plan.name;
         EXPECT_EQ(styles[0]->Attr("style"), "default");
         const std::vector<const XmlNode*> layers = styles[0]->All("layer");
         ASSERT_EQ(layers.size(), 2u);

@@ -27,7 +27,7 @@ enum class ArtStyle
     Arrow,       // a pointing arrow
 };
 
-struct ImageSpec
+struct ImagePlan
 {
     int width = 64, height = 64;
     ArtStyle style = ArtStyle::Icon;
@@ -36,4 +36,4 @@ struct ImageSpec
 };
 
 // Size, look and file format of the picture of a resource name.
-ImageSpec ImageSpecFor(const std::string& name);
+ImagePlan ImagePlanFor(const std::string& name);

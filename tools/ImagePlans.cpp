@@ -1,4 +1,4 @@
-#include "tools/ImageSpecs.h"
+#include "tools/ImagePlans.h"
 
 #include <vector>
 
@@ -187,7 +187,7 @@ int TrailingNumber(const std::string& name)
 }
 
 // Cell outlines: n x n map cells of 64 x 32 pixels; radii cover 2r + 1 cells.
-ImageSpec SizedByCells(const std::string& name, ImageSpec spec)
+ImagePlan SizedByCells(const std::string& name, ImagePlan plan)
 {
     int cellsW = 1, cellsH = 1;
     const size_t x = name.rfind('x');
@@ -198,52 +198,52 @@ ImageSpec SizedByCells(const std::string& name, ImageSpec spec)
         cellsH = name[x + 1] - '0';
     } else if (name.find("Pack/") != std::string::npos) {
         const int size = 32 + 8 * TrailingNumber(name);
-        spec.width = spec.height = size;
-        return spec;
+        plan.width = plan.height = size;
+        return plan;
     } else {
         cellsW = cellsH = TrailingNumber(name);
     }
-    spec.width = 32 * (cellsW + cellsH);
-    spec.height = 16 * (cellsW + cellsH);
-    return spec;
+    plan.width = 32 * (cellsW + cellsH);
+    plan.height = 16 * (cellsW + cellsH);
+    return plan;
 }
 
-ImageSpec BuildingSpec(int type, const std::string& name)
+ImagePlan BuildingPlan(int type, const std::string& name)
 {
     const BuildingTypeArt& t = BuildingTypes()[static_cast<size_t>(type)];
-    ImageSpec spec;
+    ImagePlan plan;
     const int cells = t.footprintW + t.footprintH;
-    spec.width = 32 * cells + 32;
-    spec.height = t.tall ? 160 : 32 * cells + 24;
-    spec.style = t.tall ? ArtStyle::Tree : ArtStyle::Building;
+    plan.width = 32 * cells + 32;
+    plan.height = t.tall ? 160 : 32 * cells + 24;
+    plan.style = t.tall ? ArtStyle::Tree : ArtStyle::Building;
     // Base images of the larger buildings exercise the other decoders.
     if (name.find("Winter/") != std::string::npos)
-        spec.format = ImageFormat::TgaBgra32;
+        plan.format = ImageFormat::TgaBgra32;
     else if (name.find("Fall/") != std::string::npos)
-        spec.format = ImageFormat::DdsArgb32;
+        plan.format = ImageFormat::DdsArgb32;
     else if (name.find("BurnOut") != std::string::npos)
-        spec.format = ImageFormat::DdsDxt5;
+        plan.format = ImageFormat::DdsDxt5;
     else if (name.find("01_Mask") != std::string::npos)
-        spec.format = ImageFormat::PngGray, spec.style = ArtStyle::Mask;
-    if (FormatIsBlockCompressed(spec.format)) {
-        spec.width = (spec.width + 3) / 4 * 4;
-        spec.height = (spec.height + 3) / 4 * 4;
+        plan.format = ImageFormat::PngGray, plan.style = ArtStyle::Mask;
+    if (FormatIsBlockCompressed(plan.format)) {
+        plan.width = (plan.width + 3) / 4 * 4;
+        plan.height = (plan.height + 3) / 4 * 4;
     }
-    return spec;
+    return plan;
 }
 
 } // namespace
 
-ImageSpec ImageSpecFor(const std::string& fullName)
+ImagePlan ImagePlanFor(const std::string& fullName)
 {
     const std::string name = WithoutLocalPrefix(fullName);
     if (const int type = BuildingTypeOfImage(name); type >= 0)
-        return BuildingSpec(type, name);
+        return BuildingPlan(type, name);
     for (const Rule& r : Rules()) {
         if (!Glob(r.pattern, name.c_str()))
             continue;
-        ImageSpec spec{r.w, r.h, r.style, r.format, r.cells};
-        return r.w == 0 ? SizedByCells(name, spec) : spec;
+        ImagePlan plan{r.w, r.h, r.style, r.format, r.cells};
+        return r.w == 0 ? SizedByCells(name, plan) : plan;
     }
     return {};
 }
