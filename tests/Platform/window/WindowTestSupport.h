@@ -1,0 +1,42 @@
+#pragma once
+// A window procedure that writes down what it receives, and the pump the shell runs.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/window/WinUser.h"
+
+namespace wintest {
+
+struct Received {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool hadUserData;  // the window carried user data when the message came
+};
+
+// Every message that reached TestWindowProc, in order.
+std::vector<Received>& Log();
+std::vector<UINT> Messages();
+
+// Per-message reactions of the test window procedure; the default procedure runs
+// for every message without one, as in the shell.
+using Reaction = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+void React(UINT message, Reaction reaction);
+void ClearReactions();
+
+LRESULT CALLBACK TestWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// PeekMessage without removal, then take, translate and dispatch until empty; a
+// quit message ends the pump. Returns whether a quit message was seen.
+bool Pump();
+
+// Registers "TEST_WINDOW" with TestWindowProc and the arrow; true on success.
+bool RegisterTestClass();
+HWND CreateWindowed(int clientWidth, int clientHeight);
+HWND CreateFullScreen(int width, int height);
+
+std::string Describe(const std::vector<UINT>& messages);
+
+} // namespace wintest
