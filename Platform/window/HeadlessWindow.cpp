@@ -32,9 +32,10 @@ void Key(HWND hwnd, int virtualKey, bool down, bool repeat) {
     key.extended = code.extended;
     key.down = down;
     key.repeat = repeat;
-    const bool self = MessageVirtualKey(code.virtualKey) == VK_MENU;
-    key.alt = HeldNow(VK_LMENU) || HeldNow(VK_RMENU) || (self && down);
-    key.ctrl = HeldNow(VK_LCONTROL) || HeldNow(VK_RCONTROL) || (MessageVirtualKey(code.virtualKey) == VK_CONTROL && down);
+    // A modifier counts as held from its own press on.
+    const int messageKey = MessageVirtualKey(code.virtualKey);
+    key.alt = HeldNow(VK_LMENU) || HeldNow(VK_RMENU) || (messageKey == VK_MENU && down);
+    key.ctrl = HeldNow(VK_LCONTROL) || HeldNow(VK_RCONTROL) || (messageKey == VK_CONTROL && down);
     QueueKey(hwnd, key);
 }
 
@@ -58,7 +59,9 @@ void MoveMouse(HWND hwnd, int x, int y) {
 void PressButton(HWND hwnd, int button) { Button(hwnd, button, true); }
 void ReleaseButton(HWND hwnd, int button) { Button(hwnd, button, false); }
 void TurnWheel(HWND hwnd, int delta) { QueueWheel(hwnd, delta); }
-void PressKey(HWND hwnd, int virtualKey) { Key(hwnd, virtualKey, true, HeldNow(KeyFromVirtualKey(virtualKey).virtualKey)); }
+void PressKey(HWND hwnd, int virtualKey) {
+    Key(hwnd, virtualKey, true, HeldNow(KeyFromVirtualKey(virtualKey).virtualKey));
+}
 void RepeatKey(HWND hwnd, int virtualKey) { Key(hwnd, virtualKey, true, true); }
 void ReleaseKey(HWND hwnd, int virtualKey) { Key(hwnd, virtualKey, false, false); }
 void TypeText(HWND hwnd, const char* utf8) { QueueText(hwnd, utf8); }
@@ -75,7 +78,8 @@ void DragWindowTo(HWND hwnd, int clientLeft, int clientTop) {
     WindowRecord* window = Layer().Find(hwnd);
     if (!window) return;
     const RECT c = Layer().ClientOnScreen(*window);
-    Layer().Backend().PlaceClient(*window, {clientLeft, clientTop, clientLeft + (c.right - c.left), clientTop + (c.bottom - c.top)});
+    const RECT moved{clientLeft, clientTop, clientLeft + (c.right - c.left), clientTop + (c.bottom - c.top)};
+    Layer().Backend().PlaceClient(*window, moved);
     QueueBoundsChange(hwnd);
 }
 

@@ -40,7 +40,8 @@ void QueueBoundsChange(HWND hwnd);
 // arriving again from another source shortly after is dropped.
 void QueueClose(HWND hwnd, CloseSource source);
 void QueueSessionEnd();
-// Whether Alt+F4 handled by the default procedure may close the window now.
+// Whether a close request from `source` is a new one (and notes it), for the
+// requests that do not go through the queue (Alt+F4 in the default procedure).
 bool AcceptClose(WindowRecord& window, CloseSource source);
 
 // Keys and buttons held as the desktop reported them (not as the procedure has seen).

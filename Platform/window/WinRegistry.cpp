@@ -96,10 +96,15 @@ BOOL FillVersion(Info* info) {
     return TRUE;
 }
 
+// The key itself or one of its sub-keys.
+bool IsAtOrBelow(const std::string& key, const std::string& path) {
+    if (key == path) return true;
+    return key.size() > path.size() && key.compare(0, path.size(), path) == 0 && key[path.size()] == '\\';
+}
+
 bool KeyExists(const State& s, const std::string& path) {
     for (auto& [key, values] : s.keys)
-        if (key == path || (key.size() > path.size() && key.compare(0, path.size(), path) == 0 && key[path.size()] == '\\'))
-            return true;
+        if (IsAtOrBelow(key, path)) return true;
     return false;
 }
 
@@ -135,10 +140,7 @@ void RemoveRegistryValue(const char* keyPath, const char* valueName) {
 
 void RemoveRegistryKey(const char* keyPath) {
     const std::string path = KeyPath(keyPath);
-    std::erase_if(S().keys, [&](const auto& entry) {
-        const std::string& key = entry.first;
-        return key == path || (key.size() > path.size() && key.compare(0, path.size() + 1, path + "\\") == 0);
-    });
+    std::erase_if(S().keys, [&](const auto& entry) { return IsAtOrBelow(entry.first, path); });
 }
 
 } // namespace plat

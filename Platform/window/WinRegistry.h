@@ -9,22 +9,17 @@
 #define WINAPI
 #endif
 
-struct OSVERSIONINFOA {
+template <typename Char>
+struct VersionInfoFields {
     DWORD dwOSVersionInfoSize;
     DWORD dwMajorVersion;
     DWORD dwMinorVersion;
     DWORD dwBuildNumber;
     DWORD dwPlatformId;
-    char szCSDVersion[128];
+    Char szCSDVersion[128];
 };
-struct OSVERSIONINFOW {
-    DWORD dwOSVersionInfoSize;
-    DWORD dwMajorVersion;
-    DWORD dwMinorVersion;
-    DWORD dwBuildNumber;
-    DWORD dwPlatformId;
-    WCHAR szCSDVersion[128];
-};
+typedef VersionInfoFields<char> OSVERSIONINFOA;
+typedef VersionInfoFields<WCHAR> OSVERSIONINFOW;
 constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
 
 // FALSE when the size field is not that of the structure, or when made to fail.

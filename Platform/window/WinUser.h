@@ -236,6 +236,9 @@ int WINAPI FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 // ---- Keyboard and mouse -------------------------------------------------------------
 // 256 bytes, one per virtual key: 0x80 down, 0x01 toggled; as of the last message taken.
 BOOL WINAPI GetKeyboardState(BYTE* keyState);
+// Capture keeps mouse messages coming while the mouse is outside the window, with
+// client coordinates beyond the client area. On X11 the desktop delivers them; on
+// Wayland it does not, and the last message is the one at the window's edge.
 HWND WINAPI SetCapture(HWND hwnd);
 BOOL WINAPI ReleaseCapture();
 HWND WINAPI GetCapture();
@@ -284,8 +287,9 @@ constexpr DWORD DM_PELSHEIGHT = 0x00100000u;
 constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000u;
 
 // The display-mode fields the engine reads.
-struct DEVMODEW {
-    WCHAR dmDeviceName[32];
+template <typename Char>
+struct DisplayModeFields {
+    Char dmDeviceName[32];
     WORD dmSpecVersion;
     WORD dmDriverVersion;
     WORD dmSize;
@@ -297,19 +301,8 @@ struct DEVMODEW {
     DWORD dmDisplayFlags;
     DWORD dmDisplayFrequency;
 };
-struct DEVMODEA {
-    char dmDeviceName[32];
-    WORD dmSpecVersion;
-    WORD dmDriverVersion;
-    WORD dmSize;
-    WORD dmDriverExtra;
-    DWORD dmFields;
-    DWORD dmBitsPerPel;
-    DWORD dmPelsWidth;
-    DWORD dmPelsHeight;
-    DWORD dmDisplayFlags;
-    DWORD dmDisplayFrequency;
-};
+typedef DisplayModeFields<WCHAR> DEVMODEW;
+typedef DisplayModeFields<char> DEVMODEA;
 
 // Primary display only (null device name); the registry settings are the desktop's own
 // mode, the current ones include a full-screen mode shown by the graphics device.

@@ -145,8 +145,11 @@ BOOL WINAPI ShowWindow(HWND hwnd, int command) {
         if (show) MarkShown(*window);
         else window->visible = false;
     }
-    if (command == SW_MINIMIZE) plat::ChangeShowState(hwnd, plat::ShowState::Minimized, true);
-    else if (command == SW_SHOWNORMAL || command == SW_RESTORE) plat::ChangeShowState(hwnd, plat::ShowState::Normal, true);
+    if (command == SW_MINIMIZE) {
+        plat::ChangeShowState(hwnd, plat::ShowState::Minimized, true);
+    } else if (command == SW_SHOWNORMAL || command == SW_RESTORE) {
+        plat::ChangeShowState(hwnd, plat::ShowState::Normal, true);
+    }
     if ((window = layer.Find(hwnd))) layer.Backend().ApplyShowState(*window);
     return wasVisible ? TRUE : FALSE;
 }

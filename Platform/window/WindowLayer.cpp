@@ -156,7 +156,7 @@ bool WindowLayer::Take(MSG* msg, HWND filter, UINT first, UINT last, bool remove
     // WM_PAINT comes only when nothing else is waiting, once per invalidation.
     for (auto& [handle, window] : windows_) {
         const MSG paint{handle, WM_PAINT, 0, 0, backend_->NowMs(), backend_->CursorPos()};
-        if (!window->needsPaint || !Matches(paint, filter, first, last)) continue;
+        if (!window->needsPaint || !window->visible || !Matches(paint, filter, first, last)) continue;
         *msg = paint;
         if (remove) window->needsPaint = false;
         return true;

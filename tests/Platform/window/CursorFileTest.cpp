@@ -149,15 +149,22 @@ struct FormatCase {
 };
 
 TEST(CursorFileTest, EveryDibFormatDecodesWithItsMaskAndHotSpot) {
+    using Value = std::function<uint32_t(int, int)>;
     const auto checker = [](int x, int y) { return (x + y) % 2 == 0; };
     const auto corner = [](int x, int y) { return x == 0 && y == 0; };
+    const Value mono = [](int x, int y) { return static_cast<uint32_t>((x + y + x / 2) % 2); };
+    const Value nibble = [](int x, int y) { return static_cast<uint32_t>((x + 3 * y) % 16); };
+    const Value byte = [](int x, int y) { return static_cast<uint32_t>(x * 10 + y); };
+    const Value rgb = [](int x, int y) { return static_cast<uint32_t>((x * 40) << 16 | (y * 80) << 8 | 200); };
+    const Value argb = [](int x, int y) { return static_cast<uint32_t>((x * 50 + 5) << 24 | y << 8 | x); };
+    const Value noAlpha = [](int x, int y) { return static_cast<uint32_t>(x << 16 | y); };
     const FormatCase cases[] = {
-        {"1 bpp", {5, 3, 1, {0x000000, 0xFFFFFF}, [](int x, int y) { return static_cast<uint32_t>((x + y + x / 2) % 2); }, checker}},
-        {"4 bpp", {5, 3, 4, Palette(16), [](int x, int y) { return static_cast<uint32_t>((x + 3 * y) % 16); }, corner}},
-        {"8 bpp", {7, 4, 8, Palette(256), [](int x, int y) { return static_cast<uint32_t>(x * 10 + y); }, corner}},
-        {"24 bpp", {5, 3, 24, {}, [](int x, int y) { return static_cast<uint32_t>((x * 40) << 16 | (y * 80) << 8 | 200); }, checker}},
-        {"32 bpp with alpha", {5, 3, 32, {}, [](int x, int y) { return static_cast<uint32_t>((x * 50 + 5) << 24 | y << 8 | x); }, checker}},
-        {"32 bpp without alpha", {5, 3, 32, {}, [](int x, int y) { return static_cast<uint32_t>(x << 16 | y); }, checker}},
+        {"1 bpp", {5, 3, 1, {0x000000, 0xFFFFFF}, mono, checker}},
+        {"4 bpp", {5, 3, 4, Palette(16), nibble, corner}},
+        {"8 bpp", {7, 4, 8, Palette(256), byte, corner}},
+        {"24 bpp", {5, 3, 24, {}, rgb, checker}},
+        {"32 bpp with alpha", {5, 3, 32, {}, argb, checker}},
+        {"32 bpp without alpha", {5, 3, 32, {}, noAlpha, checker}},
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);

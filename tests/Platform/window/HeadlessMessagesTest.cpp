@@ -20,22 +20,9 @@ namespace {
 
 LPARAM KeyParam(DWORD bits) { return static_cast<LPARAM>(static_cast<LONG>(bits)); }
 
-class HeadlessWindowTest : public ::testing::Test {
+class HeadlessWindowTest : public wintest::LayerTest {
 protected:
-    void SetUp() override {
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-        wintest::Log().clear();
-        wintest::ClearReactions();
-        // Like the shell: closing is the application's decision.
-        wintest::React(WM_CLOSE, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-        ASSERT_TRUE(wintest::RegisterTestClass());
-    }
-
-    void TearDown() override {
-        wintest::ClearReactions();
-        plat::ResetWindowLayer();
-    }
+    HeadlessWindowTest() : LayerTest(true) {}
 
     // An 800 x 600 window, shown and carrying its application, with nothing pending.
     HWND OpenWindow() {
@@ -161,7 +148,8 @@ TEST_F(HeadlessWindowTest, TopmostFollowsTheInsertAfterWindow) {
 
 TEST_F(HeadlessWindowTest, StylesMapToCaptionAndSizingFrame) {
     HWND hwnd = OpenWindow();
-    SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    const DWORD windowed = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(windowed));
     headless::WindowInfo info = headless::DescribeWindow(hwnd);
     EXPECT_TRUE(info.decorated);
     EXPECT_FALSE(info.resizable);
@@ -226,7 +214,10 @@ const ScriptCase kScripts[] = {
          headless::PressButton(h, 1);
          headless::ReleaseButton(h, 1);
      },
-     {{WM_SETCURSOR}, {WM_MOUSEMOVE}, {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6)}, {WM_LBUTTONUP, 0, MAKELPARAM(5, 6)}}},
+     {{WM_SETCURSOR},
+      {WM_MOUSEMOVE},
+      {WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6)},
+      {WM_LBUTTONUP, 0, MAKELPARAM(5, 6)}}},
     {"RightAndMiddleClicks",
      [](HWND h) {
          headless::PressButton(h, 2);
@@ -585,7 +576,8 @@ TEST_F(HeadlessWindowTest, MessageBoxesGoToStandardErrorAndAnswerOk) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Unhandled exception\nMessage:\n  boom"), std::string::npos);
     EXPECT_NE(err.find("caf\xC3\xA9"), std::string::npos);
-    EXPECT_THAT(headless::Calls(), ::testing::Contains("MessageBoxA(\"Unhandled exception\", \"Message:\n  boom\", 0x2010)"));
+    EXPECT_THAT(headless::Calls(),
+                ::testing::Contains("MessageBoxA(\"Unhandled exception\", \"Message:\n  boom\", 0x2010)"));
 }
 
 TEST_F(HeadlessWindowTest, CallsAreRecordedInOrderWithWindowsByNumber) {

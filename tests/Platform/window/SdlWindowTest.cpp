@@ -18,21 +18,9 @@ namespace {
 
 constexpr DWORD kWindowedStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
-class SdlWindowTest : public ::testing::Test {
+class SdlWindowTest : public wintest::LayerTest {
 protected:
-    void SetUp() override {
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        wintest::Log().clear();
-        wintest::ClearReactions();
-        wintest::React(WM_CLOSE, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
-        ASSERT_TRUE(wintest::RegisterTestClass());
-    }
-
-    void TearDown() override {
-        wintest::ClearReactions();
-        plat::ResetWindowLayer();
-    }
+    SdlWindowTest() : LayerTest(false) {}
 
     // Places a window with a client area of w x h at (x, y) as the graphics device does.
     static void Place(HWND hwnd, int x, int y, int w, int h) {

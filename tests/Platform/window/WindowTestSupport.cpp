@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "Platform/window/WindowConfig.h"
+
 namespace wintest {
 namespace {
 
@@ -67,6 +69,21 @@ HWND CreateWindowed(int clientWidth, int clientHeight) {
 HWND CreateFullScreen(int width, int height) {
     return CreateWindowExW(WS_EX_TOPMOST, u"TEST_WINDOW", u"Test", WS_POPUP | WS_VISIBLE, 0, 0, width, height,
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+void LayerTest::SetUp() {
+    if (headless_) plat::UseHeadlessWindowBackend();
+    else plat::UseSdlWindowBackend();
+    plat::ResetWindowLayer();
+    Log().clear();
+    ClearReactions();
+    React(WM_CLOSE, [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_TRUE(RegisterTestClass());
+}
+
+void LayerTest::TearDown() {
+    ClearReactions();
+    plat::ResetWindowLayer();
 }
 
 std::string Describe(const std::vector<UINT>& messages) {

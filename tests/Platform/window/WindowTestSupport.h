@@ -1,6 +1,8 @@
 #pragma once
 // A window procedure that writes down what it receives, and the pump the shell runs.
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,5 +40,17 @@ HWND CreateWindowed(int clientWidth, int clientHeight);
 HWND CreateFullScreen(int width, int height);
 
 std::string Describe(const std::vector<UINT>& messages);
+
+// A fresh layer on one backend, the log empty and the test class registered. The
+// test procedure answers WM_CLOSE itself, as the shell does.
+class LayerTest : public ::testing::Test {
+protected:
+    explicit LayerTest(bool headless) : headless_(headless) {}
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    bool headless_;
+};
 
 } // namespace wintest
