@@ -30,7 +30,7 @@ void Put32(Bytes& b, uint32_t v) {
 }
 
 // A DIB as cursors hold it: colour bitmap, then AND mask, both bottom row first.
-struct DibSpec {
+struct TestDib {
     int width;
     int height;
     int bitsPerPixel;
@@ -54,7 +54,7 @@ struct DibSpec {
     }
 };
 
-Bytes MakeDib(const DibSpec& s) {
+Bytes MakeDib(const TestDib& s) {
     Bytes b;
     Put32(b, 40);
     Put32(b, static_cast<uint32_t>(s.width));
@@ -89,7 +89,7 @@ Bytes MakeDib(const DibSpec& s) {
     return b;
 }
 
-struct EntrySpec {
+struct TestEntry {
     int width;  // as the directory says; 256 is written as 0
     int height;
     int hotX;
@@ -97,13 +97,13 @@ struct EntrySpec {
     Bytes data;
 };
 
-Bytes MakeCursorFile(const std::vector<EntrySpec>& entries) {
+Bytes MakeCursorFile(const std::vector<TestEntry>& entries) {
     Bytes b;
     Put16(b, 0);
     Put16(b, 2);
     Put16(b, static_cast<uint32_t>(entries.size()));
     uint32_t offset = 6 + 16 * static_cast<uint32_t>(entries.size());
-    for (const EntrySpec& e : entries) {
+    for (const TestEntry& e : entries) {
         b.push_back(static_cast<uint8_t>(e.width & 0xFF));
         b.push_back(static_cast<uint8_t>(e.height & 0xFF));
         b.push_back(0);
@@ -114,7 +114,7 @@ Bytes MakeCursorFile(const std::vector<EntrySpec>& entries) {
         Put32(b, offset);
         offset += static_cast<uint32_t>(e.data.size());
     }
-    for (const EntrySpec& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
+    for (const TestEntry& e : entries) b.insert(b.end(), e.data.begin(), e.data.end());
     return b;
 }
 
@@ -133,7 +133,7 @@ Bytes MakePng(int width, int height, const std::vector<uint32_t>& argb) {
     return png;
 }
 
-DibSpec Solid(int side, uint32_t colour) {
+TestDib Solid(int side, uint32_t colour) {
     return {side, side, 24, {}, [colour](int, int) { return colour; }, [](int, int) { return false; }};
 }
 
@@ -145,7 +145,7 @@ std::vector<uint32_t> Palette(int n) {
 
 struct FormatCase {
     const char* name;
-    DibSpec spec;
+    TestDib dib;
 };
 
 TEST(CursorFileTest, EveryDibFormatDecodesWithItsMaskAndHotSpot) {
@@ -168,16 +168,16 @@ TEST(CursorFileTest, EveryDibFormatDecodesWithItsMaskAndHotSpot) {
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes file = MakeCursorFile({{c.spec.width, c.spec.height, 2, 1, MakeDib(c.spec)}});
+        const Bytes file = MakeCursorFile({{c.dib.width, c.dib.height, 2, 1, MakeDib(c.dib)}});
         plat::CursorImage image;
         ASSERT_TRUE(plat::ParseCursorFile(file.data(), file.size(), image));
-        ASSERT_EQ(image.width, c.spec.width);
-        ASSERT_EQ(image.height, c.spec.height);
+        ASSERT_EQ(image.width, c.dib.width);
+        ASSERT_EQ(image.height, c.dib.height);
         EXPECT_EQ(image.hotX, 2);
         EXPECT_EQ(image.hotY, 1);
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x)
-                EXPECT_EQ(image.pixels[static_cast<size_t>(y) * image.width + x], c.spec.Expected(x, y))
+                EXPECT_EQ(image.pixels[static_cast<size_t>(y) * image.width + x], c.dib.Expected(x, y))
                     << "at " << x << "," << y;
     }
 }
@@ -233,7 +233,7 @@ struct BrokenCase {
 };
 
 TEST(CursorFileTest, BrokenFilesAreRefusedWithoutTouchingTheResult) {
-    const DibSpec eight{8, 8, 8, Palette(256), [](int x, int) { return static_cast<uint32_t>(x); },
+    const TestDib eight{8, 8, 8, Palette(256), [](int x, int) { return static_cast<uint32_t>(x); },
                         [](int, int) { return false; }};
     const Bytes good = MakeCursorFile({{8, 8, 0, 0, MakeDib(eight)}});
     constexpr size_t dib = 6 + 16;
