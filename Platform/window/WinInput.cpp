@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/system/WinFiles.h"
 #include "Platform/window/CursorFile.h"
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowLayer.h"
@@ -22,8 +23,9 @@ std::string CursorName(HCURSOR cursor) {
     return Layer().FindCursor(cursor) ? "file" : "unknown";
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+// Goes through the system layer so that separators and letter case are resolved as for every data file.
+bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
+    FILE* file = plat::FOpen(path, "rb");
     if (!file) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(file) : -1;
@@ -101,11 +103,8 @@ HCURSOR WINAPI LoadCursorFromFileA(LPCSTR path) {
     auto& layer = Layer();
     if (!path) return nullptr;
     layer.Record("LoadCursorFromFileA(\"%s\")", path);
-    std::string file(path);
-    for (char& c : file)
-        if (c == '\\') c = '/';
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(file, bytes)) return nullptr;
+    if (!ReadWholeFile(path, bytes)) return nullptr;
     plat::CursorImage image;
     if (!plat::ParseCursorFile(bytes.data(), bytes.size(), image)) {
         std::fprintf(stderr, "window: \"%s\" is not a cursor file that can be read\n", path);
