@@ -4,8 +4,12 @@
 
 SafeFileWriter::SafeFileWriter(const String& path) : path_(path), tempPath_(path + ".new")
 {
-    if (!path.IsEmpty())
-        file_ = plat::FOpen(tempPath_.CStr(), "wb");
+    if (path.IsEmpty())
+        return;
+    // A leftover from an interrupted save goes first; exclusive creation then never writes
+    // through a link someone left at that name.
+    DeleteFileA(tempPath_.CStr());
+    file_ = plat::FOpen(tempPath_.CStr(), "wbx");
 }
 
 SafeFileWriter::~SafeFileWriter()

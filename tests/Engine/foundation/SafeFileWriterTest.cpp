@@ -5,6 +5,10 @@
 
 #include <string>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 String S(const std::string& text)
@@ -41,12 +45,33 @@ TEST(SafeFileWriterTest, WithoutCommitTheOldFileStays)
     EXPECT_FALSE(scratch.Exists("profiles.xml.new"));
 }
 
+TEST(SafeFileWriterTest, NeverWritesThroughALinkLeftAtTheTemporaryName)
+{
+    ScratchFolder scratch;
+    scratch.Write("victim.txt", "keep");
+    scratch.Write("profiles.xml", "old");
+    scratch.Link(scratch / "victim.txt", "profiles.xml.new");
+    {
+        SafeFileWriter writer(S(scratch / "profiles.xml"));
+        ASSERT_TRUE(writer.IsOpen());
+        writer.Write("new", 3);
+        EXPECT_TRUE(writer.Commit());
+    }
+    EXPECT_EQ(scratch.Read("victim.txt"), "keep");
+    EXPECT_EQ(scratch.Read("profiles.xml"), "new");
+}
+
 TEST(SafeFileWriterTest, FullDiskIsReportedAndTheOldFileStays)
 {
     ScratchFolder scratch;
     scratch.Write("level1.sav", "old");
-    // The new file lands on a device that is always full.
-    scratch.Link("/dev/full", "level1.sav.new");
+    // A file-size limit makes the disk look full after four bytes.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     bool committed = true;
     {
         SafeFileWriter writer(S(scratch / "level1.sav"));
@@ -55,6 +80,8 @@ TEST(SafeFileWriterTest, FullDiskIsReportedAndTheOldFileStays)
         EXPECT_TRUE(writer.Write("progress", 8));
         committed = writer.Commit();
     }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedHandler);
     EXPECT_FALSE(committed);
     EXPECT_EQ(scratch.Read("level1.sav"), "old");
     EXPECT_FALSE(scratch.Exists("level1.sav.new"));
