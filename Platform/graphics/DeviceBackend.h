@@ -56,7 +56,6 @@ struct BackBufferSetup {
     UINT width = 0;
     UINT height = 0;
     D3DFORMAT format = D3DFMT_UNKNOWN;
-    bool windowed = true;
     int swapInterval = 0;
 };
 

@@ -42,6 +42,8 @@ DeviceImpl::~DeviceImpl()
     shaders_.clear();
     backBuffer_.reset();
     backend_.reset();
+    if (modeWindow_)
+        SetFullScreenMode(modeWindow_, 0, 0);
     if (recordingDevice_)
         ReleaseCallLog();
     d3d_->Release();
@@ -63,6 +65,7 @@ HRESULT DeviceImpl::Open(const D3DPRESENT_PARAMETERS& params, SDL_Window* window
                                                 params.BackBufferFormat, params.BackBufferWidth,
                                                 params.BackBufferHeight, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
     ApplyDefaultStates();
+    ShowDisplayMode();
     return D3D_OK;
 }
 
@@ -108,9 +111,22 @@ BackBufferSetup DeviceImpl::SetupFor(const D3DPRESENT_PARAMETERS& p) const
     setup.width = p.BackBufferWidth;
     setup.height = p.BackBufferHeight;
     setup.format = p.BackBufferFormat;
-    setup.windowed = p.Windowed != FALSE;
     setup.swapInterval = (!p.Windowed && p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE) ? 1 : 0;
     return setup;
+}
+
+HWND DeviceImpl::DeviceWindow() const { return params_.hDeviceWindow ? params_.hDeviceWindow : focusWindow_; }
+
+// A full-screen device shows its mode on its window (desktop full screen, with the
+// window layer reporting the mode's pixels); windowed or gone, it ends the mode.
+void DeviceImpl::ShowDisplayMode()
+{
+    const HWND window = params_.Windowed ? nullptr : DeviceWindow();
+    if (modeWindow_ && modeWindow_ != window)
+        SetFullScreenMode(modeWindow_, 0, 0);
+    modeWindow_ = window;
+    if (window)
+        SetFullScreenMode(window, static_cast<int>(params_.BackBufferWidth), static_cast<int>(params_.BackBufferHeight));
 }
 
 // --- Loss and reset -----------------------------------------------------------
@@ -121,7 +137,7 @@ bool DeviceImpl::LossCauseLasts()
         return true;
     if (params_.Windowed)
         return false;
-    const HWND window = params_.hDeviceWindow ? params_.hDeviceWindow : focusWindow_;
+    const HWND window = DeviceWindow();
     return !IsWindowActive(window) || IsWindowMinimized(window);
 }
 
@@ -183,6 +199,7 @@ HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
     lost_ = false;
     inScene_ = false;
     lossGeneration_ = LossGeneration();
+    ShowDisplayMode();
     return D3D_OK;
 }
 

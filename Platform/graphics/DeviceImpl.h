@@ -68,6 +68,8 @@ public:
 private:
     ~DeviceImpl() override;
 
+    HWND DeviceWindow() const;
+    void ShowDisplayMode();
     bool LossCauseLasts();
     bool CheckLost();
     void ApplyDefaultStates();
@@ -89,6 +91,7 @@ private:
     ULONG refs_ = 1;
 
     SDL_Window* window_ = nullptr;
+    HWND modeWindow_ = nullptr; // the window showing this device's full-screen mode
     D3DPRESENT_PARAMETERS params_{};
     D3DCAPS8 caps_{};
     bool lost_ = false;

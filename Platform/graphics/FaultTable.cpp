@@ -16,6 +16,8 @@ std::array<FaultEntry, static_cast<size_t>(GraphicsFault::Count)> g_faults;
 bool g_lossCause = false;
 uint32_t g_lossGeneration = 0;
 SDL_Window* g_testWindow = nullptr;
+bool g_capturePresents = false;
+PresentedFrame g_presented;
 
 FaultEntry& Entry(GraphicsFault fault) { return g_faults[static_cast<size_t>(fault)]; }
 
@@ -42,13 +44,17 @@ void ResetFaults() { g_faults = {}; }
 bool LossCauseActive() { return g_lossCause; }
 uint32_t LossGeneration() { return g_lossGeneration; }
 
-void ResetLossState()
+void ResetTestHooks()
 {
     g_lossCause = false;
     g_testWindow = nullptr;
+    g_capturePresents = false;
+    g_presented = {};
 }
 
 SDL_Window* TestSdlWindow() { return g_testWindow; }
+
+PresentedFrame* PresentCapture() { return g_capturePresents ? &g_presented : nullptr; }
 
 } // namespace plat::gfx
 
@@ -79,5 +85,13 @@ void SetDeviceLossCause(bool active)
 void LoseDevicesNow() { ++gfx::g_lossGeneration; }
 
 void SetTestSdlWindow(SDL_Window* window) { gfx::g_testWindow = window; }
+
+void CapturePresentedFrames(bool on)
+{
+    gfx::g_capturePresents = on;
+    gfx::g_presented = {};
+}
+
+const PresentedFrame& LastPresentedFrame() { return gfx::g_presented; }
 
 } // namespace plat

@@ -1,5 +1,6 @@
 #pragma once
-// The injected failures and the device-loss signals shared by every device.
+// The injected failures, the device-loss signals and the other test hooks shared by
+// every device.
 
 #include "Platform/graphics/GraphicsConfig.h"
 
@@ -14,8 +15,11 @@ void ResetFaults();
 bool LossCauseActive();
 // Raised by LoseDevicesNow; a device whose remembered value differs is lost.
 uint32_t LossGeneration();
-void ResetLossState();
+// Loss cause, test window and frame capture back to their defaults.
+void ResetTestHooks();
 
 SDL_Window* TestSdlWindow();
+// Where Present copies the window's pixels; null while capture is off.
+PresentedFrame* PresentCapture();
 
 } // namespace plat::gfx

@@ -2,6 +2,7 @@
 // requested size; Present blits (or stretches) it over the window.
 
 #include "Platform/graphics/DeviceBackend.h"
+#include "Platform/graphics/FaultTable.h"
 #include "Platform/graphics/GlFunctions.h"
 #include "Platform/graphics/GlslPrograms.h"
 #include "Platform/graphics/PixelFormat.h"
@@ -109,8 +110,9 @@ public:
     void PaintBlack();
 
 private:
+    void CaptureWindow(int width, int height, PresentedFrame& frame);
+    void ReadRows(GLuint framebuffer, int width, int height, uint32_t* argb);
     void MakeCurrent();
-    void ApplyWindowMode(const BackBufferSetup& setup);
     bool CreateTarget(UINT width, UINT height);
     void DestroyTarget();
     bool BuildProgram(const std::string& fragment, ProgramInfo* info);
@@ -185,16 +187,6 @@ void GlBackend::MakeCurrent()
         SDL_GL_MakeCurrent(window_, context_);
 }
 
-void GlBackend::ApplyWindowMode(const BackBufferSetup& setup)
-{
-    const bool fullScreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!setup.windowed && !fullScreen)
-        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    else if (setup.windowed && fullScreen)
-        SDL_SetWindowFullscreen(window_, 0);
-    SDL_GL_SetSwapInterval(setup.swapInterval);
-}
-
 bool GlBackend::Start(const BackBufferSetup& setup)
 {
     window_ = setup.window;
@@ -234,7 +226,9 @@ bool GlBackend::Start(const BackBufferSetup& setup)
     gl_.FrontFace(GL_CCW);
     if (!CreateTarget(setup.width, setup.height))
         return false;
-    ApplyWindowMode(setup);
+    // Full screen is the window layer's doing (the device asks it); here only the
+    // swap interval follows the presentation interval.
+    SDL_GL_SetSwapInterval(setup.swapInterval);
     g_painterBackend = this;
     SetClientBlackPainter(&BlackPainter);
     return true;
@@ -243,7 +237,7 @@ bool GlBackend::Start(const BackBufferSetup& setup)
 bool GlBackend::Restart(const BackBufferSetup& setup)
 {
     MakeCurrent();
-    ApplyWindowMode(setup);
+    SDL_GL_SetSwapInterval(setup.swapInterval);
     if (setup.width == width_ && setup.height == height_)
         return true;
     DestroyTarget();
@@ -365,8 +359,19 @@ void GlBackend::Present(const RECT* source)
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     gl_.BlitFramebuffer(r.left, static_cast<GLint>(height_) - r.bottom, r.right, static_cast<GLint>(height_) - r.top, 0,
                         0, drawWidth, drawHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    if (PresentedFrame* frame = PresentCapture())
+        CaptureWindow(drawWidth, drawHeight, *frame);
     SDL_GL_SwapWindow(window_);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+}
+
+// Before the swap, while the window's buffer still holds the blit.
+void GlBackend::CaptureWindow(int width, int height, PresentedFrame& frame)
+{
+    frame.width = width;
+    frame.height = height;
+    frame.argb.resize(static_cast<size_t>(width) * height);
+    ReadRows(0, width, height, frame.argb.data());
 }
 
 void GlBackend::PaintBlack()
@@ -381,16 +386,20 @@ void GlBackend::PaintBlack()
 
 void GlBackend::ReadBackBuffer(uint32_t* argb)
 {
+    ReadRows(framebuffer_, static_cast<int>(width_), static_cast<int>(height_), argb);
+}
+
+void GlBackend::ReadRows(GLuint framebuffer, int width, int height, uint32_t* argb)
+{
     MakeCurrent();
-    scratch_.resize(static_cast<size_t>(width_) * height_);
-    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    const size_t rowPixels = static_cast<size_t>(width);
+    scratch_.resize(rowPixels * height);
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     gl_.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl_.ReadPixels(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), GL_BGRA,
-                   GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
+    gl_.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, scratch_.data());
     // GL rows run bottom-up.
-    for (UINT y = 0; y < height_; ++y)
-        std::memcpy(argb + static_cast<size_t>(y) * width_, scratch_.data() + static_cast<size_t>(height_ - 1 - y) * width_,
-                    width_ * sizeof(uint32_t));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(argb + y * rowPixels, scratch_.data() + (height - 1 - y) * rowPixels, rowPixels * sizeof(uint32_t));
 }
 
 // --- Resources ----------------------------------------------------------------

@@ -55,7 +55,7 @@ void ResetGraphicsConfig()
 {
     Config() = MakeDefaultConfig();
     gfx::ResetFaults();
-    gfx::ResetLossState();
+    gfx::ResetTestHooks();
     gfx::ClearCallLog();
     gfx::RestartObjectIds();
 }

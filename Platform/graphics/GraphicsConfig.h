@@ -99,11 +99,24 @@ void SetDeviceLossCause(bool active);
 void LoseDevicesNow();
 
 // The SDL window (made with SDL_WINDOW_OPENGL) that CreateDevice uses when the window
-// layer knows no SDL window for the handle. Null to stop.
+// layer knows no SDL window for the handle. Null to stop. The window layer knows
+// nothing of it, so a full-screen device leaves it as it is and counts as lost (the
+// window is never active).
 void SetTestSdlWindow(SDL_Window* window);
 
 // Creates a hidden OpenGL-capable SDL window for the tests (SDL video must be running).
 SDL_Window* CreateTestSdlWindow(int width, int height);
+
+// The picture the player sees: while capture is on, every Present of an OpenGL
+// device also reads back what it put in the window (ARGB, top row first, the
+// window's drawable size). Turning capture on or off forgets the last frame.
+struct PresentedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+void CapturePresentedFrames(bool on);
+const PresentedFrame& LastPresentedFrame();
 
 // The call log: one line per call of the device, its resources and D3DX:
 //   "Name(arg, ...)", then " -> tex3" for the object a call made, or " -> CODE" when

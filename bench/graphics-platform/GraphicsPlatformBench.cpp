@@ -1,9 +1,12 @@
 // Costs of the graphics layer: submitting quad batches (recording and OpenGL),
-// surface loads with conversion, and shader assembly.
+// presenting on a window of the window layer, surface loads with conversion, and
+// shader assembly.
 
 #include "Platform/graphics/D3D8.h"
 #include "Platform/graphics/D3DX8.h"
 #include "Platform/graphics/GraphicsConfig.h"
+#include "Platform/window/WinUser.h"
+#include "Platform/window/WindowConfig.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -126,6 +129,49 @@ void BM_FrameRecording(benchmark::State& state) { FrameOf(state, plat::GraphicsB
 void BM_FrameOpenGl(benchmark::State& state) { FrameOf(state, plat::GraphicsBackend::OpenGL); }
 BENCHMARK(BM_FrameRecording)->Args({100, 8})->Args({4, 256});
 BENCHMARK(BM_FrameOpenGl)->Args({100, 8})->Args({4, 256})->Unit(benchmark::kMillisecond);
+
+// Present alone on a window as large as the desktop: the same-size blit of a windowed
+// device, or the stretch of a smaller full-screen mode over the desktop.
+void BM_PresentOpenGl(benchmark::State& state)
+{
+    const bool fullScreen = state.range(0) != 0;
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    plat::ResetGraphicsConfig();
+    plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
+    plat::GetGraphicsConfig().displayFromSdl = false;
+    plat::UseSdlWindowBackend();
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"PRESENT_BENCH";
+    RegisterClassW(&wc);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HWND window = CreateWindowExW(0, u"PRESENT_BENCH", u"bench", WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr,
+                                  nullptr, nullptr, nullptr);
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    D3DPRESENT_PARAMETERS p{};
+    p.BackBufferWidth = fullScreen ? 800 : static_cast<UINT>(width);
+    p.BackBufferHeight = fullScreen ? 600 : static_cast<UINT>(height);
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.BackBufferCount = 1;
+    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    p.hDeviceWindow = window;
+    p.Windowed = fullScreen ? FALSE : TRUE;
+    p.FullScreen_PresentationInterval = fullScreen ? D3DPRESENT_INTERVAL_IMMEDIATE : 0;
+    IDirect3DDevice8* device = nullptr;
+    if (!window || !d3d ||
+        d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device) != D3D_OK) {
+        state.SkipWithError("no device");
+    } else {
+        for (auto _ : state)
+            device->Present(nullptr, nullptr, nullptr, nullptr);
+        state.SetItemsProcessed(state.iterations() * width * height);
+        device->Release();
+    }
+    if (d3d)
+        d3d->Release();
+    plat::ResetWindowLayer();
+}
+BENCHMARK(BM_PresentOpenGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadSurfaceConvert(benchmark::State& state)
 {

@@ -24,32 +24,6 @@ D3DCOLOR Argb(int a, int r, int g, int b)
            static_cast<D3DCOLOR>(b);
 }
 
-// Untextured colour from the vertex: the renderer's "no texture" stage setup.
-void UseVertexColour(IDirect3DDevice8* device)
-{
-    device->SetTexture(0, nullptr);
-    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
-    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
-    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
-}
-
-std::vector<QuadVertex> Quad(float x, float y, float w, float h, D3DCOLOR diffuse, D3DCOLOR specular = 0)
-{
-    QuadVertex v[4];
-    QuadCorners(x, y, w, h, v);
-    // Texture coordinates span the whole texture, corner by corner.
-    const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 1, 0};
-    for (int k = 0; k < 4; ++k) {
-        v[k].diffuse = diffuse;
-        v[k].specular = specular;
-        v[k].u = us[k];
-        v[k].v = vs[k];
-    }
-    return {v, v + 4};
-}
-
 TEST_F(GlTest, PreTransformedQuadCoversExactlyItsPixels)
 {
     UseVertexColour(device);

@@ -1,5 +1,8 @@
 #include "GraphicsTestSupport.h"
 
+#include "Platform/window/WinUser.h"
+#include "Platform/window/WindowConfig.h"
+
 #include <SDL.h>
 #include <png.h>
 
@@ -24,11 +27,97 @@ D3DPRESENT_PARAMETERS WindowedParams(UINT width, UINT height, D3DFORMAT format)
     return p;
 }
 
+D3DPRESENT_PARAMETERS FullScreenParams(UINT width, UINT height, HWND window)
+{
+    D3DPRESENT_PARAMETERS p = WindowedParams(width, height, D3DFMT_X8R8G8B8);
+    p.hDeviceWindow = window;
+    p.Windowed = FALSE;
+    return p;
+}
+
+namespace {
+
+constexpr char16_t kClassName[] = u"GRAPHICS_TEST";
+
+LRESULT CALLBACK NotingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE)
+        SizeMessages().push_back({wParam, LOWORD(static_cast<uintptr_t>(lParam)),
+                                  HIWORD(static_cast<uintptr_t>(lParam))});
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+std::vector<SizeMessage>& SizeMessages()
+{
+    static std::vector<SizeMessage> messages;
+    return messages;
+}
+
+HWND CreateLayerWindow(int x, int y, int width, int height)
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = NotingProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClassName;
+    RegisterClassW(&wc); // fails harmlessly when a test made it already
+    SizeMessages().clear();
+    return CreateWindowExW(0, kClassName, u"graphics test", WS_POPUP, x, y, width, height, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+void DestroyLayerWindows()
+{
+    // Windows, classes and queued messages all go, without a message.
+    plat::ResetWindowLayer();
+    SizeMessages().clear();
+}
+
+void ExpectClient(HWND window, int width, int height, std::optional<POINT> origin)
+{
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    if (!origin)
+        return;
+    POINT onScreen{0, 0};
+    ClientToScreen(window, &onScreen);
+    EXPECT_EQ(onScreen.x, origin->x);
+    EXPECT_EQ(onScreen.y, origin->y);
+}
+
 void QuadCorners(float x, float y, float w, float h, QuadVertex out[4])
 {
     const float xs[4] = {x, x, x + w, x + w}, ys[4] = {y, y + h, y + h, y};
     for (int k = 0; k < 4; ++k)
         out[k] = {xs[k] - 0.5f, ys[k] - 0.5f, 0, 1, 0xFFFFFFFF, 0, 0, 0};
+}
+
+std::vector<QuadVertex> Quad(float x, float y, float w, float h, D3DCOLOR diffuse, D3DCOLOR specular)
+{
+    QuadVertex v[4];
+    QuadCorners(x, y, w, h, v);
+    // Corner by corner, as QuadCorners orders them.
+    const float us[4] = {0, 0, 1, 1}, vs[4] = {0, 1, 1, 0};
+    for (int k = 0; k < 4; ++k) {
+        v[k].diffuse = diffuse;
+        v[k].specular = specular;
+        v[k].u = us[k];
+        v[k].v = vs[k];
+    }
+    return {v, v + 4};
+}
+
+void UseVertexColour(IDirect3DDevice8* device)
+{
+    device->SetTexture(0, nullptr);
+    device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
 Rgba Unpack(uint32_t p)
@@ -61,22 +150,36 @@ void RecordingTest::TearDown()
 
 void GlTest::SetUp()
 {
+    OpenWindow(kWidth, kHeight);
+    D3DPRESENT_PARAMETERS p = WindowedParams(kWidth, kHeight);
+    p.hDeviceWindow = window;
+    OpenDevice(p);
+}
+
+void GlTest::OpenWindow(int width, int height)
+{
     plat::ResetGraphicsConfig();
     plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
     plat::GetGraphicsConfig().displayFromSdl = false;
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    // Keep the GL driver loaded for the whole run, so that the leak checker can still
-    // name (and the suppressions match) what the driver itself never frees.
-    static const bool driverLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    ASSERT_TRUE(driverLoaded) << SDL_GetError();
-    window = plat::CreateTestSdlWindow(kWidth, kHeight);
+    plat::UseSdlWindowBackend();
+    plat::ResetWindowLayer();
+    window = CreateLayerWindow(0, 0, width, height);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    plat::SetTestSdlWindow(window);
+}
+
+void GlTest::OpenDevice(D3DPRESENT_PARAMETERS p)
+{
+    ASSERT_EQ(d3d, nullptr);
     d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS p = WindowedParams(kWidth, kHeight);
-    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, FakeWindow(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device),
-              D3D_OK);
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device), D3D_OK);
+    backWidth = static_cast<int>(p.BackBufferWidth);
+    backHeight = static_cast<int>(p.BackBufferHeight);
+    CreateBuffers();
+}
+
+void GlTest::CreateBuffers()
+{
     const DWORD usage = D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC;
     ASSERT_EQ(device->CreateVertexBuffer(0x20000, usage, kQuadFvf, D3DPOOL_DEFAULT, &vb), D3D_OK);
     ASSERT_EQ(device->CreateVertexBuffer(0xA00, usage, kQuadExFvf, D3DPOOL_DEFAULT, &vbEx), D3D_OK);
@@ -88,18 +191,44 @@ void GlTest::SetUp()
     ClearTo(0xFF000000);
 }
 
+template <typename T>
+void Drop(T*& object)
+{
+    if (object)
+        object->Release();
+    object = nullptr;
+}
+
+void GlTest::ReleaseBuffers()
+{
+    Drop(vb);
+    Drop(vbEx);
+    Drop(ib);
+}
+
+HRESULT GlTest::ResetTo(D3DPRESENT_PARAMETERS p)
+{
+    ReleaseBuffers();
+    const HRESULT hr = device->Reset(&p);
+    if (SUCCEEDED(hr)) {
+        backWidth = static_cast<int>(p.BackBufferWidth);
+        backHeight = static_cast<int>(p.BackBufferHeight);
+        CreateBuffers();
+    }
+    return hr;
+}
+
+void GlTest::ReleaseDevice()
+{
+    ReleaseBuffers();
+    Drop(device);
+    Drop(d3d);
+}
+
 void GlTest::TearDown()
 {
-    for (IUnknownLite* o : std::initializer_list<IUnknownLite*>{vb, vbEx, ib})
-        if (o)
-            o->Release();
-    if (device)
-        device->Release();
-    if (d3d)
-        d3d->Release();
-    plat::SetTestSdlWindow(nullptr);
-    if (window)
-        SDL_DestroyWindow(window);
+    ReleaseDevice();
+    DestroyLayerWindows();
     plat::ResetGraphicsConfig();
 }
 
@@ -162,28 +291,30 @@ void GlTest::DrawLines(const std::vector<QuadVertex>& vertices) { Draw(device, v
 
 std::vector<uint32_t> GlTest::ReadBack()
 {
-    std::vector<uint32_t> pixels(static_cast<size_t>(kWidth) * kHeight);
+    std::vector<uint32_t> pixels(static_cast<size_t>(backWidth) * backHeight);
     IDirect3DSurface8* target = nullptr;
     EXPECT_EQ(device->GetRenderTarget(&target), D3D_OK);
     if (!target)
         return pixels;
     D3DLOCKED_RECT locked;
     EXPECT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    for (int y = 0; y < kHeight; ++y)
-        std::memcpy(&pixels[static_cast<size_t>(y) * kWidth], static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch,
-                    4 * kWidth);
+    for (int y = 0; y < backHeight; ++y)
+        std::memcpy(&pixels[static_cast<size_t>(y) * backWidth],
+                    static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch, 4 * backWidth);
     target->UnlockRect();
     target->Release();
     return pixels;
 }
 
-uint32_t GlTest::PixelAt(int x, int y) { return ReadBack()[static_cast<size_t>(y) * kWidth + x]; }
+uint32_t GlTest::PixelAt(int x, int y) { return ReadBack()[static_cast<size_t>(y) * backWidth + x]; }
 
 void GlTest::ClearTo(D3DCOLOR color) { device->Clear(0, nullptr, D3DCLEAR_TARGET, color, 1.0f, 0); }
 
-void GlTest::SavePng(const std::string& name)
+void GlTest::SavePng(const std::string& name) { SavePixels(name, backWidth, backHeight, ReadBack()); }
+
+void SavePixels(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels)
 {
-    const std::vector<uint32_t> pixels = ReadBack();
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
     std::filesystem::create_directories(ZV_TEST_SCRATCH);
     const std::string path = std::string(ZV_TEST_SCRATCH) + "/" + name;
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -196,12 +327,12 @@ void GlTest::SavePng(const std::string& name)
         FAIL() << "libpng failed writing " << path;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_bgr(png);
     png_write_info(png, info);
-    for (int y = 0; y < kHeight; ++y)
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * kWidth]));
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(&pixels[static_cast<size_t>(y) * width]));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
