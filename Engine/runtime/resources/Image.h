@@ -26,7 +26,8 @@ enum PixelFormatCode : int32_t {
     PixelFormatL8 = 14,
 };
 
-struct Image {
+class Image {
+public:
     int32_t width = 0;
     int32_t height = 0;
     int32_t pixelFormat = PixelFormatNone;
