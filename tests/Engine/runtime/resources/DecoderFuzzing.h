@@ -66,6 +66,11 @@ public:
     uint8_t Byte() { return position_ < size_ ? data_[position_++] : 0; }
     int Below(int limit) { return Byte() % limit; }
     bool AtEnd() const { return position_ >= size_; }
+    // Everything not read yet.
+    std::vector<uint8_t> Rest() const
+    {
+        return position_ < size_ ? std::vector<uint8_t>(data_ + position_, data_ + size_) : std::vector<uint8_t>();
+    }
 
     // Each remaining pair of bytes (offset, value) XORs one byte of the file.
     void Patch(std::vector<uint8_t>& file)

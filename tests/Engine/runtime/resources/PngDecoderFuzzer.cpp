@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzzing::InputReader input(data, size);
     std::vector<uint8_t> file;
     if (input.Byte() & 1) {
-        file.assign(data + 1 < data + size ? data + 1 : data + size, data + size);
+        file = input.Rest();
     } else {
         file = testimg::EncodePng(Generate(input));
         input.Patch(file);
