@@ -1,0 +1,131 @@
+#include "Engine/foundation/FileCharIo.h"
+
+#include "Engine/foundation/TextEncoding.h"
+
+namespace {
+
+constexpr int Malformed = 0xFFFF;
+
+bool IsHighSurrogate(int unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(int unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+bool WriteBytes(FILE* file, const uint8_t* bytes, size_t count)
+{
+    return std::fwrite(bytes, 1, count, file) == count;
+}
+
+}  // namespace
+
+int ReadUtf8Char(FILE* file)
+{
+    int lead = std::fgetc(file);
+    if (lead == EOF)
+        return Malformed;
+    if (lead < 0x80)
+        return lead;
+    int extra;
+    int code;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3;
+        code = lead & 0x07;
+    } else {
+        return Malformed;
+    }
+    for (int i = 0; i < extra; ++i) {
+        int next = std::fgetc(file);
+        if (next == EOF || (next & 0xC0) != 0x80)
+            return Malformed;
+        code = (code << 6) | (next & 0x3F);
+    }
+    return code;
+}
+
+int ReadUInt16LE(FILE* file)
+{
+    int low = std::fgetc(file);
+    int high = std::fgetc(file);
+    return (low & 0xFF) | ((high & 0xFF) << 8);
+}
+
+int ReadUtf16LEChar(FILE* file)
+{
+    int unit = ReadUInt16LE(file);
+    if (IsLowSurrogate(unit))
+        return Malformed;
+    if (!IsHighSurrogate(unit))
+        return unit;
+    int low = ReadUInt16LE(file);
+    if (!IsLowSurrogate(low))
+        return Malformed;
+    return 0x10000 + (((unit & 0x3FF) << 10) | (low & 0x3FF));
+}
+
+int ReadUtf16BEChar(FILE* file)
+{
+    int high = std::fgetc(file);
+    int low = std::fgetc(file);
+    int unit = ((high & 0xFF) << 8) | (low & 0xFF);
+    if (!IsHighSurrogate(unit))
+        return unit;
+    std::fgetc(file);
+    std::fgetc(file);
+    return Malformed;
+}
+
+int ReadWindows1251Char(FILE* file)
+{
+    int byte = std::fgetc(file);
+    if (byte == EOF)
+        return Malformed;
+    return Windows1251ToUnicode(static_cast<uint8_t>(byte));
+}
+
+bool WriteUtf8Char(FILE* file, char16_t c)
+{
+    uint8_t bytes[3];
+    int count = EncodeUtf8Char(c, bytes);
+    return WriteBytes(file, bytes, static_cast<size_t>(count));
+}
+
+bool WriteUtf16LEChar(FILE* file, char16_t c)
+{
+    const uint8_t bytes[2] = {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)};
+    return WriteBytes(file, bytes, 2);
+}
+
+bool WriteUtf16BEChar(FILE* file, char16_t c)
+{
+    const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c & 0xFF)};
+    return WriteBytes(file, bytes, 2);
+}
+
+bool WriteWindows1251Char(FILE* file, char16_t c)
+{
+    const uint8_t byte = UnicodeToWindows1251(c);
+    return WriteBytes(file, &byte, 1);
+}
+
+long FileSizeOf(FILE* file)
+{
+    if (!file)
+        return 0;
+    long position = std::ftell(file);
+    if (position < 0 || std::fseek(file, 0, SEEK_END) != 0)
+        return 0;
+    long size = std::ftell(file);
+    std::fseek(file, position, SEEK_SET);
+    return size < 0 ? 0 : size;
+}
