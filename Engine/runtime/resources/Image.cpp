@@ -1,0 +1,76 @@
+#include "Engine/runtime/resources/Image.h"
+
+#include <cstring>
+
+int BytesPerPixel(int pixelFormat)
+{
+    switch (pixelFormat) {
+    case PixelFormatA8R8G8B8:
+    case PixelFormatX8R8G8B8:
+        return 4;
+    case PixelFormatR8G8B8:
+        return 3;
+    case PixelFormatR5G6B5:
+    case PixelFormatX1R5G5B5:
+    case PixelFormatA1R5G5B5:
+    case PixelFormatA4R4G4B4:
+    case PixelFormatX4R4G4B4:
+        return 2;
+    case PixelFormatL8:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool IsBlockFormat(int pixelFormat)
+{
+    return pixelFormat >= PixelFormatDxt1 && pixelFormat <= PixelFormatDxt5;
+}
+
+namespace {
+
+// Bytes of one 4 x 4 block.
+int BlockBytes(int pixelFormat)
+{
+    return pixelFormat == PixelFormatDxt1 ? 8 : 16;
+}
+
+int64_t RowPitch64(int pixelFormat, int width)
+{
+    if (IsBlockFormat(pixelFormat))
+        return static_cast<int64_t>(BlockBytes(pixelFormat)) * width / 4;
+    return static_cast<int64_t>(BytesPerPixel(pixelFormat)) * width;
+}
+
+}  // namespace
+
+int GetRowPitch(int pixelFormat, int width)
+{
+    return static_cast<int>(RowPitch64(pixelFormat, width));
+}
+
+int64_t GetImageBytes(int pixelFormat, int width, int height)
+{
+    if (width < 1 || height < 1)
+        return 0;
+    int64_t bytes = RowPitch64(pixelFormat, width) * height;
+    return IsBlockFormat(pixelFormat) ? bytes / 4 : bytes;
+}
+
+void MakeCheckerboardImage(Image& out)
+{
+    constexpr int size = 128;
+    constexpr int square = 16;
+    out.width = size;
+    out.height = size;
+    out.pixelFormat = PixelFormatA8R8G8B8;
+    out.pixels.SetCount(size * size * 4);
+    uint8_t* row = out.pixels.GetData();
+    for (int y = 0; y < size; ++y, row += size * 4) {
+        for (int x = 0; x < size; x += square) {
+            bool white = (x / square + y / square) % 2 == 0;
+            std::memset(row + x * 4, white ? 0xFF : 0x00, square * 4);
+        }
+    }
+}
