@@ -9,11 +9,6 @@
 
 namespace {
 
-int BucketOf(const ResourceBase* resource, int bucketCount)
-{
-    return static_cast<int>(reinterpret_cast<uintptr_t>(resource) & static_cast<uintptr_t>(bucketCount - 1));
-}
-
 float ClampVolume(float volume)
 {
     return ClampFloat(volume, 0.0f, 1.0f);
@@ -364,9 +359,14 @@ void AudioAudiereImpl::StartNextMusic()
 
 // ---- Cache
 
+int AudioAudiereImpl::BucketOf(const ResourceBase* resource)
+{
+    return static_cast<int>(reinterpret_cast<uintptr_t>(resource) & (kBucketCount - 1));
+}
+
 AudioAudiereCachedResource* AudioAudiereImpl::FindEntry(ResourceBase* resource) const
 {
-    for (AudioAudiereCachedResource* entry = buckets[BucketOf(resource, kBucketCount)]; entry; entry = entry->next) {
+    for (AudioAudiereCachedResource* entry = buckets[BucketOf(resource)]; entry; entry = entry->next) {
         if (entry->GetResource() == resource)
             return entry;
     }
@@ -386,7 +386,7 @@ AudioAudiereCachedResource* AudioAudiereImpl::GetEntry(ResourceBase* resource)
         return nullptr;
     resource->SetListener(this);
     entry->Load();
-    AudioAudiereCachedResource*& head = buckets[BucketOf(resource, kBucketCount)];
+    AudioAudiereCachedResource*& head = buckets[BucketOf(resource)];
     entry->next = head;
     head = entry;
     return entry;
@@ -394,7 +394,7 @@ AudioAudiereCachedResource* AudioAudiereImpl::GetEntry(ResourceBase* resource)
 
 void AudioAudiereImpl::UnlinkEntry(AudioAudiereCachedResource* entry)
 {
-    AudioAudiereCachedResource** link = &buckets[BucketOf(entry->GetResource(), kBucketCount)];
+    AudioAudiereCachedResource** link = &buckets[BucketOf(entry->GetResource())];
     while (*link && *link != entry)
         link = &(*link)->next;
     if (*link)

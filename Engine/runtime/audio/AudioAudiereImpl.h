@@ -66,6 +66,8 @@ private:
     // resource that is not audio or whose listener is another cache.
     AudioAudiereCachedResource* GetEntry(ResourceBase* resource);
     AudioAudiereCachedResource* FindEntry(ResourceBase* resource) const;
+    // The chain of a resource: its address & 4095.
+    static int BucketOf(const ResourceBase* resource);
     void UnlinkEntry(AudioAudiereCachedResource* entry);
     AudioAudiereSoundChannel* MakeChannel(Sound* sound, AudioAudiereCachedResource* entry, bool autoDelete);
     int CountInstances(const plat::SampleSource* source);
