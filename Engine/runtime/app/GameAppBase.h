@@ -79,6 +79,9 @@ public:
     // The cursor shape inside the virtual screen while no cursor image is set (null: the arrow).
     void SetWindowsCursor(HCURSOR cursor);
     void UpdateFps();
+    // The letterbox borders around the virtual screen, in virtual pixels of the whole back
+    // buffer (origin at the client area's top-left corner).
+    void GetLetterbox(IntRect& left, IntRect& right, IntRect& top, IntRect& bottom) const;
 
     void CreateAppWindow();
     void UpdateClientRect();
@@ -166,6 +169,9 @@ protected:
     // Whether the platform cursor lies inside the virtual screen's area on screen.
     bool IsCursorInViewport() const;
     void ResetFps();
+    void DrawLetterboxBorders();
+    // The exit code of a run that ended in a top-level handler.
+    int FailedExitCode();
     void ShowSystemCursor(bool show);
 
     String companyName;
