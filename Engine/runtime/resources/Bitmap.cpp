@@ -80,7 +80,8 @@ void Bitmap::CopyImage(Image& out)
 
 GraphicsInterface* Bitmap::GetGraphics() const
 {
-    GameAppBase* app = GetManager() ? GetManager()->GetApp() : nullptr;
+    // Bitmaps outside the manager (video frames) use the one application's device.
+    GameAppBase* app = GetManager() ? GetManager()->GetApp() : GameAppBase::Instance;
     return app ? app->GetGraphics() : nullptr;
 }
 

@@ -91,16 +91,14 @@ ResourceBase* ResourceManager::Find(const ClassInfo* cls, const String& name, co
 
 bool ResourceManager::IsBeingCreated(const ClassInfo* cls, const String& name, const String& group) const
 {
-    return std::any_of(creations.begin(), creations.end(), [&](const Creation& c) {
-        return c.cls == cls && c.name.Equals(name) && c.group.Equals(group);
-    });
+    return std::any_of(creations.begin(), creations.end(),
+                       [&](const Creation& c) { return c.Makes(cls, name, group); });
 }
 
 void ResourceManager::EndCreation(const ClassInfo* cls, const String& name, const String& group)
 {
-    auto it = std::find_if(creations.begin(), creations.end(), [&](const Creation& c) {
-        return c.cls == cls && c.name.Equals(name) && c.group.Equals(group);
-    });
+    auto it = std::find_if(creations.begin(), creations.end(),
+                           [&](const Creation& c) { return c.Makes(cls, name, group); });
     if (it != creations.end())
         creations.erase(it);
     creationDone.notify_all();

@@ -94,6 +94,11 @@ private:
         const ClassInfo* cls;
         String name;
         String group;
+
+        bool Makes(const ClassInfo* c, const String& n, const String& g) const
+        {
+            return cls == c && name.Equals(n) && group.Equals(g);
+        }
     };
 
     bool IsQuitting() const;

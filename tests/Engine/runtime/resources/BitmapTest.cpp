@@ -158,6 +158,7 @@ TEST_F(FileBitmapTest, LockAfterTheHandOverGivesRowsOfItsOwn)
     Image written;
     bitmap->TakeImage(written);
     EXPECT_EQ(written.pixels[0], 99);
+    manager_.Remove(bitmap);
 }
 
 TEST(Bitmap, LockOfAnEmptyBitmapGivesThePlaceholder)

@@ -25,7 +25,8 @@ struct PngSpec {
 
 std::vector<uint8_t> EncodePng(const PngSpec& spec);
 
-// components 1 (grey) or 3 (R, G, B), rows top to bottom; quality 100 keeps flat colours exact.
+// components 1 (grey), 3 (R, G, B) or 4 (C, M, Y, K), rows top to bottom; quality 100 keeps flat
+// colours exact.
 std::vector<uint8_t> EncodeJpeg(int width, int height, int components, const std::vector<uint8_t>& pixels,
                                 int quality = 100, bool progressive = false);
 

@@ -1,12 +1,6 @@
 #include "Engine/runtime/resources/ImageDecoders.h"
 #include "tests/Engine/runtime/resources/DecoderTestSupport.h"
 
-#include <cstdio>
-
-#include <jpeglib.h>
-
-#include <cstdlib>
-
 namespace {
 
 class JpegDecoderTest : public DecoderTest {};
@@ -78,29 +72,7 @@ TEST_F(JpegDecoderTest, CorruptFilesFailWithTheLibraryMessageInsteadOfThrowing)
 
 TEST_F(JpegDecoderTest, FourComponentImagesAreUnsupported)
 {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 8;
-    info.image_height = 8;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(8 * 4, 100);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::vector<uint8_t> bytes(buffer, buffer + size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-
+    std::vector<uint8_t> bytes = testimg::EncodeJpeg(8, 8, 4, std::vector<uint8_t>(8 * 8 * 4, 100));
     Image image;
     std::string path = Write("cmyk.jpg", bytes);
     EXPECT_FALSE(LoadJpegImage(path.c_str(), image));
