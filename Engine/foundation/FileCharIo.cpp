@@ -28,29 +28,17 @@ int ReadUtf8Char(FILE* file)
     int lead = std::fgetc(file);
     if (lead == EOF)
         return Malformed;
-    if (lead < 0x80)
-        return lead;
-    int extra;
-    int code;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        code = lead & 0x07;
-    } else {
+    uint32_t code;
+    int extra = Utf8ContinuationCount(static_cast<uint8_t>(lead), code);
+    if (extra < 0)
         return Malformed;
-    }
     for (int i = 0; i < extra; ++i) {
         int next = std::fgetc(file);
         if (next == EOF || (next & 0xC0) != 0x80)
             return Malformed;
-        code = (code << 6) | (next & 0x3F);
+        code = (code << 6) | (next & 0x3Fu);
     }
-    return code;
+    return static_cast<int>(code);
 }
 
 int ReadUInt16LE(FILE* file)

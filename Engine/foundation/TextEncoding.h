@@ -36,36 +36,42 @@ uint8_t UnicodeToWindows1251(char16_t c);
 
 using MemoryCharDecoder = char16_t (*)(const uint8_t* bytes, int left, int& used);
 
+// The continuation bytes a UTF-8 lead byte announces (0 to 3) with the code-point bits it
+// carries; -1 for a byte that leads no sequence.
+inline int Utf8ContinuationCount(uint8_t lead, uint32_t& bits)
+{
+    if (lead < 0x80) {
+        bits = lead;
+        return 0;
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        bits = lead & 0x1Fu;
+        return 1;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        bits = lead & 0x0Fu;
+        return 2;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        bits = lead & 0x07u;
+        return 3;
+    }
+    return -1;
+}
+
 inline char16_t DecodeUtf8Char(const uint8_t* bytes, int left, int& used)
 {
     used = 0;
     if (left < 1)
         return 0;
-    uint8_t lead = bytes[0];
-    if (lead < 0x80) {
-        used = 1;
-        return lead;
-    }
-    int extra;
     uint32_t code;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        code = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        code = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (left < extra + 1)
+    int extra = Utf8ContinuationCount(bytes[0], code);
+    if (extra < 0 || left < extra + 1)
         return 0;
     for (int i = 1; i <= extra; ++i) {
         if ((bytes[i] & 0xC0) != 0x80)
             return 0;
-        code = (code << 6) | (bytes[i] & 0x3F);
+        code = (code << 6) | (bytes[i] & 0x3Fu);
     }
     used = extra + 1;
     return static_cast<char16_t>(code);

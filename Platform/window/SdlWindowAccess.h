@@ -26,4 +26,11 @@ bool IsWindowMinimized(HWND hwnd);
 using ClientBlackPainter = void (*)(HWND hwnd);
 void SetClientBlackPainter(ClientBlackPainter painter);
 
+// The graphics device shows a full-screen display mode of width x height on the window
+// (SDL desktop full screen, the picture stretched over it); 0 x 0 ends it. Meanwhile the
+// layer reports the screen, the client area and every mouse position in that mode's
+// pixels, as Windows does after a real mode change, and the window procedure gets the
+// resulting WM_MOVE / WM_SIZE before the call returns.
+void SetFullScreenMode(HWND hwnd, int width, int height);
+
 } // namespace plat

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <map>
+
+#include "tests/tools/DecodedImage.h"
+#include "tests/tools/SampleData.h"
+#include "tests/tools/XmlDocument.h"
+#include "tools/DataSet.h"
+
+namespace {
+
+class FreshDataSets : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // A folder of this process's own: ctest runs test programs in parallel.
+        root_ = std::filesystem::path(ZV_TEST_SCRATCH) / ("datasets-" + std::to_string(getpid()));
+        std::filesystem::remove_all(root_);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path root_;
+};
+
+void ExpectSameTrees(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const std::vector<std::string> files = FilesBelow(a);
+    ASSERT_EQ(files, FilesBelow(b));
+    for (const std::string& f : files)
+        EXPECT_TRUE(ReadFileBytes((a / f).string()) == ReadFileBytes((b / f).string())) << f << " differs";
+}
+
+} // namespace
+
+TEST_F(FreshDataSets, TwoRunsWriteByteIdenticalTreesEqualToTheBuildsSet)
+{
+    const DataSetReport first = GenerateDataSet(root_ / "a");
+    GenerateDataSet(root_ / "b");
+    ExpectSameTrees(root_ / "a", root_ / "b");
+    ExpectSameTrees(root_ / "a", SampleDataDir());
+    EXPECT_EQ(first.files, FilesBelow(root_ / "a"));
+}
+
+TEST(SampleDataSet, EveryXmlFileIsWellFormed)
+{
+    const std::vector<std::string> files = SampleFilesWithExtension({"xml"});
+    ASSERT_FALSE(files.empty());
+    for (const std::string& f : files) {
+        const XmlDocument doc = ParseXmlFile((SampleDataDir() / f).string());
+        EXPECT_TRUE(doc.error.empty()) << f << ": " << doc.error;
+    }
+}
+
+TEST(SampleDataSet, EveryImageFileDecodes)
+{
+    const std::vector<std::string> files = SampleFilesWithExtension({"png", "jpg", "jpeg", "tga", "dds"});
+    ASSERT_GT(files.size(), 100u);
+    for (const std::string& f : files) {
+        const DecodedImage img = DecodeImageFile((SampleDataDir() / f).string());
+        EXPECT_TRUE(img.ok && img.width > 0 && img.height > 0) << f;
+    }
+}
+
+TEST(SampleDataSet, NoResourceHasTwoImageFiles)
+{
+    // The loader takes the first extension that exists; a second file of the
+    // same name would never be seen.
+    std::map<std::string, std::vector<std::string>> byName;
+    for (const std::string& f : SampleFilesWithExtension({"png", "jpg", "jpeg", "tga", "dds"}))
+        byName[f.substr(0, f.rfind('.'))].push_back(f);
+    for (const auto& [name, files] : byName)
+        EXPECT_EQ(files.size(), 1u) << name;
+}
+
+TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height; // 0: any
+    };
+    const Case cases[] = {
+        {"Images/Interface/LoadingScreen/ProgressBar", 512, 128},
+        {"Images/Interface/LoadingScreen/LoadingLogo", 1024, 768},
+        {"Images/Interface/Splash/Splash1", 1024, 768},
+        {"Images/Interface/Splash/Splash2", 1024, 768},
+        {"Levels/menu/Background_highlight", 1024, 768},
+        {"Images/Interface/Widescreen/LeftFiller", 0, 768},
+        {"Images/Interface/Widescreen/RightFiller", 0, 768},
+        {"Images/Interface/GlobalMap/WorldMap1", 1024, 768},
+        {"Images/Interface/GlobalMap/WorldMapWaterMask1", 1024, 768},
+        {"Images/Interface/GlobalMap/WorldMapOverlay2", 1024, 768},
+        {"Images/Interface/GlobalMap/WorldMapRegions3", 1024, 768},
+    };
+    for (const Case& c : cases) {
+        const std::string file = FindImageFile(SampleDataDir(), c.name);
+        ASSERT_FALSE(file.empty()) << c.name;
+        const DecodedImage img = DecodeImageFile((SampleDataDir() / file).string());
+        if (c.width) {
+            EXPECT_EQ(img.width, c.width) << c.name;
+        }
+        EXPECT_EQ(img.height, c.height) << c.name;
+    }
+}
+
+TEST(SampleDataSet, ProgressBarHoldsTheFullBarAboveTheEmptyOne)
+{
+    const DecodedImage bar = DecodeImageFile(
+        (SampleDataDir() / FindImageFile(SampleDataDir(), "Images/Interface/LoadingScreen/ProgressBar")).string());
+    ASSERT_TRUE(bar.ok);
+    EXPECT_TRUE(bar.hasAlpha);
+    // Inside the bar's rectangle (22, 33, 463, 36) and (22, 92, 463, 36): the
+    // full bar is bright, the empty one dark; left of the empty bar it is clear.
+    const Rgba full = bar.At(250, 55), empty = bar.At(250, 110);
+    EXPECT_GT(full.r + full.g, empty.r + empty.g + 200);
+    EXPECT_EQ(bar.At(5, 110).a, 0);
+}

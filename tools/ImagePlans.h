@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+#include "tools/ImageEncoders.h"
+
+// How a placeholder picture looks.
+enum class ArtStyle
+{
+    Screen,      // full-screen picture: sky-to-ground gradient, big title
+    Panel,       // dialog or panel: rounded frame, transparent corners
+    Button,      // pill with a state shade taken from the name's suffix
+    Icon,        // disc with a rim
+    Caption,     // text on transparent ground
+    Bar,         // horizontal bar
+    VerticalBar, // vertical bar
+    Particle,    // soft white blob (tinted by the game)
+    Glow,        // large soft light
+    Diamond,     // outline of map cells (isometric)
+    Strip,       // several equal cells side by side, numbered
+    Building,    // a hut on its footprint
+    Tree,        // trunk and crown on one cell
+    MapPart,     // one third of the world map
+    Mask,        // grey shapes (used as an alpha channel)
+    ProgressBar, // the loading panel: full bar above, empty bar below
+    Cloud,       // soft white cloud
+    Arrow,       // a pointing arrow
+};
+
+struct ImagePlan
+{
+    int width = 64, height = 64;
+    ArtStyle style = ArtStyle::Icon;
+    ImageFormat format = ImageFormat::PngRgba;
+    int cells = 1; // Strip: number of cells
+};
+
+// Size, look and file format of the picture of a resource name.
+ImagePlan ImagePlanFor(const std::string& name);

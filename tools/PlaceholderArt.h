@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "tools/ImagePlans.h"
+#include "tools/Raster.h"
+
+class LabelPainter;
+
+// Draws the placeholder picture of a resource: readable at a glance, with the
+// resource's short name written on it and transparency where the game draws
+// the picture over other things.
+Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels);
+
+// The last part of a resource name ("Images/Hud/GoalTip" -> "GoalTip").
+std::string ShortName(const std::string& name);

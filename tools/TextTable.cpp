@@ -1,0 +1,125 @@
+#include "tools/TextTable.h"
+
+#include "tools/OutputTree.h"
+
+const std::vector<LocalizedRow>& LocalizedRows()
+{
+    static const std::vector<LocalizedRow> rows = {
+        // The common UI texts, in table order.
+        {"Tooltip.Cancel", "Cancel", "Отмена"},
+        {"Tooltip.FeedPeople", "Feed the people", "Накормить людей"},
+        {"Tooltip.CallHumansForTheatre", "Call villagers to the theatre", "Позвать жителей в театр"},
+        {"Tooltip.CallHumansForBath", "Call villagers to the bath", "Позвать жителей в баню"},
+        {"Tooltip.CallHumansForDino", "Call villagers for a dino ride", "Позвать жителей покататься на динозавре"},
+        {"Tooltip.CallHumansForCocktail", "Call villagers for a cocktail", "Позвать жителей на коктейль"},
+        {"Tooltip.CallHuman", "Call a villager", "Позвать жителя"},
+        {"Tooltip.NoPlace", "No place", "Нет места"},
+        {"Tooltip.NotEnoughSpace", "Not enough space", "Недостаточно места"},
+        {"Tooltip.GatherBerries", "Gather berries", "Собрать ягоды"},
+        {"Tooltip.GatherBerriesEmpty", "No berries yet", "Ягоды ещё не выросли"},
+        {"Tooltip.GatherGold", "Mine gold", "Добыть золото"},
+        {"Tooltip.GatherGems", "Mine gems", "Добыть самоцветы"},
+        {"Tooltip.GatherWood", "Cut wood", "Нарубить дров"},
+        {"Tooltip.WheatFieldProgress", "The wheat is growing", "Пшеница растёт"},
+        {"Tooltip.GatherHarvest", "Bring in the harvest", "Собрать урожай"},
+        {"Tooltip.Restore", "Restore", "Восстановить"},
+        {"Tooltip.PutOutFire", "Put out the fire", "Потушить пожар"},
+        {"Tooltip.Upgrade", "Upgrade", "Улучшить"},
+        {"Tooltip.Construct", "Build", "Построить"},
+        {"Tooltip.Sleep", "Sleep", "Спать"},
+        {"Tooltip.Sow", "Sow", "Посеять"},
+        {"Tooltip.RemoveGarbage", "Clear away", "Убрать мусор"},
+        {"Tooltip.Buy", "Buy", "Купить"},
+        {"Tooltip.KickAway", "Drive away", "Прогнать"},
+        {"Tooltip.Explore", "Explore", "Исследовать"},
+        {"Tooltip.EnterHO", "Search the place", "Обыскать место"},
+        {"Tooltip.DigUp", "Dig up", "Выкопать"},
+        {"LoadingScreen.Loading", "Loading", "Загрузка"},
+        {"LoadingScreen.LoadingText", "Loading, please wait...", "Загрузка, подождите..."},
+        {"Hud.HOTip.ClickToExit", "Click to leave the search", "Щёлкните, чтобы закончить поиск"},
+        {"Hud.HOTip.BonusScore", "Bonus score", "Бонусные очки"},
+        {"Video.ClickToSkip", "Click to skip", "Щёлкните, чтобы пропустить"},
+        {"Dialog.ClickToContinue", "Click to continue", "Щёлкните, чтобы продолжить"},
+        {"LevelEnd.AmountOfResources", "Resources", "Ресурсы"},
+        {"LevelEnd.Happiness", "Happiness", "Счастье"},
+        {"LevelEnd.TimeBonus", "Time bonus", "Бонус за время"},
+        {"LevelEnd.HiddenObject", "Hidden objects", "Спрятанные предметы"},
+        {"LevelEnd.Construction", "Buildings", "Постройки"},
+        {"LevelEnd.Total", "Total", "Итого"},
+        {"ConstructionTip.CannotPass", "The villagers cannot get there", "Жители не могут туда пройти"},
+        {"ConstructionTip.FireHuman", "Send a villager to put out the fire", "Пошлите жителя тушить пожар"},
+        {"ConstructionTip.Income", "Income", "Доход"},
+        {"ConstructionTip.PerDay", "per day", "в день"},
+        {"ConstructionTip.PerDayCut", "/day", "/день"},
+        {"ConstructionTip.PerVillager", "per villager", "на жителя"},
+        {"ConstructionTip.NotEnought", "Not enough", "Не хватает"},
+        {"Hud.Tip.Paused", "Paused", "Пауза"},
+        {"Hud.Goal.Remain", "remain", "осталось"},
+        {"Hud.Goal.HumansNeeded", "Villagers needed", "Нужно жителей"},
+        {"Hud.Goal.EnemiesNeeded", "Enemies to drive away", "Прогнать врагов"},
+        {"Hud.Goal.WishesNeeded", "Wishes to grant", "Исполнить желаний"},
+        {"MapHud.Tip.LevelNo", "Level", "Уровень"},
+        {"MapHud.Tip.ClickToReplay", "Click to play again", "Щёлкните, чтобы сыграть ещё раз"},
+        {"MapHud.Tip.ClickToContinue", "Click to continue", "Щёлкните, чтобы продолжить"},
+        {"Hud.Tip.ResourcesGold", "Gold", "Золото"},
+        {"Hud.Tip.ResourcesWood", "Wood", "Дерево"},
+        {"Hud.Tip.ResourcesFood", "Food", "Еда"},
+        {"Hud.Tip.ExpertTime", "Expert time", "Время эксперта"},
+        {"Hud.Tip.ExpertStar", "Finish within the expert time for a star", "Уложитесь во время эксперта, чтобы получить звезду"},
+        {"PlayerRank.Name0", "Newcomer", "Новичок"},
+        {"PlayerRank.Name1", "Gatherer", "Собиратель"},
+        {"PlayerRank.Name2", "Hunter", "Охотник"},
+        {"PlayerRank.Name3", "Builder", "Строитель"},
+        {"PlayerRank.Name4", "Elder", "Старейшина"},
+        {"PlayerRank.Name5", "Chief", "Вождь"},
+        {"PlayerRank.CurrentRank", "Your rank", "Ваше звание"},
+        {"PlayerRank.NextRank", "Next rank", "Следующее звание"},
+        {"PlayerRank.MaximumRank", "Highest rank reached", "Достигнуто высшее звание"},
+        {"PlayerRank.TotalScore", "Total score", "Всего очков"},
+        // Number formatting, application messages and dialogs.
+        {"Locale.CurrencyGroupSeparator", ",", " "},
+        {"Locale.CurrencyPositivePattern", "$%s", "%s $"},
+        {"Locale.CurrencyNegativePattern", "-$%s", "-%s $"},
+        {"Error.WindowedFailedResolution",
+         "Can not switch to the windowed mode because your current desktop resolution is smaller than the window size.",
+         "Нельзя перейти в оконный режим: разрешение рабочего стола меньше размера окна."},
+        {"Error.WindowedFailedColorDepth",
+         "Can not switch to the windowed mode because your current desktop color depth is set to less than 16 bits per pixel.",
+         "Нельзя перейти в оконный режим: глубина цвета рабочего стола меньше 16 бит на пиксель."},
+        {"Dialog.Ok", "OK", "ОК"},
+        {"Trophies.Caption", "New trophy!", "Новый трофей!"},
+        {"Hud.Button.Menu", "Menu", "Меню"},
+    };
+    return rows;
+}
+
+static std::string CsvCell(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\n')
+            escaped += "\\n";
+        else if (c == '\t')
+            escaped += "\\t";
+        else if (c == '\\')
+            escaped += "\\\\";
+        else
+            escaped += c;
+    }
+    if (escaped.find_first_of(",\"") == std::string::npos && (escaped.empty() || escaped.front() != ' '))
+        return escaped;
+    std::string quoted = "\"";
+    for (char c : escaped)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string LocalizedTextCsv(const std::vector<LocalizedRow>& rows)
+{
+    std::string csv = "\xEF\xBB\xBF" "key,english,russian\r\n";
+    for (const LocalizedRow& row : rows)
+        csv += CsvCell(row.key) + "," + CsvCell(row.english) + "," + CsvCell(row.russian) + "\r\n";
+    return csv;
+}
+
+void WriteLocalizedTexts(OutputTree& out) { out.Write("Local/Text.csv", LocalizedTextCsv(LocalizedRows())); }
