@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 namespace {
 
@@ -94,9 +95,18 @@ const SettingKey settingKeys[] = {ZV_BALANCE_SETTINGS(ZV_SETTING_KEY)};
 
 const SettingKey* FindSettingKey(const WString& name)
 {
+    // Built on first use; the few keys that match in any case are looked at one by one.
+    static const std::unordered_map<std::u16string_view, const SettingKey*> exactKeys = [] {
+        std::unordered_map<std::u16string_view, const SettingKey*> keys;
+        for (const SettingKey& key : settingKeys)
+            keys.emplace(key.key, &key);
+        return keys;
+    }();
+    auto found = exactKeys.find(name.Std());
+    if (found != exactKeys.end())
+        return found->second;
     for (const SettingKey& key : settingKeys) {
-        bool match = key.anyCase ? crt::wcsicmp(name.CStr(), key.key) == 0 : name == key.key;
-        if (match)
+        if (key.anyCase && crt::wcsicmp(name.CStr(), key.key) == 0)
             return &key;
     }
     return nullptr;
