@@ -21,9 +21,9 @@ void SetNumberFormatTexts(const WString& groupSeparator, const WString& positive
 void LoadNumberFormatTexts();
 
 // The value in decimal, groups of three digits joined by the separator; unless plain, put into
-// the positive pattern. The text stays valid until the next call of the same function. A
-// separator too long for the 31-character number drops the grouping, and a pattern too long
-// for 63 characters shows the number alone, so the digits are never cut.
+// the positive pattern. The text stays valid until the next call of the same function. The
+// digits are never cut: a separator too long for the 31-character number drops the grouping,
+// and a number in a pattern longer than 63 characters shows alone (a plain-text pattern is cut).
 const char16_t* FormatGroupedUInt64(uint64_t value, bool plain);
 // The same for a signed value: "-" before a plain negative number, else the negative pattern.
 const char16_t* FormatGroupedInt(int value, bool plain);

@@ -1,6 +1,5 @@
 #include "Game/buildings/BuildingTypes.h"
 
-#include "Engine/foundation/CRuntime.h"
 #include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Game/app/Balance.h"
