@@ -112,7 +112,7 @@ TEST_F(CanvasFixture, BatchesGoWhenTheImageASettingOrTheKindChanges)
 {
     for (const BatchCase& test : kBatchCases) {
         SCOPED_TRACE(test.name);
-        Device().Clear();
+        Device().ForgetCalls();
         Canvas fresh(&app);
         test.draw(fresh, a.get(), b.get(), empty.get());
         fresh.Finish();
@@ -150,7 +150,7 @@ TEST_F(CanvasFixture, NullImagesDrawNothingOrAnUntexturedQuad)
 {
     for (const NullImageCase& test : kNullImageCases) {
         SCOPED_TRACE(test.name);
-        Device().Clear();
+        Device().ForgetCalls();
         test.draw(canvas, a.get());
         canvas.Finish();
         EXPECT_EQ(Device().DrawTexts(), test.draws);

@@ -86,7 +86,7 @@ TEST_F(CanvasFixture, TransformsApplyToLineEndsAsTheyAreAdded)
 {
     for (const TransformCase& test : kTransformCases) {
         SCOPED_TRACE(test.name);
-        Device().Clear();
+        Device().ForgetCalls();
         Canvas fresh(&app);
         test.setup(fresh);
         fresh.DrawLine(test.in, test.in, kRed);
@@ -204,7 +204,7 @@ TEST_F(CanvasFixture, CirclesAreClosedOutlinesWithAsManySegmentsAsTheirSizeNeeds
     const Vector2 centre(200, 100);
     for (const CircleCase& test : kCircleCases) {
         SCOPED_TRACE(test.radius);
-        Device().Clear();
+        Device().ForgetCalls();
         canvas.DrawCircle(centre, test.radius, kRed);
         canvas.Finish();
         const std::vector<const RecordingGraphics::Call*> draws = Device().Draws();

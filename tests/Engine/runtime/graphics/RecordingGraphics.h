@@ -50,7 +50,7 @@ public:
     std::vector<std::string> DrawTexts() const;
     // The draw calls themselves.
     std::vector<const Call*> Draws() const;
-    void Clear() { calls.clear(); }
+    void ForgetCalls() { calls.clear(); }
 
     std::vector<Call> calls;
     // Runs at the start of every draw call: lets a test make the device fail.
