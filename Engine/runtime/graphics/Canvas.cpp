@@ -212,7 +212,10 @@ void Canvas::AddQuad(Material* image, const Vector2 corners[4], Color32 color, c
     }
     if (image && (image->GetWidth() <= 0 || image->GetHeight() <= 0))
         return;
-    QuadRecord record;
+    // Written in place: the batch runs to thousands of quads a frame.
+    const int index = quads.GetCount();
+    quads.SetCount(index + 1);
+    QuadRecord& record = quads[index];
     for (int k = 0; k < 4; ++k) {
         record.corners[k] = Transform(corners[k]);
         record.texels[k] = texels[k];
@@ -220,7 +223,6 @@ void Canvas::AddQuad(Material* image, const Vector2 corners[4], Color32 color, c
     record.color = color;
     if (state.colorEffect != COLOR_EFFECT_NONE)
         record.effectColor = state.effectColor;
-    quads.Add(record);
 }
 
 void Canvas::DrawImage(Material* image, float x, float y)
