@@ -4,6 +4,7 @@
 #include "Engine/foundation/FileCharIo.h"
 #include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/Log.h"
+#include "Engine/foundation/XmlName.h"
 #include "Platform/system/WinFiles.h"
 
 #include <climits>
@@ -14,33 +15,6 @@ namespace {
 bool IsBlank(char16_t c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// ASCII answers from a table; the rest of Unicode from the character classes.
-struct NameCharTable {
-    bool start[128] = {};
-    bool part[128] = {};
-    constexpr NameCharTable()
-    {
-        for (int c = 0; c < 128; ++c) {
-            bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-            bool digit = c >= '0' && c <= '9';
-            start[c] = letter || c == '_';
-            part[c] = letter || digit || c == '_' || c == '-' || c == '.';
-        }
-    }
-};
-
-constexpr NameCharTable nameChars;
-
-bool IsNameStart(char16_t c)
-{
-    return c < 128 ? nameChars.start[c] : crt::iswalpha(c);
-}
-
-bool IsNamePart(char16_t c)
-{
-    return c < 128 ? nameChars.part[c] : crt::iswalpha(c) || crt::iswdigit(c);
 }
 
 bool Equals(const char16_t* text, int length, const char16_t* word)
@@ -394,7 +368,7 @@ bool XmlReader::ParseName(WString& name)
 {
     const char16_t* start = position_;
     char16_t first = *start;
-    if (!IsNameStart(first)) {
+    if (!IsXmlNameStart(first)) {
         String message = first <= 127
                              ? FormatString("The character '%c' is illegal at the begining of an XML name.", first)
                              : FormatString("The character #x%04X is illegal at the begining of an XML name.", first);
@@ -402,7 +376,7 @@ bool XmlReader::ParseName(WString& name)
         return false;
     }
     const char16_t* p = start + 1;
-    while (IsNamePart(*p))
+    while (IsXmlNamePart(*p))
         ++p;
     name.Std().assign(start, p);
     position_ = p;
