@@ -75,7 +75,7 @@ void ReadVersionSettings(const String& path, VersionSettings& settings, ShellPro
         if (reader.GetNodeType() != XmlNodeType::Element)
             continue;
         const WString& element = reader.GetName();
-        const Array<XmlAttribute>& attributes = reader.GetAttributes();
+        const XmlAttributeList& attributes = reader.GetAttributes();
         if (Is(element, u"product")) {
             for (const XmlAttribute& attribute : attributes)
                 ApplyProductAttribute(attribute, settings, shell);
