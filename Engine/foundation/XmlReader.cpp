@@ -717,7 +717,7 @@ bool XmlReader::MoveToContent()
     return nodeType_ == XmlNodeType::Text;
 }
 
-void XmlReader::Skip()
+bool XmlReader::Skip()
 {
     if (nodeType_ == XmlNodeType::Element) {
         int depth = depth_;
@@ -726,7 +726,7 @@ void XmlReader::Skip()
                 break;
         }
     }
-    Read();
+    return Read();
 }
 
 bool XmlReader::ReadContentAsBool()

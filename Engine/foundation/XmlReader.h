@@ -127,7 +127,7 @@ public:
     // Passes comments and processing instructions; true when a Text node is reached.
     bool MoveToContent();
     // On an Element: past its end tag, children included. Otherwise: one Read.
-    void Skip();
+    bool Skip();
 
     // The current text content, then one Read past it. Anything else is reported and gives
     // false, 0 or an empty string. A text that is no number reads as 0 without an error.

@@ -479,11 +479,21 @@ TEST(XmlReaderTest, SkipPassesTheWholeSubtree)
     XmlReader reader(Bytes("<r><a><b>1</b><c/><a/></a><d/></r>"));
     reader.ReadStartElement();
     ASSERT_EQ(Describe(reader), "<a>");
-    reader.Skip();
+    EXPECT_TRUE(reader.Skip());
     EXPECT_EQ(Describe(reader), "<d>");
-    reader.Skip();  // an empty-element tag: past its end
+    EXPECT_TRUE(reader.Skip());  // an empty-element tag: past its end
     EXPECT_EQ(Describe(reader), "</r>");
-    reader.Skip();  // any other node: one Read
+    EXPECT_FALSE(reader.Skip());  // any other node: one Read, and the document is over
+    EXPECT_FALSE(reader.Read());
+}
+
+TEST(XmlReaderTest, SkipTellsWhenATruncatedDocumentEnds)
+{
+    // A loader that skips unknown elements must learn that nothing follows, or it would spin.
+    XmlReader reader(Bytes("<r><unknown><x>"));
+    reader.ReadStartElement();
+    ASSERT_EQ(Describe(reader), "<unknown>");
+    EXPECT_FALSE(reader.Skip());
     EXPECT_FALSE(reader.Read());
 }
 
