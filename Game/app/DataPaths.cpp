@@ -39,8 +39,8 @@ bool IsSafeDataName(const String& name, const char* what)
     bool drive = crt::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
     if (!separator && !parent && !drive)
         return true;
-    Log("error: %s '%s' refused: a data file name may not hold a path separator, \"..\" or a "
-        "drive.\n",
+    Log("error: %s '%s' refused: a name that becomes part of a path may not hold a path "
+        "separator, \"..\" or a drive.\n",
         what, text);
     return false;
 }

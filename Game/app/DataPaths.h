@@ -1,7 +1,8 @@
 #pragma once
-// Data files named from outside the data itself (the command line, the level list) become
-// paths under "Data/". Such a name may not leave that folder: a name with a path separator, a
-// ".." or a drive prefix is refused.
+// Names read from outside the code (the command line, the level list, the product settings)
+// become paths: data files under "Data/", the product's folder under the user's data folder.
+// Such a name may not leave its folder: a name with a path separator, a ".." or a drive prefix
+// is refused.
 
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/String.h"

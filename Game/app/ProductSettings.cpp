@@ -4,6 +4,7 @@
 #include "Engine/foundation/OsServices.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
+#include "Game/app/DataPaths.h"
 #include "Game/app/ValueParsing.h"
 
 namespace {
@@ -18,7 +19,10 @@ void ApplyProductAttribute(const XmlAttribute& attribute, VersionSettings& setti
     const WString& name = attribute.name;
     const WString& value = attribute.value;
     if (Is(name, u"productName")) {
-        shell.productName = NarrowWString(value);
+        // The product names the user's data folder, so it must stay one folder name.
+        String productName = NarrowWString(value);
+        if (IsSafeDataName(productName, "productName"))
+            shell.productName = productName;
     } else if (Is(name, u"title")) {
         shell.windowTitle = value;
     } else if (Is(name, u"lang")) {

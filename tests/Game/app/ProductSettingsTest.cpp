@@ -115,6 +115,14 @@ TEST(ProductSettingsTest, NamesMatchInAnyCaseAndAnywhere)
     EXPECT_EQ(s.version.numTotalResources, 0);
 }
 
+TEST(ProductSettingsTest, AProductNameThatWouldLeaveTheUserFolderIsRefused)
+{
+    for (const char* name : {"..", "a/b", "..\\x", "C:Games"}) {
+        Settings s = Read(std::string("<v><product productName=\"") + name + "\"/></v>");
+        EXPECT_EQ(s.shell.productName, String("Product")) << name;
+    }
+}
+
 TEST(ProductSettingsTest, SplashImagesInFileOrder)
 {
     Settings s = Read("<v><splash image=\"Images/Splash/Logo\"/><Splash/>"
