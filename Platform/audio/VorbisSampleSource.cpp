@@ -1,5 +1,9 @@
 #include "Platform/audio/VorbisSampleSource.h"
 
+#include "Platform/system/WinFiles.h"
+
+#include <cstdio>
+
 #include <vorbis/vorbisfile.h>
 
 namespace plat {
@@ -13,10 +17,16 @@ Ref<VorbisSampleSource> VorbisSampleSource::Open(const char* path)
 {
     if (!path || !*path)
         return nullptr;
-    auto file = std::make_unique<File>();
-    // On failure ov_fopen closes the file and leaves the decoder cleared.
-    if (ov_fopen(path, &file->vf) != 0)
+    // Through the system layer, so that separators and letter case resolve as for every data file.
+    FILE* handle = FOpen(path, "rb");
+    if (!handle)
         return nullptr;
+    auto file = std::make_unique<File>();
+    // On success the decoder owns the FILE and closes it in ov_clear; on failure it is still ours.
+    if (ov_open_callbacks(handle, &file->vf, nullptr, 0, OV_CALLBACKS_DEFAULT) != 0) {
+        std::fclose(handle);
+        return nullptr;
+    }
     const vorbis_info* info = ov_info(&file->vf, -1);
     if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0)
         return nullptr;

@@ -1,20 +1,19 @@
 #include "Engine/runtime/app/DeviceFactory.h"
 
-#include "Engine/runtime/audio/AudioInterface.h"
+#include "Engine/runtime/audio/AudioAudiere.h"
 #include "Engine/runtime/graphics/GraphicsInterface.h"
 
 namespace {
 
-// Until the renderer and the audio implementation exist, the interfaces' own do-nothing
-// operations stand in for them.
+// Until the renderer exists, the interface's own do-nothing operations stand in for it.
 GraphicsInterface* CreateDefaultGraphics(GameAppBase* app)
 {
     return new GraphicsInterface(app);
 }
 
-AudioInterface* CreateDefaultAudio(GameAppBase*)
+AudioInterface* CreateDefaultAudio(GameAppBase* app)
 {
-    return new AudioInterface();
+    return new AudioAudiere(app);
 }
 
 DeviceFactory current;

@@ -87,6 +87,17 @@ TEST_F(SampleSourceTest, ReadsInPiecesAndRewinds)
     EXPECT_TRUE(std::equal(piece.begin(), piece.end(), whole->GetSamples()));
 }
 
+TEST_F(SampleSourceTest, FindsAFileNamedInAnotherCaseOrWithBackslashes)
+{
+    ToneFile("MusicMainMenu.ogg", 4000, 2, 44100);
+    for (const std::string& name : {Path("musicmainmenu.OGG"), dir_ + "\\MUSICMAINMENU.ogg"}) {
+        SCOPED_TRACE(name);
+        Ref<SampleSource> source = OpenSampleSource(name.c_str());
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->GetFormat().channelCount, 2);
+    }
+}
+
 TEST_F(SampleSourceTest, FilesThatAreNotPlayableOggVorbisOpenAsNothing)
 {
     const std::string good = ReadBytes(ToneFile("good.ogg", 20000, 2, 44100));
