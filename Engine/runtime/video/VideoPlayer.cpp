@@ -15,6 +15,9 @@ struct ConversionTables {
     int32_t crToG[256];
     int32_t cbToG[256];
     int32_t cbToB[256];
+    // Luma plus a chroma term lies in -222 .. 477 (the tables' extremes); this maps it to 0..255.
+    static constexpr int ClampOffset = 256;
+    uint8_t clamp[1024];
 
     ConversionTables()
     {
@@ -24,6 +27,8 @@ struct ConversionTables {
             cbToG[i] = (22020 * i - 2785792) >> 16;
             cbToB[i] = (113508 * i - 14496256) >> 16;
         }
+        for (int i = 0; i < 1024; ++i)
+            clamp[i] = static_cast<uint8_t>(std::clamp(i - ClampOffset, 0, 255));
     }
 };
 
@@ -33,26 +38,23 @@ const ConversionTables& Tables()
     return tables;
 }
 
-// What one chroma sample adds to the luma of the pixels that share it.
+// What one chroma sample adds to the luma of the pixels that share it, as positions in the
+// clamping table.
 struct Chroma {
-    int32_t red;
-    int32_t green;
-    int32_t blue;
+    const uint8_t* red;
+    const uint8_t* green;
+    const uint8_t* blue;
 };
 
 inline Chroma ChromaAt(const ConversionTables& t, uint8_t cb, uint8_t cr)
 {
-    return {t.crToR[cr], -t.cbToG[cb] - t.crToG[cr], t.cbToB[cb]};
+    const uint8_t* base = t.clamp + ConversionTables::ClampOffset;
+    return {base + t.crToR[cr], base - t.cbToG[cb] - t.crToG[cr], base + t.cbToB[cb]};
 }
 
-inline uint32_t Clamp255(int32_t value)
+inline uint32_t ToPixel(int luma, const Chroma& c)
 {
-    return static_cast<uint32_t>(std::clamp(value, 0, 255));
-}
-
-inline uint32_t ToPixel(int32_t luma, const Chroma& c)
-{
-    return 0xFF000000u | Clamp255(luma + c.red) << 16 | Clamp255(luma + c.green) << 8 | Clamp255(luma + c.blue);
+    return 0xFF000000u | uint32_t(c.red[luma]) << 16 | uint32_t(c.green[luma]) << 8 | c.blue[luma];
 }
 
 const uint8_t* RowOf(const th_img_plane& plane, int row)

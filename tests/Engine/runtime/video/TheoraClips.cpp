@@ -3,7 +3,6 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -243,17 +242,6 @@ std::vector<uint8_t> EncodeAudioOnly()
         audio.Write(2205, out);
     audio.Write(0, out);
     return out;
-}
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw std::runtime_error("cannot write " + path);
-    size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (written != bytes.size())
-        throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace testvideo

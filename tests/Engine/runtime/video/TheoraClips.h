@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace testvideo {
@@ -48,7 +47,5 @@ bool InsideStripes(int frame, int i, int j);
 std::vector<uint8_t> EncodeClip(const ClipSpec& spec);
 // An Ogg file that holds only a Vorbis stream.
 std::vector<uint8_t> EncodeAudioOnly();
-
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace testvideo

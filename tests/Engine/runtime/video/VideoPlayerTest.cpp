@@ -3,6 +3,7 @@
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/Image.h"
 #include "tests/Engine/runtime/resources/RecordingListener.h"
+#include "tests/Engine/runtime/resources/ImageWriters.h"
 #include "tests/Engine/runtime/video/TheoraClips.h"
 #include "tests/Platform/system/ScratchFolder.h"
 
@@ -150,7 +151,7 @@ protected:
     std::string WriteClip(const std::string& name, const std::vector<uint8_t>& bytes)
     {
         std::string path = scratch_ / name;
-        testvideo::WriteFile(path, bytes);
+        testimg::WriteFile(path, bytes);
         return path;
     }
 
