@@ -208,10 +208,9 @@ std::unique_ptr<AnimationSequence> ReadSequence(XmlReader& reader)
     const int depth = reader.GetDepth();
     auto sequence = std::make_unique<AnimationSequence>();
     sequence->name = NarrowedName(reader);
-    if (const WString* fps = FindAttribute(reader, u"fps"))
-        sequence->fps = std::max(fps->ToInt(), 0);
-    if (sequence->fps < 1)
-        sequence->fps = 15;
+    const WString* fps = FindAttribute(reader, u"fps");
+    const int rate = fps ? fps->ToInt() : 0;
+    sequence->fps = rate >= 1 ? rate : 15;
 
     AnimationTag* tag = nullptr;  // the Tag being read
     WString tagText;
