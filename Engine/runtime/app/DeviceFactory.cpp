@@ -1,17 +1,16 @@
 #include "Engine/runtime/app/DeviceFactory.h"
 
 #include "Engine/runtime/audio/AudioInterface.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
+#include "Engine/runtime/graphics/GraphicsD3D8.h"
 
 namespace {
 
-// Until the renderer and the audio implementation exist, the interfaces' own do-nothing
-// operations stand in for them.
 GraphicsInterface* CreateDefaultGraphics(GameAppBase* app)
 {
-    return new GraphicsInterface(app);
+    return new GraphicsD3D8(app);
 }
 
+// Until the audio implementation exists, the interface's own do-nothing operations stand in.
 AudioInterface* CreateDefaultAudio(GameAppBase*)
 {
     return new AudioInterface();
