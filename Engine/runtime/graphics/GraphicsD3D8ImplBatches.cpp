@@ -10,71 +10,75 @@
 #include "Platform/graphics/D3DX8.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 // A piece smaller than this is not worth drawing when the buffers can start over instead.
 constexpr int kSmallestPiece = 64;
 
-// How one primitive of a batch is laid out in the buffers.
-struct PrimitiveShape {
-    const uint16_t* indices; // relative to the primitive's first vertex
-    int indexCount;
-    int vertexCount;
-    D3DPRIMITIVETYPE type;
-    int trianglesOrLines; // device primitives per batch primitive
+// How one primitive of a batch is laid out in the buffers; indices are relative to the
+// primitive's first vertex.
+struct QuadShape {
+    static constexpr uint16_t kIndices[6] = {0, 1, 2, 2, 3, 0};
+    static constexpr int kVertices = 4;
+    static constexpr D3DPRIMITIVETYPE kType = D3DPT_TRIANGLELIST;
+    static constexpr int kDevicePrimitives = 2; // triangles
 };
 
-const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 3, 0};
-const uint16_t kLineIndices[2] = {0, 1};
-const PrimitiveShape kQuadShape = {kQuadIndices, 6, 4, D3DPT_TRIANGLELIST, 2};
-const PrimitiveShape kLineShape = {kLineIndices, 2, 2, D3DPT_LINELIST, 1};
+struct LineShape {
+    static constexpr uint16_t kIndices[2] = {0, 1};
+    static constexpr int kVertices = 2;
+    static constexpr D3DPRIMITIVETYPE kType = D3DPT_LINELIST;
+    static constexpr int kDevicePrimitives = 1;
+};
 
-int Room(const DynamicIndexBuffer& indices, const DynamicVertexBuffer& vertices, const PrimitiveShape& shape)
+template <class Shape>
+int Room(const DynamicIndexBuffer& indices, const DynamicVertexBuffer& vertices)
 {
-    return Min(indices.Room() / shape.indexCount, vertices.Room() / shape.vertexCount);
+    return Min(indices.Room() / static_cast<int>(std::size(Shape::kIndices)), vertices.Room() / Shape::kVertices);
 }
 
 // The primitives of the next piece: as many of the remaining ones as both buffers still hold.
 // When fewer fit, and fewer than kSmallestPiece, both buffers start over first; after that the
 // piece takes what fits, however few, so that the small two-texture buffer drains its batch.
-int NextPiece(DynamicIndexBuffer& indices, DynamicVertexBuffer& vertices, const PrimitiveShape& shape, int remaining)
+template <class Shape>
+int NextPiece(DynamicIndexBuffer& indices, DynamicVertexBuffer& vertices, int remaining)
 {
-    int room = Room(indices, vertices, shape);
+    int room = Room<Shape>(indices, vertices);
     if (room < remaining && room < kSmallestPiece) {
         indices.Rewind();
         vertices.Rewind();
-        room = Room(indices, vertices, shape);
+        room = Room<Shape>(indices, vertices);
     }
     return Min(room, remaining);
 }
 
 // Draws a batch piece by piece: `write(vertices, first, n)` fills the vertices of primitives
 // [first, first + n). A piece whose vertex lock gives no memory is skipped.
-template <class Vertex, class WriteVertices>
-void DrawPieces(GraphicsD3D8Impl& renderer, DynamicVertexBuffer& vertices, const PrimitiveShape& shape, int count,
-                WriteVertices write)
+template <class Shape, class Vertex, class WriteVertices>
+void DrawPieces(GraphicsD3D8Impl& renderer, DynamicVertexBuffer& vertices, int count, WriteVertices write)
 {
     DynamicIndexBuffer& indices = renderer.indexBuffer;
     for (int done = 0; done < count;) {
-        const int n = NextPiece(indices, vertices, shape, count - done);
-        uint16_t* index = indices.Lock(n * shape.indexCount);
+        const int n = NextPiece<Shape>(indices, vertices, count - done);
+        uint16_t* index = indices.Lock(n * static_cast<int>(std::size(Shape::kIndices)));
         for (int i = 0; i < n; ++i) {
-            const uint16_t base = static_cast<uint16_t>(i * shape.vertexCount);
-            for (int k = 0; k < shape.indexCount; ++k)
-                *index++ = static_cast<uint16_t>(base + shape.indices[k]);
+            const uint16_t base = static_cast<uint16_t>(i * Shape::kVertices);
+            for (uint16_t k : Shape::kIndices)
+                *index++ = static_cast<uint16_t>(base + k);
         }
         indices.Unlock();
-        auto* vertex = static_cast<Vertex*>(vertices.Lock(n * shape.vertexCount));
+        auto* vertex = static_cast<Vertex*>(vertices.Lock(n * Shape::kVertices));
         if (vertex)
             write(vertex, done, n);
         vertices.Unlock();
         if (vertex) {
             IDirect3DDevice8* device = renderer.device;
             device->SetIndices(indices.buffer, static_cast<UINT>(vertices.lockFirst));
-            device->DrawIndexedPrimitive(shape.type, 0, static_cast<UINT>(n * shape.vertexCount),
+            device->DrawIndexedPrimitive(Shape::kType, 0, static_cast<UINT>(n * Shape::kVertices),
                                          static_cast<UINT>(indices.lockFirst),
-                                         static_cast<UINT>(n * shape.trianglesOrLines));
+                                         static_cast<UINT>(n * Shape::kDevicePrimitives));
         }
         done += n;
     }
@@ -94,14 +98,14 @@ float InverseSize(const CachedTexture* entry, bool horizontal)
 
 // Quad corners sit half a pixel before the pixel centres they cover.
 template <class Vertex>
-void PlaceCorner(Vertex& v, const Vector2& corner, const VertexScale& scale, Color32 color, Color32 effectColor)
+void PlaceCorner(Vertex& v, const Vector2& corner, const VertexScale& scale, D3DCOLOR diffuse, D3DCOLOR specular)
 {
     v.x = (corner.x - 0.5f) * scale.x;
     v.y = (corner.y - 0.5f) * scale.y;
     v.z = 0.0f;
     v.rhw = 1.0f;
-    v.diffuse = color.ToArgb();
-    v.specular = effectColor.ToArgb();
+    v.diffuse = diffuse;
+    v.specular = specular;
 }
 
 } // namespace
@@ -163,10 +167,12 @@ void GraphicsD3D8Impl::DrawQuads(Material* texture, int count, const QuadRecord*
         const float invW = InverseSize(currentEntry, true);
         const float invH = InverseSize(currentEntry, false);
         const VertexScale scale = vistaBlitHack ? VertexScale{vertexScaleX, vertexScaleY} : VertexScale{1.0f, 1.0f};
-        DrawPieces<QuadVertex>(*this, quadVertices, kQuadShape, count, [&](QuadVertex* v, int first, int n) {
+        DrawPieces<QuadShape, QuadVertex>(*this, quadVertices, count, [&](QuadVertex* v, int first, int n) {
             for (const QuadRecord* q = quads + first; q < quads + first + n; ++q) {
+                const D3DCOLOR diffuse = q->color.ToArgb();
+                const D3DCOLOR specular = q->effectColor.ToArgb();
                 for (int k = 0; k < 4; ++k, ++v) {
-                    PlaceCorner(*v, q->corners[k], scale, q->color, q->effectColor);
+                    PlaceCorner(*v, q->corners[k], scale, diffuse, specular);
                     v->u = q->texels[k].x * invW;
                     v->v = q->texels[k].y * invH;
                 }
@@ -191,10 +197,12 @@ void GraphicsD3D8Impl::DrawQuadsEx(int mode, Material* texture0, Material* textu
         const float invW1 = InverseSize(second, true);
         const float invH1 = InverseSize(second, false);
         const VertexScale scale = vistaBlitHack ? VertexScale{vertexScaleX, vertexScaleY} : VertexScale{1.0f, 1.0f};
-        DrawPieces<QuadVertexEx>(*this, quadVerticesEx, kQuadShape, count, [&](QuadVertexEx* v, int first, int n) {
+        DrawPieces<QuadShape, QuadVertexEx>(*this, quadVerticesEx, count, [&](QuadVertexEx* v, int first, int n) {
             for (const QuadRecordEx* q = quads + first; q < quads + first + n; ++q) {
+                const D3DCOLOR diffuse = q->color.ToArgb();
+                const D3DCOLOR specular = q->effectColor.ToArgb();
                 for (int k = 0; k < 4; ++k, ++v) {
-                    PlaceCorner(*v, q->corners[k], scale, q->color, q->effectColor);
+                    PlaceCorner(*v, q->corners[k], scale, diffuse, specular);
                     v->u0 = q->texels0[k].x * invW0;
                     v->v0 = q->texels0[k].y * invH0;
                     v->u1 = q->texels1[k].x * invW1;
@@ -218,7 +226,7 @@ void GraphicsD3D8Impl::DrawLines(int count, const LineRecord* lines)
         // Lines blend by alpha whatever the blend mode, and never take the alpha test.
         ApplyRenderState(kFlatDrawing | kBlendAlpha);
         const VertexScale scale = vistaBlitHack ? VertexScale{vertexScaleX, vertexScaleY} : VertexScale{1.0f, 1.0f};
-        DrawPieces<QuadVertex>(*this, quadVertices, kLineShape, count, [&](QuadVertex* v, int first, int n) {
+        DrawPieces<LineShape, QuadVertex>(*this, quadVertices, count, [&](QuadVertex* v, int first, int n) {
             for (const LineRecord* line = lines + first; line < lines + first + n; ++line) {
                 // Line ends stay on the pixel centres: no half-pixel offset.
                 *v++ = {line->from.x * scale.x, line->from.y * scale.y, 0.0f, 1.0f, line->fromColor.ToArgb(), 0, 0, 0};
