@@ -94,13 +94,20 @@ void SetCounters(benchmark::State& state)
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Opens the scene or marks the benchmark skipped.
+bool OpenScene(QuadScene& scene, plat::GraphicsBackend backend, benchmark::State& state)
+{
+    if (scene.Open(backend))
+        return true;
+    state.SkipWithError("the device could not be opened");
+    return false;
+}
+
 void BM_QuadFrameRecording(benchmark::State& state)
 {
     QuadScene scene;
-    if (!scene.Open(plat::GraphicsBackend::Recording)) {
-        state.SkipWithError("no recording device");
+    if (!OpenScene(scene, plat::GraphicsBackend::Recording, state))
         return;
-    }
     for (auto _ : state) {
         scene.Frame();
         // The recording device logs every call; the log is emptied outside the measurement.
@@ -115,10 +122,8 @@ BENCHMARK(BM_QuadFrameRecording)->Unit(benchmark::kMicrosecond);
 void BM_QuadFrameOpenGlSubmit(benchmark::State& state)
 {
     QuadScene scene;
-    if (!scene.Open(plat::GraphicsBackend::OpenGL)) {
-        state.SkipWithError("no OpenGL device");
+    if (!OpenScene(scene, plat::GraphicsBackend::OpenGL, state))
         return;
-    }
     for (auto _ : state) {
         scene.Frame();
         state.PauseTiming();
@@ -132,10 +137,8 @@ BENCHMARK(BM_QuadFrameOpenGlSubmit)->Unit(benchmark::kMicrosecond);
 void BM_QuadFrameOpenGlPresented(benchmark::State& state)
 {
     QuadScene scene;
-    if (!scene.Open(plat::GraphicsBackend::OpenGL)) {
-        state.SkipWithError("no OpenGL device");
+    if (!OpenScene(scene, plat::GraphicsBackend::OpenGL, state))
         return;
-    }
     for (auto _ : state) {
         scene.Frame();
         scene.Present();

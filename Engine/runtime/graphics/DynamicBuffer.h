@@ -53,51 +53,87 @@ public:
     int lockCount = 0;
 };
 
-class DynamicIndexBuffer : public DynamicBufferCursor {
+// A dynamic device buffer of either kind: the buffer, its cursor and whether it is locked.
+template <class DeviceBuffer>
+class DynamicBuffer : public DynamicBufferCursor {
 public:
-    static constexpr int kCapacity = 24576; // 16-bit indices: 4096 quads
+    DynamicBuffer(int elementCapacity, int elementBytes)
+        : DynamicBufferCursor(elementCapacity), elementSize(elementBytes)
+    {
+    }
+    DynamicBuffer(const DynamicBuffer&) = delete;
+    DynamicBuffer& operator=(const DynamicBuffer&) = delete;
+    ~DynamicBuffer() { Release(); }
 
-    DynamicIndexBuffer() : DynamicBufferCursor(kCapacity) {}
-    DynamicIndexBuffer(const DynamicIndexBuffer&) = delete;
-    DynamicIndexBuffer& operator=(const DynamicIndexBuffer&) = delete;
-    ~DynamicIndexBuffer() { Release(); }
+    void Release()
+    {
+        if (buffer)
+            buffer->Release();
+        buffer = nullptr;
+        locked_ = false;
+    }
+    // Ends a lock that succeeded; nothing otherwise.
+    void Unlock()
+    {
+        if (locked_)
+            buffer->Unlock();
+        locked_ = false;
+    }
 
-    // Throws Zorvat::GraphicsDeviceException when the device refuses the buffer.
-    void Create(IDirect3DDevice8* device);
-    void Release();
-    // The n indices of the next piece; throws Zorvat::GraphicsDeviceException when the lock
-    // fails or yields no memory.
-    uint16_t* Lock(int n);
-    void Unlock();
+    DeviceBuffer* buffer = nullptr;
+    int elementSize;
 
-    IDirect3DIndexBuffer8* buffer = nullptr;
+protected:
+    // Starts a fresh round on a buffer the device just made.
+    void Adopt(DeviceBuffer* made)
+    {
+        buffer = made;
+        position = 0;
+        discardNext = false;
+    }
+    // Locks the next n elements: the result of the lock and its memory (null when none).
+    HRESULT LockElements(int n, BYTE** data)
+    {
+        const DWORD flags = Advance(n);
+        *data = nullptr;
+        if (!buffer)
+            return D3DERR_INVALIDCALL;
+        const HRESULT result = buffer->Lock(static_cast<UINT>(lockFirst * elementSize),
+                                            static_cast<UINT>(n * elementSize), data, flags);
+        // A lock that gave no memory still holds the buffer until Unlock.
+        locked_ = SUCCEEDED(result);
+        return result;
+    }
 
 private:
     bool locked_ = false;
 };
 
-class DynamicVertexBuffer : public DynamicBufferCursor {
+class DynamicIndexBuffer : public DynamicBuffer<IDirect3DIndexBuffer8> {
+public:
+    static constexpr int kCapacity = 24576; // 16-bit indices: 4096 quads
+
+    DynamicIndexBuffer() : DynamicBuffer(kCapacity, sizeof(uint16_t)) {}
+
+    // Throws Zorvat::GraphicsDeviceException when the device refuses the buffer.
+    void Create(IDirect3DDevice8* device);
+    // The n indices of the next piece; throws Zorvat::GraphicsDeviceException when the lock
+    // fails or yields no memory.
+    uint16_t* Lock(int n);
+};
+
+class DynamicVertexBuffer : public DynamicBuffer<IDirect3DVertexBuffer8> {
 public:
     DynamicVertexBuffer(DWORD vertexFormat, int vertexStride, int vertexCapacity)
-        : DynamicBufferCursor(vertexCapacity), format(vertexFormat), stride(vertexStride)
+        : DynamicBuffer(vertexCapacity, vertexStride), format(vertexFormat), stride(vertexStride)
     {
     }
-    DynamicVertexBuffer(const DynamicVertexBuffer&) = delete;
-    DynamicVertexBuffer& operator=(const DynamicVertexBuffer&) = delete;
-    ~DynamicVertexBuffer() { Release(); }
 
     // False when the device refuses the buffer; draws through it are skipped then.
     bool Create(IDirect3DDevice8* device);
-    void Release();
     // The n vertices of the next piece; null when the lock fails or yields no memory.
     void* Lock(int n);
-    // Ends a lock that succeeded; nothing otherwise.
-    void Unlock();
 
-    IDirect3DVertexBuffer8* buffer = nullptr;
     DWORD format;
     int stride;
-
-private:
-    bool locked_ = false;
 };

@@ -174,8 +174,13 @@ private:
     void CreateDevice(HWND window);
     bool WaitUntilResettable();
     DWORD ApplyColorEffect(CachedTexture& entry);
+    // The factors of vertex positions: the blitting hack's scales, else 1.
+    float DrawingScaleX() const { return vistaBlitHack ? vertexScaleX : 1.0f; }
+    float DrawingScaleY() const { return vistaBlitHack ? vertexScaleY : 1.0f; }
     void ApplyBlendCode(RenderStateWord code);
     void ApplyAlphaFunction(RenderStateWord function);
+    // The entry of a resource that has a listener, or null.
+    CachedTexture* ListenedEntry(const ResourceBase* resource) const;
     // Forgets the current quad binding when it is the entry's.
     void ForgetBinding(const CachedTexture* entry);
 };

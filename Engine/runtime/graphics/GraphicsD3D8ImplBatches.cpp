@@ -166,7 +166,7 @@ void GraphicsD3D8Impl::DrawQuads(Material* texture, int count, const QuadRecord*
         ApplyRenderState(appliedRenderState | kFlatDrawing);
         const float invW = InverseSize(currentEntry, true);
         const float invH = InverseSize(currentEntry, false);
-        const VertexScale scale = vistaBlitHack ? VertexScale{vertexScaleX, vertexScaleY} : VertexScale{1.0f, 1.0f};
+        const VertexScale scale{DrawingScaleX(), DrawingScaleY()};
         DrawPieces<QuadShape, QuadVertex>(*this, quadVertices, count, [&](QuadVertex* v, int first, int n) {
             for (const QuadRecord* q = quads + first; q < quads + first + n; ++q) {
                 const D3DCOLOR diffuse = q->color.ToArgb();
@@ -196,7 +196,7 @@ void GraphicsD3D8Impl::DrawQuadsEx(int mode, Material* texture0, Material* textu
         const float invH0 = InverseSize(currentEntry, false);
         const float invW1 = InverseSize(second, true);
         const float invH1 = InverseSize(second, false);
-        const VertexScale scale = vistaBlitHack ? VertexScale{vertexScaleX, vertexScaleY} : VertexScale{1.0f, 1.0f};
+        const VertexScale scale{DrawingScaleX(), DrawingScaleY()};
         DrawPieces<QuadShape, QuadVertexEx>(*this, quadVerticesEx, count, [&](QuadVertexEx* v, int first, int n) {
             for (const QuadRecordEx* q = quads + first; q < quads + first + n; ++q) {
                 const D3DCOLOR diffuse = q->color.ToArgb();
@@ -225,7 +225,7 @@ void GraphicsD3D8Impl::DrawLines(int count, const LineRecord* lines)
         BindNoTexture();
         // Lines blend by alpha whatever the blend mode, and never take the alpha test.
         ApplyRenderState(kFlatDrawing | kBlendAlpha);
-        const VertexScale scale = vistaBlitHack ? VertexScale{vertexScaleX, vertexScaleY} : VertexScale{1.0f, 1.0f};
+        const VertexScale scale{DrawingScaleX(), DrawingScaleY()};
         DrawPieces<LineShape, QuadVertex>(*this, quadVertices, count, [&](QuadVertex* v, int first, int n) {
             for (const LineRecord* line = lines + first; line < lines + first + n; ++line) {
                 // Line ends stay on the pixel centres: no half-pixel offset.

@@ -28,6 +28,20 @@ IDirect3DSurface8* CaptureRenderTarget(IDirect3DDevice8* device, const RECT& edg
     return image;
 }
 
+// Hands the surface's pixels and row pitch to `copy` while it is locked for reading, then
+// releases the surface.
+template <class Copy>
+void ReadAndRelease(IDirect3DSurface8* surface, Copy copy)
+{
+    D3DLOCKED_RECT locked{};
+    if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        if (locked.pBits)
+            copy(static_cast<const uint8_t*>(locked.pBits), locked.Pitch);
+        surface->UnlockRect();
+    }
+    surface->Release();
+}
+
 } // namespace
 
 void GraphicsD3D8Impl::ReadBackBuffer(Image& out, const IntRect& source, const IntPoint& size)
@@ -47,21 +61,15 @@ void GraphicsD3D8Impl::ReadBackBuffer(Image& out, const IntRect& source, const I
     IDirect3DSurface8* image = CaptureRenderTarget(device, edges, size.x, size.y, D3DFMT_A8R8G8B8);
     if (!image)
         return;
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(image->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        if (locked.pBits) {
-            const int rowBytes = size.x * 4;
-            out.width = size.x;
-            out.height = size.y;
-            out.pixelFormat = PixelFormatA8R8G8B8;
-            out.pixels.SetCount(rowBytes * size.y);
-            for (int y = 0; y < size.y; ++y)
-                std::memcpy(out.pixels.GetData() + y * rowBytes,
-                            static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch, rowBytes);
-        }
-        image->UnlockRect();
-    }
-    image->Release();
+    ReadAndRelease(image, [&](const uint8_t* bits, int pitch) {
+        const int rowBytes = size.x * 4;
+        out.width = size.x;
+        out.height = size.y;
+        out.pixelFormat = PixelFormatA8R8G8B8;
+        out.pixels.SetCount(rowBytes * size.y);
+        for (int y = 0; y < size.y; ++y)
+            std::memcpy(out.pixels.GetData() + y * rowBytes, bits + y * pitch, rowBytes);
+    });
 }
 
 void GraphicsD3D8Impl::WriteBackBuffer(Image& image, const IntRect& sourceEdges, const IntRect& target)
@@ -91,17 +99,10 @@ void GraphicsD3D8Impl::WriteBackBuffer(Image& image, const IntRect& sourceEdges,
     IDirect3DSurface8* surface = CaptureRenderTarget(device, edges, target.width, target.height, format);
     if (!surface)
         return;
-    D3DLOCKED_RECT locked{};
-    if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
-        if (locked.pBits) {
-            const int rowBytes = (right - left) * bytesPerPixel;
-            for (int y = top; y < bottom; ++y)
-                std::memcpy(image.pixels.GetData() + y * pitch + left * bytesPerPixel,
-                            static_cast<const uint8_t*>(locked.pBits) + (y - target.y) * locked.Pitch +
-                                (left - target.x) * bytesPerPixel,
-                            rowBytes);
-        }
-        surface->UnlockRect();
-    }
-    surface->Release();
+    ReadAndRelease(surface, [&](const uint8_t* bits, int surfacePitch) {
+        const int rowBytes = (right - left) * bytesPerPixel;
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(image.pixels.GetData() + y * pitch + left * bytesPerPixel,
+                        bits + (y - target.y) * surfacePitch + (left - target.x) * bytesPerPixel, rowBytes);
+    });
 }

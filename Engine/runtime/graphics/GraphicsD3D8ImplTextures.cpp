@@ -65,6 +65,11 @@ void GraphicsD3D8Impl::UnlockTexture(Bitmap*)
 {
 }
 
+CachedTexture* GraphicsD3D8Impl::ListenedEntry(const ResourceBase* resource) const
+{
+    return (resource && resource->GetListener()) ? FindTexture(resource) : nullptr;
+}
+
 void GraphicsD3D8Impl::ForgetBinding(const CachedTexture* entry)
 {
     // The next draw of the resource binds again instead of trusting the stage it last used.
@@ -93,9 +98,7 @@ void GraphicsD3D8Impl::OnResourceDestroyed(ResourceBase* resource)
 
 void GraphicsD3D8Impl::OnResourceReload(ResourceBase* resource)
 {
-    if (!resource || !resource->GetListener())
-        return;
-    if (CachedTexture* entry = FindTexture(resource)) {
+    if (CachedTexture* entry = ListenedEntry(resource)) {
         ForgetBinding(entry);
         entry->Unload(this);
         entry->Load(this);
@@ -104,9 +107,7 @@ void GraphicsD3D8Impl::OnResourceReload(ResourceBase* resource)
 
 void GraphicsD3D8Impl::OnResourceUnload(ResourceBase* resource)
 {
-    if (!resource || !resource->GetListener())
-        return;
-    if (CachedTexture* entry = FindTexture(resource)) {
+    if (CachedTexture* entry = ListenedEntry(resource)) {
         ForgetBinding(entry);
         entry->Unload(this);
     }
