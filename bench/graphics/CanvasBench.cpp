@@ -111,5 +111,3 @@ void BM_SpritesRotatedSorted(benchmark::State& state)
 BENCHMARK(BM_SpritesSortedByImage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesInterleaved)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpritesRotatedSorted)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();

@@ -1,14 +1,13 @@
 #include "Engine/runtime/app/DeviceFactory.h"
 
 #include "Engine/runtime/audio/AudioAudiere.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
+#include "Engine/runtime/graphics/GraphicsD3D8.h"
 
 namespace {
 
-// Until the renderer exists, the interface's own do-nothing operations stand in for it.
 GraphicsInterface* CreateDefaultGraphics(GameAppBase* app)
 {
-    return new GraphicsInterface(app);
+    return new GraphicsD3D8(app);
 }
 
 AudioInterface* CreateDefaultAudio(GameAppBase* app)

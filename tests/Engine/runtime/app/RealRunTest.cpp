@@ -95,7 +95,9 @@ TEST(RealRunTest, OffscreenWindowRunsFramesAndShutsDownCleanly)
     const std::filesystem::path logPath = appData / "ZorvatGames" / "Product" / (exeName + ".log.txt");
     std::ifstream in(logPath, std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(log.rfind("  window 640 x 480, windowed\nInitialized in ", 0), 0u) << log;
+    // The graphics device logs its start-up first.
+    EXPECT_EQ(log.rfind("Initializing Direct3D...\n", 0), 0u) << log;
+    EXPECT_NE(log.find("\n\n  window 640 x 480, windowed\nInitialized in "), std::string::npos) << log;
     EXPECT_NE(log.find("  250 frames, "), std::string::npos) << log;
     EXPECT_NE(log.find(" frames per second\nShutting down.\n"), std::string::npos) << log;
     std::printf("---- %s\n%s----\n", logPath.c_str(), log.c_str());
