@@ -1,0 +1,132 @@
+#pragma once
+// The engine's forward-only XML pull reader. It takes the subset of XML the data files use: a
+// declaration, comments, processing instructions, elements with attributes and text, in
+// UTF-8, UTF-16 (either byte order) or windows-1251. No DTD, CDATA, namespaces or validation.
+//
+// Errors never throw: the first one is logged with the file name and line, and from then on
+// every Read returns false, so a loader's loop ends and the loader keeps its defaults.
+//
+//     XmlReader reader(path);
+//     reader.ReadStartElement();                 // into the root
+//     while (reader.Read()) {
+//         if (reader.GetNodeType() == XmlNodeType::Element && reader.GetName() == u"Item")
+//             ...
+//     }
+
+#include "Engine/foundation/Array.h"
+#include "Engine/foundation/String.h"
+#include "Engine/foundation/TextEncoding.h"
+#include "Engine/foundation/WString.h"
+
+#include <cstdint>
+#include <memory>
+
+enum class XmlNodeType : int {
+    None = 0,
+    XmlDeclaration = 1,         // <?xml ... ?>
+    ProcessingInstruction = 2,  // any other <? ... ?>
+    Comment = 3,
+    Element = 4,     // a start tag
+    EndElement = 5,  // an end tag, or the end of an empty-element tag
+    Text = 6,
+};
+
+struct XmlAttribute {
+    WString name;
+    WString value;  // entities already decoded
+};
+
+class XmlReader {
+public:
+    // The file is read at the first Read.
+    explicit XmlReader(const String& fileName);
+    // Reads a copy of the bytes; nothing comes from disk.
+    explicit XmlReader(const Array<uint8_t>& bytes);
+    ~XmlReader();
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    // The next node; false at the end of the input and after an error.
+    bool Read();
+
+    // Reads forward to an Element (true) or an EndElement (false); an Element already current
+    // answers without reading.
+    bool IsStartElement();
+    // Reads forward to an EndElement (true) or an Element (false).
+    bool IsEndElement();
+    // Moves past the next start tag / end tag, or reports that one was expected.
+    void ReadStartElement();
+    void ReadEndElement();
+    // Passes comments and processing instructions; true when a Text node is reached.
+    bool MoveToContent();
+    // On an Element: past its end tag, children included. Otherwise: one Read.
+    void Skip();
+
+    // The current text content, then one Read past it. Anything else is reported and gives
+    // false, 0 or an empty string. A text that is no number reads as 0 without an error.
+    bool ReadContentAsBool();
+    int ReadContentAsInt();
+    float ReadContentAsFloat();
+    WString ReadContentAsString();
+    // A start tag, its text content and its end tag.
+    bool ReadElementBool();
+    int ReadElementInt();
+    float ReadElementFloat();
+    WString ReadElementString();
+
+    // The index of the current node's first attribute of that name; -1 when none.
+    int FindAttribute(const char16_t* name) const;
+    int FindAttributeNoCase(const char16_t* name) const;
+
+    XmlNodeType GetNodeType() const { return nodeType_; }
+    // Element, end element, declaration or instruction name; empty otherwise.
+    const WString& GetName() const { return name_; }
+    // A Text node's raw text, a comment's body, a declaration's or instruction's raw content,
+    // or an Element's raw attribute list.
+    const WString& GetValue() const { return value_; }
+    const Array<XmlAttribute>& GetAttributes() const { return attributes_; }
+    // The number of open elements, not counting the current Element itself.
+    int GetDepth() const { return depth_; }
+    int GetLine() const { return line_; }
+    TextEncoding GetEncoding() const { return encoding_; }
+    const String& GetFileName() const { return fileName_; }
+    bool HasError() const { return error_; }
+
+private:
+    bool Load();
+    bool ReadFile();
+    bool DecodeInput();
+    bool DetectDeclaredEncoding();
+    void DecodeText(const uint8_t* bytes, int count);
+
+    void ClearNode();
+    bool ParseNode();
+    void ParseText();
+    bool ParseStartTag();
+    bool ParseEndTag();
+    bool ParseComment();
+    bool ParseDeclaration();
+    bool ParseAttribute();
+    bool ParseName(WString& name);
+    void SkipBlanks();
+
+    // Logs the first error only; a null message logs the place alone.
+    void ReportError(const char* message);
+
+    TextEncoding encoding_ = TextEncoding::None;
+    XmlNodeType nodeType_ = XmlNodeType::None;
+    WString name_;
+    WString value_;
+    Array<XmlAttribute> attributes_;
+    String fileName_;
+    Array<uint8_t> rawBytes_;
+    int line_ = 1;
+    int depth_ = 0;
+    std::unique_ptr<char16_t[]> text_;
+    const char16_t* position_ = nullptr;
+    bool error_ = false;
+    bool pendingEnd_ = false;
+    // While the declaration is probed for its encoding, errors are noted, not reported.
+    bool probing_ = false;
+    bool probeFailed_ = false;
+};
