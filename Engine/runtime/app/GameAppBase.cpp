@@ -10,6 +10,7 @@
 #include "Engine/foundation/StringUtils.h"
 #include "Engine/runtime/app/InputListener.h"
 #include "Engine/runtime/audio/AudioInterface.h"
+#include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Bitmap.h"
@@ -271,11 +272,25 @@ void GameAppBase::DrawLetterboxBorders()
 {
     IntRect left, right, top, bottom;
     GetLetterbox(left, right, top, bottom);
-    // The borders are painted through a Canvas over the application once the canvas exists.
+    Canvas canvas(this);
+    DrawLetterbox(canvas, left, right, top, bottom);
+    canvas.Finish();
 }
 
-void GameAppBase::DrawLetterbox(Canvas&, const IntRect&, const IntRect&, const IntRect&, const IntRect&)
+void GameAppBase::DrawLetterbox(Canvas& canvas, const IntRect& left, const IntRect& right, const IntRect& top,
+                                const IntRect& bottom)
 {
+    const auto fill = [&canvas](const IntRect& border) {
+        canvas.DrawImageRectColored(nullptr, Rect(), Rect(border), Color32::Black(255));
+    };
+    if (left.width > 0)
+        fill(left);
+    if (right.width > 0)
+        fill(right);
+    if (top.height > 0)
+        fill(top);
+    if (bottom.height > 0)
+        fill(bottom);
 }
 
 void GameAppBase::Present()
