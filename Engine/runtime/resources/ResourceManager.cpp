@@ -5,12 +5,14 @@
 #include "Engine/foundation/Object.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/runtime/app/GameAppBase.h"
+#include "Engine/runtime/gui/Font.h"
 #include "Engine/runtime/resources/AudioResource.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ImageDecoders.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -182,6 +184,16 @@ Bitmap* ResourceManager::GetPlaceholder()
 Music* ResourceManager::GetMusic(const String& name)
 {
     return static_cast<Music*>(GetOrCreate(&Music::ClassRecord, false, name, String(), [] { return new Music(); }));
+}
+
+Font* ResourceManager::GetFont(const String& name)
+{
+    return static_cast<Font*>(GetOrCreate(&Font::ClassRecord, false, name, String(), [&] {
+        auto font = std::make_unique<Font>();
+        font->SetName(name);
+        font->Load(*this);
+        return font.release();
+    }));
 }
 
 Sound* ResourceManager::GetSound(const String& name, int maxInstances, float volume)
