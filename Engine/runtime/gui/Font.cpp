@@ -215,15 +215,6 @@ void Font::SetDefaultMetrics()
 
 // ---- Glyphs and measuring
 
-const FontGlyph* Font::FindGlyph(uint16_t ch) const
-{
-    const int32_t* page = pages[ch / PageSize].get();
-    if (!page)
-        return nullptr;
-    const int32_t index = page[ch % PageSize];
-    return index < 0 ? nullptr : &glyphs[static_cast<size_t>(index)];
-}
-
 int Font::KerningFor(const FontGlyph& glyph, uint16_t next) const
 {
     for (const KerningPair& pair : glyph.kerning) {
@@ -405,25 +396,36 @@ int Font::WrapTextJapanese(const char16_t* text, int maxWidth, Array<TextLine>& 
 
 // ---- Drawing
 
+void Font::DrawGlyphAt(Canvas& canvas, float& penX, float y, Material* layerImage, Color32 color,
+                       const FontGlyph* glyph, char16_t next) const
+{
+    if (!glyph) {
+        canvas.DrawRect(Rect(penX, y, defaultWidth - 1, defaultHeight), color);
+        penX += static_cast<float>(spacing) + defaultWidth;
+        return;
+    }
+    // The quad of DrawImageRectColored, handed to the canvas's core directly: text is most of
+    // what a screen draws.
+    const Rect& source = glyph->sourceRect;
+    const float left = penX + static_cast<float>(glyph->offsetX);
+    const float top = y + static_cast<float>(glyph->offsetY);
+    const Vector2 corners[4] = {Vector2(left, top), Vector2(left, top + source.height),
+                                Vector2(left + source.width, top + source.height), Vector2(left + source.width, top)};
+    const Vector2 texels[4] = {Vector2(source.x, source.y), Vector2(source.x, source.y + source.height),
+                               Vector2(source.x + source.width, source.y + source.height),
+                               Vector2(source.x + source.width, source.y)};
+    canvas.AddQuad(layerImage, corners, color, texels);
+    int move = glyph->advance + spacing;
+    if (next != 0 && !glyph->kerning.empty())
+        move += KerningFor(*glyph, next);
+    penX += static_cast<float>(move);
+}
+
 void Font::DrawGlyph(Canvas* canvas, float& penX, float y, Material* layerImage, Color32 color, char16_t ch,
                      char16_t next) const
 {
-    if (!canvas)
-        return;
-    if (const FontGlyph* glyph = FindGlyph(ch)) {
-        const Rect& source = glyph->sourceRect;
-        canvas->DrawImageRectColored(layerImage, source,
-                                     Rect(penX + static_cast<float>(glyph->offsetX),
-                                          y + static_cast<float>(glyph->offsetY), source.width, source.height),
-                                     color);
-        int move = glyph->advance + spacing;
-        if (next != 0)
-            move += KerningFor(*glyph, next);
-        penX += static_cast<float>(move);
-        return;
-    }
-    canvas->DrawRect(Rect(penX, y, defaultWidth - 1, defaultHeight), color);
-    penX += static_cast<float>(spacing) + defaultWidth;
+    if (canvas)
+        DrawGlyphAt(*canvas, penX, y, layerImage, color, FindGlyph(ch), next);
 }
 
 void Font::DrawGlyphs(Canvas* canvas, float x, float y, Color32 color, int count, const char16_t* text,
@@ -433,7 +435,7 @@ void Font::DrawGlyphs(Canvas* canvas, float x, float y, Color32 color, int count
         return;
     float pen = x;
     for (int i = 0; count < 0 ? text[i] != 0 : i < count; ++i)
-        DrawGlyph(canvas, pen, y, layerImage, color, text[i], text[i + 1]);
+        DrawGlyphAt(*canvas, pen, y, layerImage, color, FindGlyph(text[i]), text[i + 1]);
 }
 
 void Font::DrawTextLayers(Canvas* canvas, float x, float y, const char16_t* text, int count, Color32 color) const

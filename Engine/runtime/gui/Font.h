@@ -70,7 +70,12 @@ public:
     void Load(ResourceManager& resources);
 
     // The glyph of a UTF-16 code unit, or null.
-    const FontGlyph* FindGlyph(uint16_t ch) const;
+    const FontGlyph* FindGlyph(uint16_t ch) const
+    {
+        const int32_t* page = pages[ch / PageSize].get();
+        const int32_t index = page ? page[ch % PageSize] : -1;
+        return index < 0 ? nullptr : &glyphs[static_cast<size_t>(index)];
+    }
     // The glyph's advance; the default width for a character without glyph.
     int GetCharWidth(uint16_t ch) const;
     // The advance with the kerning for the character that follows.
@@ -136,6 +141,9 @@ private:
     // The layer's image, relative to the folder of the font's name.
     Bitmap* LoadLayerImage(ResourceManager& resources, const WString& imageName) const;
     const FontStyle* FindStyle(const WString& name) const;
+    // One glyph (null: the box of a character without one) at the pen, which moves on.
+    void DrawGlyphAt(Canvas& canvas, float& penX, float y, Material* layerImage, Color32 color,
+                     const FontGlyph* glyph, char16_t next) const;
     int KerningFor(const FontGlyph& glyph, uint16_t next) const;
 
     int32_t vspacing = 0;
