@@ -1,22 +1,16 @@
 // An edit box typed into the way a player types: keys and text go through the headless window
 // backend into the shell's message pump, its input listeners and the widget manager.
 
-#include "Engine/runtime/app/DeviceFactory.h"
-#include "Engine/runtime/app/GameAppBase.h"
-#include "Engine/runtime/audio/AudioInterface.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Engine/runtime/gui/EditBox.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/ResourceManager.h"
-#include "Platform/system/WinProcess.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/VirtualKeys.h"
-#include "Platform/window/WindowConfig.h"
+#include "tests/Engine/runtime/app/ShellTestSupport.h"
 #include "tests/Engine/runtime/gui/GuiTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,48 +21,21 @@ using guitest::UniformGlyphs;
 
 namespace {
 
-GraphicsInterface* MakeNullGraphics(GameAppBase* app)
-{
-    return new GraphicsInterface(app);
-}
-
-AudioInterface* MakeNullAudio(GameAppBase*)
-{
-    return new AudioInterface();
-}
-
-class TypingApp : public GameAppBase {
-public:
-    TypingApp()
-    {
-        virtualWidth = 1024;
-        virtualHeight = 768;
-    }
-};
-
 class KeyListener : public EditBoxListener {
 public:
     void OnKeyDown(int, int virtualKey) override { keys.push_back(virtualKey); }
     std::vector<int> keys;
 };
 
-class EditBoxTypingTest : public testing::Test {
+// An initialized application with its window, and a focused edit box on its 1024 x 768 screen.
+class EditBoxTypingTest : public shelltest::ShellTest {
 protected:
     void SetUp() override
     {
-        folder_ = guitest::ScratchFolder();
-        std::filesystem::create_directories(folder_ / "game");
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        savedXdg_ = xdg ? xdg : "";
-        hadXdg_ = xdg != nullptr;
-        setenv("XDG_DATA_HOME", (folder_ / "appdata").c_str(), 1);
-        savedFolder_ = std::filesystem::current_path();
-        plat::SetExecutablePath((folder_ / "game" / "Game").c_str());
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-        SetDeviceFactory(DeviceFactory{&MakeNullGraphics, &MakeNullAudio});
-
-        app_ = std::make_unique<TypingApp>();
+        ShellTest::SetUp();
+        app_ = std::make_unique<shelltest::TestApp>();
+        app_->virtualWidth = 1024;
+        app_->virtualHeight = 768;
         app_->Initialize();
         app_->CreateAppWindow();
         hwnd_ = app_->GetWindowHandle();
@@ -84,10 +51,9 @@ protected:
             letters += c;
         for (char16_t c = 0x430; c <= 0x44F; ++c)
             letters += c;
-        guitest::WriteTextFile(folder_ / "data" / "Fonts" / "Entry.xml",
-                               FontXml(20, 0, UniformGlyphs(letters, 8, 8, 16)));
+        guitest::WriteTextFile(Root() / "data" / "Fonts" / "Entry.xml", FontXml(20, 0, UniformGlyphs(letters, 8, 8, 16)));
         ResourceManager* resources = app_->GetResourceManager();
-        resources->SetBasePath((folder_ / "data").string().append("/").c_str());
+        resources->SetBasePath((Root() / "data").string().append("/").c_str());
         box_ = std::make_unique<EditBox>(4, &listener_);
         box_->SetFont(resources->GetFont("Fonts/Entry"));
         box_->SetRect(100, 100, 300, 30);
@@ -110,14 +76,7 @@ protected:
             app_->Uninitialize();
             app_.reset();
         }
-        ResetDeviceFactory();
-        plat::ResetWindowLayer();
-        plat::SetExecutablePath(nullptr);
-        if (hadXdg_)
-            setenv("XDG_DATA_HOME", savedXdg_.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-        std::filesystem::current_path(savedFolder_);
+        ShellTest::TearDown();
     }
 
     // One update of the shell: the pump delivers the queued input.
@@ -136,11 +95,7 @@ protected:
     }
     std::u16string Text() const { return box_->GetText().Std(); }
 
-    std::filesystem::path folder_;
-    std::filesystem::path savedFolder_;
-    std::string savedXdg_;
-    bool hadXdg_ = false;
-    std::unique_ptr<TypingApp> app_;
+    std::unique_ptr<shelltest::TestApp> app_;
     HWND hwnd_ = nullptr;
     KeyListener listener_;
     std::unique_ptr<EditBox> box_;

@@ -36,6 +36,13 @@ std::vector<WrappedLine> Lines(const Array<TextLine>& lines)
     return out;
 }
 
+struct WrapCase {
+    const char* name;
+    const char16_t* text;
+    int maxWidth;
+    std::vector<WrappedLine> lines;
+};
+
 class FontTest : public testing::Test {
 protected:
     void SetUp() override
@@ -59,12 +66,15 @@ protected:
         return Load("Fonts/Uniform", FontXml(20, spacing, UniformGlyphs(set, 10, 10, 16)));
     }
 
-    std::vector<WrappedLine> Wrap(Font* font, const std::u16string& text, int maxWidth)
+    void ExpectWrapping(Font* font, const std::vector<WrapCase>& cases)
     {
-        Array<TextLine> lines;
-        const int count = font->WrapText(text.c_str(), maxWidth, lines);
-        EXPECT_EQ(count, lines.GetCount());
-        return Lines(lines);
+        for (const WrapCase& test : cases) {
+            SCOPED_TRACE(test.name);
+            Array<TextLine> lines;
+            const int count = font->WrapText(test.text, test.maxWidth, lines);
+            EXPECT_EQ(count, lines.GetCount());
+            EXPECT_EQ(Lines(lines), test.lines);
+        }
     }
 
     LogCapture log_;
@@ -228,14 +238,8 @@ TEST_F(FontTest, AFontWithoutLayersDrawsWithTheImageNamedLikeIt)
 
 TEST_F(FontTest, WordWrappingBreaksAtSpacesBelowTheWidth)
 {
-    struct Case {
-        const char* name;
-        const char16_t* text;
-        int maxWidth;
-        std::vector<WrappedLine> lines;
-    };
     // Every character 10 wide with 1 of spacing: "aa bb" is 55 wide as chunks.
-    const Case cases[] = {
+    ExpectWrapping(Uniform(1), {
         {"a line must stay below the width", u"aa bb", 55, {{u"aa", 22}, {u"bb", 22}}},
         {"one pixel more fits", u"aa bb", 56, {{u"aa bb", 55}}},
         {"empty text", u"", 100, {}},
@@ -244,23 +248,14 @@ TEST_F(FontTest, WordWrappingBreaksAtSpacesBelowTheWidth)
          {{u"a", 11}, {u"verylongword", 132}, {u"b", 11}}},
         {"blanks and tabs after a break are skipped", u"ab \t  cd", 40, {{u"ab", 22}, {u"cd", 22}}},
         {"inner blanks belong to the line", u"a  b", 100, {{u"a  b", 44}}},
-    };
-    Font* font = Uniform(1);
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(Wrap(font, test.text, test.maxWidth), test.lines);
-    }
+    });
 }
 
 TEST_F(FontTest, JapaneseLineBreakingKeepsPunctuationAndRunsTogether)
 {
-    struct Case {
-        const char* name;
-        const char16_t* text;
-        int maxWidth;
-        std::vector<WrappedLine> lines;
-    };
-    const Case cases[] = {
+    // Spacing and kerning are not counted.
+    JapaneseTextMode = true;
+    ExpectWrapping(Uniform(3), {
         {"empty text", u"", 100, {{u"", 0}}},
         {"a closing mark never starts a line", u"ああ漢。", 30, {{u"ああ", 20}, {u"漢。", 20}}},
         {"an opening bracket never ends a line", u"ああ「漢", 30, {{u"ああ", 20}, {u"「漢", 20}}},
@@ -270,13 +265,7 @@ TEST_F(FontTest, JapaneseLineBreakingKeepsPunctuationAndRunsTogether)
         {"a line feed at the end gives an empty line", u"漢\n", 100, {{u"漢", 10}, {u"", 0}}},
         {"a line feed after an overflow", u"ああ漢漢\nあ", 30, {{u"ああ", 20}, {u"漢漢", 20}, {u"あ", 10}}},
         {"what fits stays on one line", u"ああ漢", 30, {{u"ああ漢", 30}}},
-    };
-    JapaneseTextMode = true;
-    Font* font = Uniform(3);
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.name);
-        EXPECT_EQ(Wrap(font, test.text, test.maxWidth), test.lines) << "spacing and kerning are not counted";
-    }
+    });
 }
 
 TEST(JapaneseTextTest, CharacterTablesHoldTheirCodes)
