@@ -6,6 +6,9 @@ Label::Label()
 {
     receivesMouse = false;
     focusable = false;
+    // Room for the first lines before any growth.
+    lines.SetCount(8);
+    lines.Clear();
 }
 
 void Label::SetFont(Font* newFont)
