@@ -295,3 +295,43 @@ TEST(JapaneseTextTest, CharacterTablesHoldTheirCodes)
 }
 
 }  // namespace
+
+namespace {
+
+// The fonts of the sample data set, as the generator writes them.
+TEST(SampleFontsTest, EveryFontOfTheDataSetLoadsWithItsImages)
+{
+    struct Case {
+        const char* name;
+        int styles;
+        int layers;
+    };
+    const Case fonts[] = {
+        {"Fonts/Goal", 2, 2}, {"Fonts/Video", 2, 2}, {"Fonts/TrebuchetMSBold10", 1, 1}, {"Fonts/Resource", 1, 1},
+    };
+    LogCapture log;
+    ResourceManager manager(nullptr);
+    manager.SetBasePath(ZV_SAMPLE_DATA_DIR "/");
+    for (const Case& test : fonts) {
+        SCOPED_TRACE(test.name);
+        Font* font = manager.GetFont(test.name);
+        ASSERT_NE(font, nullptr);
+        EXPECT_GT(font->GetGlyphCount(), 200);
+        EXPECT_GT(font->GetLineHeight(), 0);
+        EXPECT_EQ(font->GetStyles().GetCount(), test.styles);
+        ASSERT_EQ(font->GetLayers().GetCount(), test.layers);
+        for (const FontLayer& layer : font->GetLayers()) {
+            ASSERT_NE(layer.image, nullptr);
+            EXPECT_GE(layer.image->GetWidth(), 512) << "the atlas, not the placeholder";
+        }
+        EXPECT_NE(font->FindGlyph(0x0416), nullptr) << "Cyrillic";
+        EXPECT_NE(font->FindGlyph(0x20AC), nullptr);
+        EXPECT_GT(font->MeasureText(u"Stone Village"), font->MeasureText(u"Stone"));
+        Array<TextLine> lines;
+        font->WrapText(u"Племя строит хижины у реки", 120, lines);
+        EXPECT_GE(lines.GetCount(), 2);
+    }
+    EXPECT_TRUE(log.Taken().empty()) << (log.Taken().empty() ? "" : log.Taken()[0]);
+}
+
+}  // namespace
