@@ -7,14 +7,23 @@
 #include "Engine/foundation/XmlName.h"
 #include "Platform/system/WinFiles.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-bool IsBlank(char16_t c)
+// Names and values land in strings that are reused from node to node: clear and append keep
+// to the plain copy, where assign also weighs up overlapping text.
+void Assign(WString& target, const char16_t* begin, const char16_t* end)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    std::u16string& text = target.Std();
+    text.clear();
+    text.append(begin, static_cast<size_t>(end - begin));
 }
 
 bool Equals(const char16_t* text, int length, const char16_t* word)
@@ -57,10 +66,6 @@ void DecodeEntities(const char16_t* begin, const char16_t* end, WString& out)
 {
     std::u16string& text = out.Std();
     const char16_t* amp = std::char_traits<char16_t>::find(begin, static_cast<size_t>(end - begin), u'&');
-    if (!amp) {
-        text.assign(begin, end);
-        return;
-    }
     text.clear();
     const char16_t* p = begin;
     while (amp) {
@@ -77,6 +82,69 @@ void DecodeEntities(const char16_t* begin, const char16_t* end, WString& out)
         amp = std::char_traits<char16_t>::find(p, static_cast<size_t>(end - p), u'&');
     }
     text.append(p, end);
+}
+
+// The decoded text ends in this many NUL units, so that the scanners may read a block of 8
+// units from any position up to the first NUL.
+constexpr size_t TextPadding = 8;
+
+std::unique_ptr<char16_t[]> NewText(size_t length)
+{
+    return std::unique_ptr<char16_t[]>(new char16_t[length + TextPadding]);
+}
+
+// The first unit at or after p that is one of a, b, c or the NUL.
+const char16_t* FindUnit(const char16_t* p, char16_t a, char16_t b, char16_t c)
+{
+#ifdef __SSE2__
+    const __m128i wantA = _mm_set1_epi16(static_cast<short>(a));
+    const __m128i wantB = _mm_set1_epi16(static_cast<short>(b));
+    const __m128i wantC = _mm_set1_epi16(static_cast<short>(c));
+    const __m128i zero = _mm_setzero_si128();
+    for (;; p += 8) {
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, wantA), _mm_cmpeq_epi16(units, wantB)),
+                                    _mm_or_si128(_mm_cmpeq_epi16(units, wantC), _mm_cmpeq_epi16(units, zero)));
+        int mask = _mm_movemask_epi8(hits);
+        if (mask != 0)
+            return p + (__builtin_ctz(static_cast<unsigned>(mask)) >> 1);
+    }
+#else
+    for (; *p != a && *p != b && *p != c && *p != 0; ++p) {
+    }
+    return p;
+#endif
+}
+
+// The first unit at or after p that is no ASCII name character.
+const char16_t* SkipAsciiNameUnits(const char16_t* p)
+{
+#ifdef __SSE2__
+    const __m128i belowA = _mm_set1_epi16('a' - 1);
+    const __m128i aboveZ = _mm_set1_epi16('z' + 1);
+    const __m128i below0 = _mm_set1_epi16('0' - 1);
+    const __m128i above9 = _mm_set1_epi16('9' + 1);
+    const __m128i caseBit = _mm_set1_epi16(0x20);
+    const __m128i underscore = _mm_set1_epi16('_');
+    const __m128i minus = _mm_set1_epi16('-');
+    const __m128i dot = _mm_set1_epi16('.');
+    for (;; p += 8) {
+        // Signed compares: units from 0x8000 on are below everything and count as no name unit.
+        __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i lower = _mm_or_si128(units, caseBit);
+        __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(lower, belowA), _mm_cmplt_epi16(lower, aboveZ));
+        __m128i digit = _mm_and_si128(_mm_cmpgt_epi16(units, below0), _mm_cmplt_epi16(units, above9));
+        __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, underscore), _mm_cmpeq_epi16(units, minus)),
+                                    _mm_cmpeq_epi16(units, dot));
+        int mask = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark));
+        if (mask != 0xFFFF)
+            return p + (__builtin_ctz(~static_cast<unsigned>(mask)) >> 1);
+    }
+#else
+    while (*p < 128 && IsXmlNamePart(*p))
+        ++p;
+    return p;
+#endif
 }
 
 struct Signature {
@@ -99,6 +167,27 @@ const Signature signatures[] = {
     {{0x00, 0x3C, 0x00, 0x3F}, 4, false, TextEncoding::Utf16BE, 0},
 };
 
+// Widens 16 bytes when all of them are ASCII.
+inline bool WidenAscii16(const uint8_t* bytes, char16_t* out)
+{
+#ifdef __SSE2__
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    if (_mm_movemask_epi8(block) != 0)
+        return false;
+    __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(block, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(block, zero));
+#else
+    uint64_t block[2];
+    std::memcpy(block, bytes, sizeof block);
+    if (((block[0] | block[1]) & 0x8080808080808080u) != 0)
+        return false;
+    for (int i = 0; i < 16; ++i)
+        out[i] = bytes[i];
+#endif
+    return true;
+}
+
 // Decodes until the input ends or a sequence is rejected; returns the units written.
 template <MemoryCharDecoder decode>
 size_t DecodeWith(const uint8_t* bytes, const uint8_t* end, char16_t* out)
@@ -106,6 +195,12 @@ size_t DecodeWith(const uint8_t* bytes, const uint8_t* end, char16_t* out)
     char16_t* start = out;
     while (bytes < end) {
         if constexpr (decode == &DecodeUtf8Char) {
+            // Data files are mostly ASCII: widen it a block at a time.
+            if (end - bytes >= 16 && WidenAscii16(bytes, out)) {
+                bytes += 16;
+                out += 16;
+                continue;
+            }
             if (*bytes < 0x80) {
                 *out++ = *bytes++;
                 continue;
@@ -191,7 +286,7 @@ bool XmlReader::DecodeInput()
     const uint8_t* b = rawBytes_.GetData();
     TextEncoding encoding = TextEncoding::Utf8;
     int skip = 0;
-    bool signed_ = false;
+    bool marked = false;
     for (const Signature& s : signatures) {
         if (std::memcmp(b, s.bytes, static_cast<size_t>(s.length)) != 0)
             continue;
@@ -199,11 +294,11 @@ bool XmlReader::DecodeInput()
             continue;
         encoding = s.encoding;
         skip = s.skip;
-        signed_ = true;
+        marked = true;
         break;
     }
     encoding_ = encoding;
-    if (!signed_ && !DetectDeclaredEncoding())
+    if (!marked && !DetectDeclaredEncoding())
         return false;
     if (encoding_ == TextEncoding::None) {
         ReportError("Unsupported XML encoding.");
@@ -220,8 +315,9 @@ bool XmlReader::DetectDeclaredEncoding()
     if (!close)
         return true;
     const uint8_t* end = static_cast<const uint8_t*>(close) + 1;
-    std::unique_ptr<char16_t[]> probe(new char16_t[static_cast<size_t>(end - bytes) + 1]);
-    probe[DecodeWith<&DecodeUtf8Char>(bytes, end, probe.get())] = 0;
+    std::unique_ptr<char16_t[]> probe = NewText(static_cast<size_t>(end - bytes));
+    size_t length = DecodeWith<&DecodeUtf8Char>(bytes, end, probe.get());
+    std::fill_n(probe.get() + length, TextPadding, u'\0');
 
     position_ = probe.get();
     probing_ = true;
@@ -252,10 +348,10 @@ bool XmlReader::DetectDeclaredEncoding()
 void XmlReader::DecodeText(const uint8_t* bytes, int count)
 {
     bool wide = encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE;
-    size_t capacity = static_cast<size_t>(wide ? count / 2 : count) + 1;
-    text_.reset(new char16_t[capacity]);
+    size_t capacity = static_cast<size_t>(wide ? count / 2 : count);
+    text_ = NewText(capacity);
     size_t length = DecodeAll(encoding_, bytes, bytes + count, text_.get());
-    text_[length] = 0;
+    std::fill_n(text_.get() + length, TextPadding, u'\0');
     position_ = text_.get();
 }
 
@@ -300,6 +396,7 @@ bool XmlReader::Read()
         pendingEnd_ = false;
         nodeType_ = XmlNodeType::EndElement;
         value_.Std().clear();
+        lazyValue_ = nullptr;
         attributes_.Clear();
         --depth_;
         return true;
@@ -315,6 +412,7 @@ void XmlReader::ClearNode()
     nodeType_ = XmlNodeType::None;
     name_.Std().clear();
     value_.Std().clear();
+    lazyValue_ = nullptr;
     attributes_.Clear();
 }
 
@@ -341,7 +439,7 @@ bool XmlReader::ParseNode()
     return ParseStartTag();
 }
 
-void XmlReader::SkipBlanks()
+void XmlReader::SkipBlankRun()
 {
     const char16_t* p = position_;
     for (; IsBlank(*p); ++p) {
@@ -356,31 +454,67 @@ void XmlReader::ParseText()
     const char16_t* start = position_;
     const char16_t* p = start;
     int lines = 0;
-    for (char16_t c; (c = *p) != 0 && c != '<'; ++p)
-        lines += c == '\n';
+    for (;; ++p) {
+        p = FindUnit(p, u'<', u'\n', u'\n');
+        if (*p != '\n')
+            break;
+        ++lines;
+    }
     line_ += lines;
-    value_.Std().assign(start, p);
+    SetLazyValue(start, p);
     position_ = p;
     nodeType_ = XmlNodeType::Text;
+}
+
+const WString& XmlReader::GetValue() const
+{
+    if (lazyValue_) {
+        Assign(value_, lazyValue_, lazyValueEnd_);
+        lazyValue_ = nullptr;
+    }
+    return value_;
+}
+
+// Values are copied out of the text only when someone asks for them: loaders pass over most
+// text between elements and every raw attribute list.
+void XmlReader::SetLazyValue(const char16_t* begin, const char16_t* end)
+{
+    lazyValue_ = begin;
+    lazyValueEnd_ = end;
+}
+
+// The scanners' inner step: kept inline in them.
+inline bool XmlReader::ScanName()
+{
+    const char16_t* p = position_;
+    if (!IsXmlNameStart(*p)) {
+        ReportBadNameStart(*p);
+        return false;
+    }
+    for (++p;; ++p) {
+        p = SkipAsciiNameUnits(p);
+        if (*p < 128 || !IsXmlNamePart(*p))
+            break;
+    }
+    position_ = p;
+    return true;
 }
 
 bool XmlReader::ParseName(WString& name)
 {
     const char16_t* start = position_;
-    char16_t first = *start;
-    if (!IsXmlNameStart(first)) {
-        String message = first <= 127
-                             ? FormatString("The character '%c' is illegal at the begining of an XML name.", first)
-                             : FormatString("The character #x%04X is illegal at the begining of an XML name.", first);
-        ReportError(message.CStr());
+    if (!ScanName())
         return false;
-    }
-    const char16_t* p = start + 1;
-    while (IsXmlNamePart(*p))
-        ++p;
-    name.Std().assign(start, p);
-    position_ = p;
+    Assign(name, start, position_);
     return true;
+}
+
+void XmlReader::ReportBadNameStart(char16_t first)
+{
+    String message = first <= 127
+                         ? FormatString("The character '%c' is illegal at the begining of an XML name.", first)
+                         : FormatString("The character #x%04X is illegal at the begining of an XML name.", first);
+    ReportError(message.CStr());
 }
 
 bool XmlReader::ParseStartTag()
@@ -393,13 +527,13 @@ bool XmlReader::ParseStartTag()
     for (;;) {
         const char16_t* p = position_;
         if (p[0] == '/' && p[1] == '>') {
-            value_.Std().assign(listStart, p);
+            SetLazyValue(listStart, p);
             position_ = p + 2;
             pendingEnd_ = true;
             return true;
         }
         if (p[0] == '>') {
-            value_.Std().assign(listStart, p);
+            SetLazyValue(listStart, p);
             position_ = p + 1;
             return true;
         }
@@ -410,11 +544,13 @@ bool XmlReader::ParseStartTag()
 
 bool XmlReader::ParseAttribute()
 {
-    int index = attributes_.GetCount();
-    attributes_.SetCount(index + 1);
-    XmlAttribute& attribute = attributes_[index];
-    if (!ParseName(attribute.name))
+    XmlAttributeList::Span& attribute = attributes_.Append();
+    const char16_t* name = position_;
+    attribute.name = attribute.value = name;  // empty, should the attribute end early
+    if (!ScanName())
         return false;
+    attribute.name = name;
+    attribute.nameLength = static_cast<int>(position_ - name);
     SkipBlanks();
     if (*position_ != '=') {
         ReportError("Missing attribute value.");
@@ -429,15 +565,26 @@ bool XmlReader::ParseAttribute()
     }
     const char16_t* start = ++position_;
     const char16_t* p = start;
-    for (char16_t c; (c = *p) != quote; ++p) {
+    bool entities = false;
+    int lines = 0;
+    for (;; ++p) {
+        p = FindUnit(p, quote, u'&', u'\n');
+        char16_t c = *p;
+        if (c == quote)
+            break;
         if (c == 0) {
+            line_ += lines;
             position_ = p;
             ReportError("End of attribute value '\"' expected.");
             return false;
         }
-        line_ += c == '\n';
+        lines += c == '\n';
+        entities |= c == '&';
     }
-    DecodeEntities(start, p, attribute.value);
+    line_ += lines;
+    attribute.value = start;
+    attribute.valueLength = static_cast<int>(p - start);
+    attribute.entities = entities;
     position_ = p + 1;
     SkipBlanks();
     return true;
@@ -475,7 +622,7 @@ bool XmlReader::ParseComment()
                 ReportError("Sequence '--' is illegal inside XML comments.");
                 return false;
             }
-            value_.Std().assign(start, p);
+            SetLazyValue(start, p);
             position_ = p + 3;
             return true;
         }
@@ -494,7 +641,7 @@ bool XmlReader::ParseDeclaration()
         for (;;) {
             const char16_t* p = position_;
             if (p[0] == '?' && p[1] == '>') {
-                value_.Std().assign(contentStart, p);
+                SetLazyValue(contentStart, p);
                 position_ = p + 2;
                 return true;
             }
@@ -515,7 +662,7 @@ bool XmlReader::ParseDeclaration()
             return false;
         }
         if (c == '?' && p[1] == '>') {
-            value_.Std().assign(contentStart, p);
+            SetLazyValue(contentStart, p);
             position_ = p + 2;
             return true;
         }
@@ -570,7 +717,7 @@ bool XmlReader::MoveToContent()
     return nodeType_ == XmlNodeType::Text;
 }
 
-void XmlReader::Skip()
+bool XmlReader::Skip()
 {
     if (nodeType_ == XmlNodeType::Element) {
         int depth = depth_;
@@ -579,14 +726,15 @@ void XmlReader::Skip()
                 break;
         }
     }
-    Read();
+    return Read();
 }
 
 bool XmlReader::ReadContentAsBool()
 {
     if (MoveToContent()) {
-        bool isFalse = value_ == u"0" || value_ == u"false";
-        if (isFalse || value_ == u"1" || value_ == u"true") {
+        const WString& text = GetValue();
+        bool isFalse = text == u"0" || text == u"false";
+        if (isFalse || text == u"1" || text == u"true") {
             Read();
             return !isFalse;
         }
@@ -602,7 +750,7 @@ int XmlReader::ReadContentAsInt()
         return 0;
     }
     int value = 0;
-    crt::swscanf(value_.CStr(), u"%i", &value);
+    crt::swscanf(GetValue().CStr(), u"%i", &value);
     Read();
     return value;
 }
@@ -614,7 +762,7 @@ float XmlReader::ReadContentAsFloat()
         return 0;
     }
     float value = 0;
-    crt::swscanf(value_.CStr(), u"%f", &value);
+    crt::swscanf(GetValue().CStr(), u"%f", &value);
     Read();
     return value;
 }
@@ -625,7 +773,7 @@ WString XmlReader::ReadContentAsString()
         ReportError("String value expected.");
         return WString();
     }
-    WString value = value_;
+    WString value = GetValue();
     Read();
     return value;
 }
@@ -664,8 +812,9 @@ WString XmlReader::ReadElementString()
 
 int XmlReader::FindAttribute(const char16_t* name) const
 {
+    int length = static_cast<int>(std::char_traits<char16_t>::length(name));
     for (int i = 0; i < attributes_.GetCount(); ++i) {
-        if (attributes_[i].name == name)
+        if (attributes_.NameIs(i, name, length))
             return i;
     }
     return -1;
@@ -673,9 +822,57 @@ int XmlReader::FindAttribute(const char16_t* name) const
 
 int XmlReader::FindAttributeNoCase(const char16_t* name) const
 {
+    int length = static_cast<int>(std::char_traits<char16_t>::length(name));
     for (int i = 0; i < attributes_.GetCount(); ++i) {
-        if (crt::wcsicmp(attributes_[i].name.CStr(), name) == 0)
+        if (attributes_.NameIsNoCase(i, name, length))
             return i;
     }
     return -1;
+}
+
+// ---- Attribute list
+
+void XmlAttributeList::Grow()
+{
+    spans_.SetCount(count_ + 1);
+    attributes_.SetCount(count_ + 1);
+}
+
+void XmlAttributeList::Copy(int i) const
+{
+    Span& span = spans_[i];
+    XmlAttribute& attribute = attributes_[i];
+    Assign(attribute.name, span.name, span.name + span.nameLength);
+    if (span.entities)
+        DecodeEntities(span.value, span.value + span.valueLength, attribute.value);
+    else
+        Assign(attribute.value, span.value, span.value + span.valueLength);
+    span.copied = true;
+}
+
+const XmlAttribute* XmlAttributeList::begin() const
+{
+    if (!allCopied_) {
+        for (int i = 0; i < count_; ++i) {
+            if (!spans_[i].copied)
+                Copy(i);
+        }
+        allCopied_ = true;
+    }
+    return attributes_.GetData();
+}
+
+bool XmlAttributeList::NameIs(int i, const char16_t* name, int length) const
+{
+    const Span& span = spans_[i];
+    return span.nameLength == length &&
+           std::char_traits<char16_t>::compare(span.name, name, static_cast<size_t>(length)) == 0;
+}
+
+bool XmlAttributeList::SameNameNoCase(const Span& span, const char16_t* name, int length)
+{
+    // Data files mostly spell names the way their loaders do.
+    if (std::char_traits<char16_t>::compare(span.name, name, static_cast<size_t>(length)) == 0)
+        return true;
+    return crt::wcsnicmp(span.name, name, static_cast<size_t>(length)) == 0;
 }

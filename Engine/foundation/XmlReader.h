@@ -36,6 +36,73 @@ struct XmlAttribute {
     WString value;  // entities already decoded
 };
 
+// The current node's attributes, in document order. Names and values stay in the reader's text
+// until someone looks at them; the slots are kept from node to node, so their strings keep
+// their memory.
+class XmlAttributeList {
+public:
+    int GetCount() const { return count_; }
+    bool IsEmpty() const { return count_ == 0; }
+    // i must lie in 0 .. count-1.
+    const XmlAttribute& operator[](int i) const
+    {
+        if (!spans_[i].copied)
+            Copy(i);
+        return attributes_[i];
+    }
+    // Iterating copies every attribute out of the text.
+    const XmlAttribute* begin() const;
+    const XmlAttribute* end() const { return begin() + count_; }
+
+    // Where in the text an attribute's name and raw value lie.
+    struct Span {
+        const char16_t* name = nullptr;
+        int nameLength = 0;
+        const char16_t* value = nullptr;
+        int valueLength = 0;
+        bool entities = false;  // the value holds an '&'
+        bool copied = false;
+    };
+
+    // Compare a name of the given length without copying it.
+    bool NameIs(int i, const char16_t* name, int length) const;
+    bool NameIsNoCase(int i, const char16_t* name, int length) const
+    {
+        const Span& span = spans_[i];
+        // Units equal without regard to ASCII case agree in every bit but 0x20: most names
+        // differ there or in their length already.
+        if (span.nameLength != length || (length > 0 && ((span.name[0] ^ name[0]) & ~0x20) != 0))
+            return false;
+        return SameNameNoCase(span, name, length);
+    }
+
+    void Clear()
+    {
+        count_ = 0;
+        allCopied_ = true;
+    }
+    // A new last attribute, empty until its span is filled.
+    Span& Append()
+    {
+        if (count_ == spans_.GetCount())
+            Grow();
+        Span& span = spans_[count_++];
+        span = Span();
+        allCopied_ = false;
+        return span;
+    }
+
+private:
+    static bool SameNameNoCase(const Span& span, const char16_t* name, int length);
+    void Grow();
+    void Copy(int i) const;
+
+    mutable Array<XmlAttribute> attributes_;
+    mutable Array<Span> spans_;
+    int count_ = 0;
+    mutable bool allCopied_ = true;
+};
+
 class XmlReader {
 public:
     // The file is read at the first Read.
@@ -60,7 +127,7 @@ public:
     // Passes comments and processing instructions; true when a Text node is reached.
     bool MoveToContent();
     // On an Element: past its end tag, children included. Otherwise: one Read.
-    void Skip();
+    bool Skip();
 
     // The current text content, then one Read past it. Anything else is reported and gives
     // false, 0 or an empty string. A text that is no number reads as 0 without an error.
@@ -83,8 +150,8 @@ public:
     const WString& GetName() const { return name_; }
     // A Text node's raw text, a comment's body, a declaration's or instruction's raw content,
     // or an Element's raw attribute list.
-    const WString& GetValue() const { return value_; }
-    const Array<XmlAttribute>& GetAttributes() const { return attributes_; }
+    const WString& GetValue() const;
+    const XmlAttributeList& GetAttributes() const { return attributes_; }
     // The number of open elements, not counting the current Element itself.
     int GetDepth() const { return depth_; }
     int GetLine() const { return line_; }
@@ -108,7 +175,22 @@ private:
     bool ParseDeclaration();
     bool ParseAttribute();
     bool ParseName(WString& name);
-    void SkipBlanks();
+    // Moves past a name, or reports the character that cannot start one.
+    bool ScanName();
+    void ReportBadNameStart(char16_t first);
+    // Blanks are space, tab, CR and LF; each LF passed counts a line.
+    static bool IsBlank(char16_t c)
+    {
+        constexpr uint64_t blanks = (1ull << ' ') | (1ull << '\t') | (1ull << '\r') | (1ull << '\n');
+        return c <= ' ' && ((blanks >> c) & 1) != 0;
+    }
+    void SkipBlanks()
+    {
+        if (IsBlank(*position_))
+            SkipBlankRun();
+    }
+    void SkipBlankRun();
+    void SetLazyValue(const char16_t* begin, const char16_t* end);
 
     // Logs the first error only; a null message logs the place alone.
     void ReportError(const char* message);
@@ -116,8 +198,11 @@ private:
     TextEncoding encoding_ = TextEncoding::None;
     XmlNodeType nodeType_ = XmlNodeType::None;
     WString name_;
-    WString value_;
-    Array<XmlAttribute> attributes_;
+    mutable WString value_;
+    // The current node's value, not yet copied out of the text.
+    mutable const char16_t* lazyValue_ = nullptr;
+    const char16_t* lazyValueEnd_ = nullptr;
+    XmlAttributeList attributes_;
     String fileName_;
     Array<uint8_t> rawBytes_;
     int line_ = 1;

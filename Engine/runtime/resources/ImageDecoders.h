@@ -18,8 +18,11 @@ bool LoadPngImage(const char* path, Image& out);
 // The top level of a 2-D texture: 24 or 32-bit RGB, or DXT1 to DXT5 blocks.
 bool LoadDdsImage(const char* path, Image& out);
 
-// A PNG held in memory; name only labels the log line.
-bool LoadPngImageFromMemory(const uint8_t* data, size_t size, const char* name, Image& out);
+// A PNG held in memory; name only labels the log line. With gray16AsA4R4G4B4 a greyscale image
+// of 16 bits per sample keeps its samples unchanged, most significant byte first, as pixels of
+// format 7: animation frames store 4-bit ARGB that way.
+bool LoadPngImageFromMemory(const uint8_t* data, size_t size, const char* name, Image& out,
+                            bool gray16AsA4R4G4B4 = false);
 
 // Larger images are refused: they would not fit a texture and only a broken header asks for one.
 constexpr int64_t MaxImageBytes = int64_t(1) << 28;

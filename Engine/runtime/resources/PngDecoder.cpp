@@ -1,6 +1,7 @@
 // PNG through libpng. Every image comes out as 8-bit B, G, R (format 3) or B, G, R, A (format 1):
 // palettes, low bit depths and transparency chunks are expanded and interlaced images are
-// assembled, so the rows libpng delivers always match the rows allotted.
+// assembled, so the rows libpng delivers always match the rows allotted. Animation frames may ask
+// for 16-bit greyscale to stay as it is stored (format 7).
 //
 // libpng reports errors by longjmp to the setjmp in DecodePng; between the two only plain data
 // lives on the stack, and no C++ exception ever crosses libpng's frames.
@@ -26,6 +27,7 @@ struct PngContext {
     const char* name;
     FILE* file;            // one of file and memory is set
     MemorySource* memory;
+    bool gray16AsA4R4G4B4;
     char message[200];
 };
 
@@ -52,9 +54,14 @@ void ReadFromMemory(png_structp png, png_bytep target, png_size_t count)
 
 // Sets the transformations and answers the engine format they lead to, and the number of passes
 // over the rows (7 for an interlaced image).
-int SetTransforms(png_structp png, png_infop info, int& passes)
+int SetTransforms(png_structp png, png_infop info, bool gray16AsA4R4G4B4, int& passes)
 {
     int colorType = png_get_color_type(png, info);
+    if (gray16AsA4R4G4B4 && colorType == PNG_COLOR_TYPE_GRAY && png_get_bit_depth(png, info) == 16) {
+        passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        return PixelFormatA4R4G4B4;
+    }
     png_set_expand(png);  // palettes to RGB, grey below 8 bits to 8 bits, tRNS to alpha
     png_set_strip_16(png);
     png_set_bgr(png);
@@ -77,7 +84,7 @@ bool DecodePng(png_structp png, png_infop info, PngContext& context, Image& out,
         png_set_read_fn(png, context.memory, &ReadFromMemory);
     png_read_info(png, info);
     int passes = 1;
-    int format = SetTransforms(png, info, passes);
+    int format = SetTransforms(png, info, context.gray16AsA4R4G4B4, passes);
     int width = static_cast<int>(png_get_image_width(png, info));
     int height = static_cast<int>(png_get_image_height(png, info));
     if (format == PixelFormatNone)
@@ -123,13 +130,13 @@ bool LoadPngImage(const char* path, Image& out)
     DecoderFile file(path);
     if (!file.IsOpen())
         return false;
-    PngContext context{path, file.Get(), nullptr, {}};
+    PngContext context{path, file.Get(), nullptr, false, {}};
     return LoadPng(context, out);
 }
 
-bool LoadPngImageFromMemory(const uint8_t* data, size_t size, const char* name, Image& out)
+bool LoadPngImageFromMemory(const uint8_t* data, size_t size, const char* name, Image& out, bool gray16AsA4R4G4B4)
 {
     MemorySource source{data, size, 0};
-    PngContext context{name ? name : "", nullptr, &source, {}};
+    PngContext context{name ? name : "", nullptr, &source, gray16AsA4R4G4B4, {}};
     return LoadPng(context, out);
 }

@@ -6,6 +6,7 @@
 #include "Engine/foundation/OsServices.h"
 #include "Engine/runtime/app/GameAppBase.h"
 #include "Engine/runtime/gui/Font.h"
+#include "Engine/runtime/resources/Animation.h"
 #include "Engine/runtime/resources/AudioResource.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/Image.h"
@@ -138,6 +139,17 @@ ResourceBase* ResourceManager::GetOrCreate(const ClassInfo* cls, bool exact, con
     }
     EndCreation(cls, name, group);
     return made;
+}
+
+Animation* ResourceManager::GetAnimation(const String& name, const String& group)
+{
+    ResourceBase* animation = GetOrCreate(&Animation::ClassRecord, false, name, group, [&]() -> ResourceBase* {
+        auto made = std::make_unique<Animation>();
+        made->SetName(name);
+        made->Load(basePath);
+        return made.release();
+    });
+    return static_cast<Animation*>(animation);
 }
 
 Bitmap* ResourceManager::GetBitmap(const String& name)

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <vector>
 
+class Animation;
 class Bitmap;
 class Font;
 class GameAppBase;
@@ -43,6 +44,8 @@ public:
     // Get-or-create. Each returns null while the application is quitting; a returned resource
     // stays owned by the manager.
     //
+    // An animation that cannot be loaded is empty (logged) and is returned again on later calls.
+    Animation* GetAnimation(const String& name, const String& group);
     // The empty group, not optional.
     Bitmap* GetBitmap(const String& name);
     // A file that cannot be loaded gives null when optional, else a bitmap of the placeholder.

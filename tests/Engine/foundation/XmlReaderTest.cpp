@@ -184,6 +184,28 @@ TEST(XmlReaderTest, FindAttributeTakesTheFirstOfAName)
     EXPECT_EQ(reader.FindAttribute(u"name"), -1);
 }
 
+TEST(XmlReaderTest, NamesAreComparedWholeAndByCase)
+{
+    XmlReader reader(Bytes("<a nam='1' names='2' nAme='3' name='4' _x='5' nbme='6'/>"));
+    ASSERT_TRUE(reader.Read());
+    struct Case {
+        const char16_t* name;
+        int exact;
+        int noCase;
+    };
+    const Case cases[] = {
+        {u"name", 3, 2}, {u"NAME", -1, 2}, {u"nam", 0, 0}, {u"na", -1, -1},
+        {u"_X", -1, 4},  {u"nbme", 5, 5},  {u"", -1, -1},  {u"namesake", -1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(reader.FindAttribute(c.name), c.exact);
+        EXPECT_EQ(reader.FindAttributeNoCase(c.name), c.noCase);
+    }
+    // Looking names up copies nothing; reading an attribute gives both its parts.
+    EXPECT_EQ(reader.GetAttributes()[2].name.Std(), u"nAme");
+    EXPECT_EQ(reader.GetAttributes()[2].value.Std(), u"3");
+}
+
 TEST(XmlReaderTest, MalformedDocumentsReportTheirFirstError)
 {
     struct Case {
@@ -457,11 +479,21 @@ TEST(XmlReaderTest, SkipPassesTheWholeSubtree)
     XmlReader reader(Bytes("<r><a><b>1</b><c/><a/></a><d/></r>"));
     reader.ReadStartElement();
     ASSERT_EQ(Describe(reader), "<a>");
-    reader.Skip();
+    EXPECT_TRUE(reader.Skip());
     EXPECT_EQ(Describe(reader), "<d>");
-    reader.Skip();  // an empty-element tag: past its end
+    EXPECT_TRUE(reader.Skip());  // an empty-element tag: past its end
     EXPECT_EQ(Describe(reader), "</r>");
-    reader.Skip();  // any other node: one Read
+    EXPECT_FALSE(reader.Skip());  // any other node: one Read, and the document is over
+    EXPECT_FALSE(reader.Read());
+}
+
+TEST(XmlReaderTest, SkipTellsWhenATruncatedDocumentEnds)
+{
+    // A loader that skips unknown elements must learn that nothing follows, or it would spin.
+    XmlReader reader(Bytes("<r><unknown><x>"));
+    reader.ReadStartElement();
+    ASSERT_EQ(Describe(reader), "<unknown>");
+    EXPECT_FALSE(reader.Skip());
     EXPECT_FALSE(reader.Read());
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// Display texts of numbers in the game's forms: grouped digits with the localized separator,
+// put into the localized currency patterns; the bounded wide printf; and the pop-up phase step
+// shared by the dialogs.
+
+#include "Engine/foundation/WString.h"
+
+#include <cstdint>
+
+// printf-style formatting into buffer (size units, terminator included; the text is cut to fit).
+// The number of characters written, or -1 when the text did not fit.
+int FormatWideString(char16_t* buffer, int size, const char16_t* format, ...);
+
+// The separator and the positive and negative patterns. A pattern shows the number in place of
+// its one "%s" ("%%" is a percent sign); a pattern with no "%s", several, or another directive
+// is shown as it stands, with a warning when it is set. The texts are never used as formats.
+void SetNumberFormatTexts(const WString& groupSeparator, const WString& positivePattern,
+                          const WString& negativePattern);
+// The three texts from the localized texts "Locale.CurrencyGroupSeparator" (default empty),
+// "Locale.CurrencyPositivePattern" ("$%s") and "Locale.CurrencyNegativePattern" ("-$%s").
+void LoadNumberFormatTexts();
+
+// The value in decimal, groups of three digits joined by the separator; unless plain, put into
+// the positive pattern. The text stays valid until the next call of the same function. The
+// digits are never cut: a separator too long for the 31-character number drops the grouping,
+// and a number in a pattern longer than 63 characters shows alone (a plain-text pattern is cut).
+const char16_t* FormatGroupedUInt64(uint64_t value, bool plain);
+// The same for a signed value: "-" before a plain negative number, else the negative pattern.
+const char16_t* FormatGroupedInt(int value, bool plain);
+
+// One frame of a dialog's appear (opening) or disappear phase: 0 hidden, rising past peak to
+// 2 x peak - 1, where the dialog rests.
+void AdvancePopupPhase(float& phase, float peak, bool opening, float dt);

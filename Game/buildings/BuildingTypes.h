@@ -1,0 +1,31 @@
+#pragma once
+// Building type numbers and their names. A type is 0..67; -2 stands for any type (a filter of
+// goals and scripts only) and -1 for a name that matches no type.
+
+#include "Engine/foundation/String.h"
+#include "Engine/foundation/WString.h"
+
+class ResourceSet;
+
+constexpr int BuildingTypeCount = 68;
+constexpr int AnyBuildingType = -2;
+constexpr int NoBuildingType = -1;
+
+// "UNKNOWN" outside 0..67.
+const char* GetBuildingTypeName(int type);
+const char16_t* GetBuildingTypeNameW(int type);
+
+// The type for a name: low bytes kept, white space trimmed, case ignored; "Any" gives -2, any
+// other text -1.
+int ParseBuildingType(const WString& name);
+
+bool IsInvalidBuildingType(int type);
+
+// The localized "Hud.BuildingName.<type name>"; a missing key shows as the key.
+WString GetBuildingDisplayName(int type);
+
+// A copy of the cost of one row of the type's balance settings; the row must exist.
+ResourceSet GetBuildingCost(int type, int row = 0);
+
+// The resource a type produces (icons, harvesting, range bonuses); -1 for none.
+int GetBuildingTypeResource(int type);
