@@ -76,6 +76,9 @@ public:
     // A null image goes back to the system cursor; a source width of 0 means the whole image.
     static void SetCursorImage(Bitmap* image, const Rect& source, const Vector2& hotSpot);
     static void ShowCursor(bool visible);
+    // Whether the platform cursor lies inside the virtual screen's area on screen (right and
+    // bottom edges excluded).
+    bool IsCursorInViewport() const;
     // The cursor shape inside the virtual screen while no cursor image is set (null: the arrow).
     void SetWindowsCursor(HCURSOR cursor);
     void UpdateFps();
@@ -166,8 +169,6 @@ protected:
     LRESULT HandleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     // Client coordinates of a mouse message to virtual-screen pixels.
     IntPoint ClientToVirtual(int clientX, int clientY) const;
-    // Whether the platform cursor lies inside the virtual screen's area on screen.
-    bool IsCursorInViewport() const;
     void ResetFps();
     void DrawLetterboxBorders();
     // The exit code of a run that ended in a top-level handler.

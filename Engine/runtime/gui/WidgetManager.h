@@ -1,27 +1,48 @@
 #pragma once
-// The root of the shown widget tree and the single receiver of raw input for it. The
-// application creates it in its constructor (so it is always the first input listener), updates
-// and draws it every frame and deletes it at shutdown.
+// The root of the shown widget tree and the single receiver of raw input for it. The application
+// creates it in its constructor (so it is always the first input listener), updates and draws it
+// every frame and deletes it at shutdown; a screen is shown by adding it as a child and hidden by
+// removing it.
+//
+// Routing: characters, keys and the wheel go to the focus widget; presses and releases to the
+// capture widget or else the hover widget, through the optional input filter; mouse moves are
+// stored and processed once per update, so several moves in a frame reach the widgets as one.
+// Hover, focus and capture are plain pointers that the release rules clear whenever a widget
+// leaves the tree, is hidden or is disabled.
 
-#include "Engine/foundation/Object.h"
-#include "Engine/foundation/Rect.h"
 #include "Engine/foundation/Vector2.h"
 #include "Engine/runtime/app/InputListener.h"
+#include "Engine/runtime/gui/WidgetContainer.h"
+
+#include <cstdint>
+#include <vector>
 
 class GameAppBase;
 
-class WidgetManager : public Object, public InputListener {
+class WidgetManager : public WidgetContainer, public InputListener {
     ZV_DECLARE_CREATABLE_CLASS(WidgetManager)
 
 public:
-    // With an application, joins the end of its input listeners.
+    // With an application: joins the end of its input listeners and draws on a canvas over it.
     explicit WidgetManager(GameAppBase* application = nullptr);
-    WidgetManager(const WidgetManager&) = delete;
-    WidgetManager& operator=(const WidgetManager&) = delete;
+    // Removes every widget still in the tree and deletes it together with anything queued.
     ~WidgetManager() override;
 
-    void Update(float dt);
-    void DrawAll();
+    // Processes the mouse, the hover widget and the deferred deletions before the tree updates.
+    void OnUpdate(float dt) override;
+
+    // Deletes the widget at the start of the next update. It must have left its parent first,
+    // and be handed over once.
+    virtual void DeleteLater(Widget* widget);
+    virtual void SetFocus(Widget* widget);
+    // A new capture widget becomes the hover widget (without OnMouseEnter); clearing the capture
+    // re-evaluates the hover widget from the mouse position.
+    virtual void SetCapture(Widget* widget);
+    // Drops the widget as hover, focus and capture widget.
+    virtual void ReleaseWidget(Widget* widget);
+    // While enabled, presses and releases reach only widgets that ignore the filter, or whose
+    // button is allowed and whose input group shares a bit with the mask.
+    virtual void SetInputFilter(bool enabled, bool left, bool right, bool middle, int32_t groupMask);
 
     void OnChar(int character) override;
     void OnKeyDown(int virtualKey) override;
@@ -32,13 +53,51 @@ public:
     void OnMouseUp(int x, int y, int button) override;
     void OnMouseWheel(int notches) override;
 
-    IntPoint GetMousePosition() const { return mousePosition; }
+    // Re-evaluates the widget under the last processed mouse position (not in touch mode, not
+    // while a capture is set).
+    void UpdateHover();
+    // Re-evaluated at the next update.
+    void SetHoverDirty() { hoverDirty = true; }
+    // Draws the tree inside the letterbox, then the custom cursor over everything.
+    void DrawAll();
+    void ProcessMouseMove();
+    void FlushDeferredDeletes();
 
-    // The manager's rectangle: (0, 0, virtual width, virtual height) after every mode change.
-    Rect rect;
+    bool IsInputFilterEnabled() const { return inputFilterEnabled; }
+    void GetInputFilterButtons(bool& left, bool& right, bool& middle) const;
+    int32_t GetInputFilterGroupMask() const { return inputGroupMask; }
+
+    IntPoint GetMousePosition() const { return mousePosition; }
+    Widget* GetHoverWidget() const { return hoverWidget; }
+    Widget* GetFocusWidget() const { return focusWidget; }
+    Widget* GetCaptureWidget() const { return captureWidget; }
+    // Taps instead of a pointer: no hover between touches.
+    bool IsTouchMode() const { return touchMode; }
+    void SetTouchMode(bool on) { touchMode = on; }
+    GameAppBase* GetApp() const { return app; }
+    Canvas* GetCanvas() const { return canvas; }
 
 private:
+    // Whether presses and releases of the button reach the widget.
+    bool PassesFilter(const Widget* widget, int button) const;
+    // The target of a press or release: the capture widget, else the hover widget.
+    Widget* PickTarget(int button) const;
+    // Makes the widget the hover widget with the leave and enter notifications.
+    void ChangeHover(Widget* widget);
+    void LeaveHover();
+    void DrawCursor();
+
     GameAppBase* app;
+    bool touchMode = false;
+    Widget* hoverWidget = nullptr;
+    Widget* focusWidget = nullptr;
+    Widget* captureWidget = nullptr;
+    Canvas* canvas = nullptr;
     IntPoint mousePosition;
     IntPoint newMousePosition;
+    std::vector<Widget*> deferredDeletes;
+    bool hoverDirty = false;
+    bool inputFilterEnabled = false;
+    bool buttonAllowed[3] = {false, false, false};
+    int32_t inputGroupMask = 0;
 };

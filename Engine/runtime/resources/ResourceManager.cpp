@@ -5,6 +5,7 @@
 #include "Engine/foundation/Object.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/runtime/app/GameAppBase.h"
+#include "Engine/runtime/gui/Font.h"
 #include "Engine/runtime/resources/Animation.h"
 #include "Engine/runtime/resources/AudioResource.h"
 #include "Engine/runtime/resources/Bitmap.h"
@@ -195,6 +196,16 @@ Bitmap* ResourceManager::GetPlaceholder()
 Music* ResourceManager::GetMusic(const String& name)
 {
     return static_cast<Music*>(GetOrCreate(&Music::ClassRecord, false, name, String(), [] { return new Music(); }));
+}
+
+Font* ResourceManager::GetFont(const String& name)
+{
+    return static_cast<Font*>(GetOrCreate(&Font::ClassRecord, false, name, String(), [&] {
+        auto font = std::make_unique<Font>();
+        font->SetName(name);
+        font->Load(*this);
+        return font.release();
+    }));
 }
 
 Sound* ResourceManager::GetSound(const String& name, int maxInstances, float volume)

@@ -25,6 +25,7 @@
 
 class Animation;
 class Bitmap;
+class Font;
 class GameAppBase;
 class Image;
 class Music;
@@ -50,6 +51,8 @@ public:
     // A file that cannot be loaded gives null when optional, else a bitmap of the placeholder.
     Bitmap* GetBitmapInGroup(const String& name, const String& group, bool optional);
     Music* GetMusic(const String& name);
+    // Always in the empty group; a missing or broken font file gives an empty font.
+    Font* GetFont(const String& name);
     // An existing sound keeps its volume and raises its instance limit to the one asked for.
     Sound* GetSound(const String& name, int maxInstances, float volume);
 
