@@ -1,5 +1,6 @@
-// The texture cache's table: entries by resource, the resources' notifications and releasing
-// everything on a reset.
+// The texture cache's table: entries made for resources at their first draw or lock, the texture
+// format the adapter takes, locks of texture-only bitmaps, the resources' notifications and
+// releasing everything on a reset.
 
 #include "Engine/runtime/graphics/GraphicsD3D8Impl.h"
 
