@@ -1,10 +1,12 @@
 // The renderer's cost per frame of 10,000 textured quads in 100 batches of 100, one texture
 // each, submitted through DrawQuads as the Canvas hands them over: on the recording backend
 // (the renderer and the layer's bookkeeping, nothing drawn) and on OpenGL (SDL's offscreen
-// driver), with and without presenting.
+// driver), with and without presenting. The textures are the texture cache's, made from 100
+// bitmaps by a first frame; filling the cache again from the bitmaps is timed on its own.
 
 #include "tests/Engine/runtime/graphics/RendererFixtures.h"
 
+#include "Engine/runtime/resources/Image.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WindowConfig.h"
 
@@ -49,13 +51,26 @@ public:
             return false;
         }
         for (int t = 0; t < kTextures; ++t) {
-            bitmaps_.push_back(std::make_unique<Bitmap>());
-            const uint32_t argb = 0xFF000000u | static_cast<uint32_t>(t * 0x020406);
-            if (!LinkTexture(*device_->GetImpl(), *bitmaps_.back(), kTextureSize, kTextureSize, argb))
-                return false;
+            Image image;
+            image.width = image.height = kTextureSize;
+            image.pixelFormat = PixelFormatA8R8G8B8;
+            image.pixels.SetCount(kTextureSize * kTextureSize * 4, static_cast<uint8_t>(t * 2));
+            bitmaps_.push_back(std::make_unique<Bitmap>(image, false));
+            // The bitmaps keep their pixels, so that the cache can be filled again and again.
+            bitmaps_.back()->SetReloadable(false);
         }
         quads_ = ManyQuads(kTextures * kQuadsPerTexture, 5);
-        return true;
+        Frame();
+        return device_->GetImpl()->FindTexture(bitmaps_.back().get()) != nullptr;
+    }
+
+    // Drops every device texture and makes them again from the bitmaps.
+    void RefillCache()
+    {
+        device_->ReleaseTextures();
+        GraphicsD3D8Impl* renderer = device_->GetImpl();
+        for (const auto& bitmap : bitmaps_)
+            renderer->FindOrLoadTexture(bitmap.get());
     }
 
     void Frame()
@@ -146,6 +161,32 @@ void BM_QuadFrameOpenGlPresented(benchmark::State& state)
     SetCounters(state);
 }
 BENCHMARK(BM_QuadFrameOpenGlPresented)->Unit(benchmark::kMicrosecond);
+
+void CacheFill(benchmark::State& state, plat::GraphicsBackend backend)
+{
+    QuadScene scene;
+    if (!OpenScene(scene, backend, state))
+        return;
+    for (auto _ : state) {
+        scene.RefillCache();
+        state.PauseTiming();
+        plat::ClearGraphicsCallLog();
+        state.ResumeTiming();
+    }
+    state.counters["textures"] = benchmark::Counter(kTextures, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_TextureCacheFillRecording(benchmark::State& state)
+{
+    CacheFill(state, plat::GraphicsBackend::Recording);
+}
+BENCHMARK(BM_TextureCacheFillRecording)->Unit(benchmark::kMicrosecond);
+
+void BM_TextureCacheFillOpenGl(benchmark::State& state)
+{
+    CacheFill(state, plat::GraphicsBackend::OpenGL);
+}
+BENCHMARK(BM_TextureCacheFillOpenGl)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

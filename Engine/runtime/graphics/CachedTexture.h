@@ -43,4 +43,10 @@ public:
     bool isBitmap = false;
     // Level-0 bytes of both textures.
     int32_t textureBytes = 0;
+
+private:
+    // Level 0 of `texture` from the resource's pixels, which the resource hands over.
+    void FillLevel0();
+    // Counts the bytes here and in the renderer's total.
+    void AddBytes(int32_t bytes);
 };

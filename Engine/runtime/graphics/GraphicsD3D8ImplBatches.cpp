@@ -191,6 +191,11 @@ void GraphicsD3D8Impl::DrawQuadsEx(int mode, Material* texture0, Material* textu
         SetVertexFormat(kQuadVertexExFormat);
         SetStream(quadVerticesEx);
         const CachedTexture* second = BindTwoTextures(mode, texture0, texture1);
+        if (!currentEntry || !second) {
+            // Without both device textures the quads would show whatever the stages last held.
+            BindNoTexture();
+            return;
+        }
         ApplyRenderState(appliedRenderState | kFlatDrawing);
         const float invW0 = InverseSize(currentEntry, true);
         const float invH0 = InverseSize(currentEntry, false);

@@ -1,9 +1,24 @@
-// The texture cache's table: entries by resource, the resources' notifications and releasing
-// everything on a reset.
+// The texture cache's table: entries made for resources at their first draw or lock, the texture
+// format the adapter takes, locks of texture-only bitmaps, the resources' notifications and
+// releasing everything on a reset.
 
 #include "Engine/runtime/graphics/GraphicsD3D8Impl.h"
 
+#include "Engine/foundation/Exception.h"
+#include "Engine/runtime/graphics/TextureFormats.h"
 #include "Engine/runtime/resources/Bitmap.h"
+
+namespace {
+
+// Ends an entry that is out of its bucket: the resource stops telling the renderer about itself.
+void DiscardEntry(GraphicsD3D8Impl& renderer, CachedTexture* entry)
+{
+    entry->resource->SetListener(nullptr);
+    entry->Unload(&renderer);
+    delete entry;
+}
+
+} // namespace
 
 CachedTexture* GraphicsD3D8Impl::FindTexture(const ResourceBase* resource) const
 {
@@ -21,11 +36,34 @@ void GraphicsD3D8Impl::LinkTexture(CachedTexture* entry)
     head = entry;
 }
 
-// Device textures are made from their resources by the texture cache proper; until it is there
-// a resource without an entry gets none and draws untextured.
-CachedTexture* GraphicsD3D8Impl::LoadMaterial(Material*)
+CachedTexture* GraphicsD3D8Impl::LoadMaterial(Material* resource)
 {
-    return nullptr;
+    CachedTexture* entry = nullptr;
+    try {
+        if (!resource)
+            return nullptr;
+        // Exactly these two classes: anything else has no pixels the cache knows how to take.
+        const ClassInfo* kind = resource->GetClass();
+        if (kind != &Bitmap::ClassRecord && kind != &Texture::ClassRecord)
+            return nullptr;
+        entry = new CachedTexture();
+        entry->isBitmap = kind == &Bitmap::ClassRecord;
+        entry->resource = resource;
+        resource->SetListener(this);
+        entry->Load(this);
+        if (entry->failed) {
+            DiscardEntry(*this, entry);
+            return nullptr;
+        }
+        LinkTexture(entry);
+        return entry;
+    } catch (Exception& e) {
+        // An entry that never reached its bucket would leave the resource listened to for nothing.
+        if (entry)
+            DiscardEntry(*this, entry);
+        e.AddTrace("GraphicsD3D8Impl::LoadMaterial");
+        throw;
+    }
 }
 
 CachedTexture* GraphicsD3D8Impl::FindOrLoadTexture(Material* resource)
@@ -37,8 +75,20 @@ CachedTexture* GraphicsD3D8Impl::FindOrLoadTexture(Material* resource)
     return LoadMaterial(resource);
 }
 
-D3DFORMAT GraphicsD3D8Impl::ChooseTextureFormat(D3DFORMAT)
+D3DFORMAT GraphicsD3D8Impl::ChooseTextureFormat(D3DFORMAT wanted)
 {
+    if (!d3d)
+        return D3DFMT_UNKNOWN;
+    auto accepted = [this](D3DFORMAT format) {
+        return SUCCEEDED(d3d->CheckDeviceFormat(adapter.index, D3DDEVTYPE_HAL, displayFormat, 0, D3DRTYPE_TEXTURE,
+                                                format));
+    };
+    if (accepted(wanted))
+        return wanted;
+    for (D3DFORMAT format : FallbackFormats(wanted)) {
+        if (accepted(format))
+            return format;
+    }
     return D3DFMT_UNKNOWN;
 }
 
@@ -47,22 +97,24 @@ void GraphicsD3D8Impl::ReleaseTextures()
     for (CachedTexture*& head : buckets) {
         while (CachedTexture* entry = head) {
             head = entry->next;
-            entry->resource->SetListener(nullptr);
-            entry->Unload(this);
-            delete entry;
+            DiscardEntry(*this, entry);
         }
     }
     currentTexture = nullptr;
     currentEntry = nullptr;
 }
 
-void* GraphicsD3D8Impl::LockTexture(Bitmap*, int*)
+void* GraphicsD3D8Impl::LockTexture(Bitmap* bitmap, int* pitch)
 {
-    return nullptr;
+    CachedTexture* entry = FindOrLoadTexture(bitmap);
+    return entry ? entry->LockPixels(pitch) : nullptr;
 }
 
-void GraphicsD3D8Impl::UnlockTexture(Bitmap*)
+void GraphicsD3D8Impl::UnlockTexture(Bitmap* bitmap)
 {
+    CachedTexture* entry = ListenedEntry(bitmap);
+    if (entry && entry->texture)
+        entry->texture->UnlockRect(0);
 }
 
 CachedTexture* GraphicsD3D8Impl::ListenedEntry(const ResourceBase* resource) const

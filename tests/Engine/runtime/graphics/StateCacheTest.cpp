@@ -4,6 +4,8 @@
 
 #include "RendererTestSupport.h"
 
+#include "Engine/runtime/resources/Image.h"
+
 #include <functional>
 
 namespace rendertest {
@@ -301,7 +303,11 @@ TEST_F(StateCacheTest, MaskTextureCrossfadesInsteadOfTheColourEffect)
     OpenWindowed();
     Bitmap* a = AddTexture(4, 4, 0xFFFF0000);
     Bitmap* mask = AddTexture(4, 4, 0xFF00FF00);
-    Bitmap withoutTexture;
+    Image pixels;
+    pixels.width = pixels.height = 4;
+    pixels.pixelFormat = PixelFormatA8R8G8B8;
+    pixels.pixels.SetCount(4 * 4 * 4);
+    Bitmap withoutTexture(pixels, false);
     device->BeginFrame();
     device->SetColorEffect(0x8000);
     device->SetMaskTexture(mask);
@@ -311,7 +317,8 @@ TEST_F(StateCacheTest, MaskTextureCrossfadesInsteadOfTheColourEffect)
     EXPECT_EQ(StageTexture(1), TextureOf(mask));
     EXPECT_EQ(Calls("SetTextureStageState(1, TEXCOORDINDEX, 0)").size(), 1u);
 
-    // A second texture that has no device texture leaves the first drawn plainly.
+    // A second texture that gets no cache entry leaves the first drawn plainly.
+    plat::InjectGraphicsFault(plat::GraphicsFault::CreateTexture, -1);
     device->SetMaskTexture(&withoutTexture);
     Impl().stateDirty = true;
     ClearCalls();
