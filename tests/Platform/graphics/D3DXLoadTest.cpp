@@ -81,7 +81,8 @@ protected:
         D3DLOCKED_RECT locked;
         EXPECT_EQ(t->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
         const auto* bits = static_cast<const uint8_t*>(locked.pBits);
-        std::vector<uint8_t> out(bits, bits + static_cast<size_t>(locked.Pitch) * plat::gfx::RowCount(desc.Format, desc.Height));
+        const size_t size = static_cast<size_t>(locked.Pitch) * plat::gfx::RowCount(desc.Format, desc.Height);
+        std::vector<uint8_t> out(bits, bits + size);
         t->UnlockRect(0);
         return out;
     }
