@@ -97,9 +97,16 @@ void ConvertInto(D3DFORMAT srcFormat, const uint8_t* src, UINT srcPitch, const R
         for (uint32_t& p : in)
             if (p == colorKey)
                 p = 0;
-    std::vector<uint32_t> out(static_cast<size_t>(d.width) * d.height);
-    Resample(in.data(), s.width, s.height, out.data(), d.width, d.height, filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : filter);
+    const DWORD scaling = filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : filter;
     PixelStore& store = dest->Store();
+    // Every scaling filter stretches one pixel into that pixel everywhere (the texture cache's
+    // clear of every new texture): a fill. Unscaled, it lands once and the rest turns transparent.
+    if (s.width == 1 && s.height == 1 && (scaling & 0xFF) != D3DX_FILTER_NONE) {
+        FillPixels(store.format, store.bytes.data(), store.pitch, store.width, store.height, d, in[0]);
+        return;
+    }
+    std::vector<uint32_t> out(static_cast<size_t>(d.width) * d.height);
+    Resample(in.data(), s.width, s.height, out.data(), d.width, d.height, scaling);
     WritePixels(store.format, store.bytes.data(), store.pitch, store.width, store.height, d, out.data());
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/graphics/Dxt.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat::gfx {
 namespace {
@@ -101,23 +102,35 @@ void ReadBlocks(D3DFORMAT format, const uint8_t* bits, UINT pitch, UINT blockByt
         }
 }
 
+// `in` holds the rectangle's pixels, or is null when every one of them is `fill`.
 void WriteBlocks(D3DFORMAT format, uint8_t* bits, UINT pitch, UINT blockBytes, UINT surfaceWidth,
-                 UINT surfaceHeight, const PixelRect& r, const uint32_t* in)
+                 UINT surfaceHeight, const PixelRect& r, const uint32_t* in, uint32_t fill = 0)
 {
     uint32_t block[16];
+    uint8_t filledBlock[16];
+    bool filledBlockReady = false;
     const int blocksX = static_cast<int>((surfaceWidth + 3) / 4), blocksY = static_cast<int>((surfaceHeight + 3) / 4);
     for (int by = r.y / 4; by * 4 < r.y + r.height && by < blocksY; ++by)
         for (int bx = r.x / 4; bx * 4 < r.x + r.width && bx < blocksX; ++bx) {
             uint8_t* target = BlockAt(bits, pitch, blockBytes, bx, by);
             const bool whole = bx * 4 >= r.x && by * 4 >= r.y && bx * 4 + 4 <= r.x + r.width &&
                                by * 4 + 4 <= r.y + r.height;
+            if (whole && !in) {
+                if (!filledBlockReady) {
+                    std::fill(block, block + 16, fill);
+                    EncodeDxtBlock(format, block, filledBlock);
+                    filledBlockReady = true;
+                }
+                std::memcpy(target, filledBlock, blockBytes);
+                continue;
+            }
             if (!whole)
                 DecodeDxtBlock(format, target, block, true);
             for (int py = 0; py < 4; ++py)
                 for (int px = 0; px < 4; ++px) {
                     const int x = bx * 4 + px - r.x, y = by * 4 + py - r.y;
                     if (x >= 0 && y >= 0 && x < r.width && y < r.height)
-                        block[py * 4 + px] = in[static_cast<size_t>(y) * r.width + x];
+                        block[py * 4 + px] = in ? in[static_cast<size_t>(y) * r.width + x] : fill;
                 }
             EncodeDxtBlock(format, block, target);
         }
@@ -207,6 +220,27 @@ void WritePixels(D3DFORMAT format, uint8_t* bits, UINT pitch, UINT surfaceWidth,
         for (int x = 0; x < r.width; ++x)
             Store(row + x * l.bytesPerPixel, l.bytesPerPixel, EncodePacked(p, l.bytesPerPixel, i[x]));
     }
+}
+
+void FillPixels(D3DFORMAT format, uint8_t* bits, UINT pitch, UINT surfaceWidth, UINT surfaceHeight,
+                const PixelRect& r, uint32_t argb)
+{
+    const FormatLayout l = LayoutOf(format);
+    if (l.block) {
+        WriteBlocks(format, bits, pitch, l.blockBytes, surfaceWidth, surfaceHeight, r, nullptr, argb);
+        return;
+    }
+    Packing p{};
+    if (!PackingOf(format, &p) || r.width <= 0 || r.height <= 0)
+        return;
+    const size_t pixelBytes = l.bytesPerPixel, rowBytes = static_cast<size_t>(r.width) * pixelBytes;
+    uint8_t* first = bits + static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x) * pixelBytes;
+    Store(first, l.bytesPerPixel, EncodePacked(p, l.bytesPerPixel, argb));
+    // The first row by doubling what is already written, then the other rows from it.
+    for (size_t done = pixelBytes; done < rowBytes; done *= 2)
+        std::memcpy(first + done, first, std::min(done, rowBytes - done));
+    for (int y = 1; y < r.height; ++y)
+        std::memcpy(first + static_cast<size_t>(y) * pitch, first, rowBytes);
 }
 
 } // namespace plat::gfx

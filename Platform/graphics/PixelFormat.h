@@ -40,4 +40,9 @@ void ReadPixels(D3DFORMAT format, const uint8_t* bits, UINT pitch, const PixelRe
 void WritePixels(D3DFORMAT format, uint8_t* bits, UINT pitch, UINT surfaceWidth, UINT surfaceHeight,
                  const PixelRect& rect, const uint32_t* in);
 
+// Writes one ARGB colour over `rect`: the bytes WritePixels writes for pixels all of that
+// colour, with each pixel (or each whole block) encoded once.
+void FillPixels(D3DFORMAT format, uint8_t* bits, UINT pitch, UINT surfaceWidth, UINT surfaceHeight,
+                const PixelRect& rect, uint32_t argb);
+
 } // namespace plat::gfx

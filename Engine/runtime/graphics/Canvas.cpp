@@ -197,12 +197,6 @@ void Canvas::RotateAbout(float degrees, float px, float py)
         PreMultiply(About(MakeRotation(DegToRad(degrees)), px, py));
 }
 
-Vector2 Canvas::Transform(const Vector2& p) const
-{
-    const Matrix3& m = state.transform;
-    return Vector2(p.x * m.m00 + p.y * m.m10 + m.m20, p.x * m.m01 + p.y * m.m11 + m.m21);
-}
-
 void Canvas::AddQuad(Material* image, const Vector2 corners[4], Color32 color, const Vector2 texels[4])
 {
     // Lines pending count as another batch: they go first so the order on screen is kept.

@@ -125,7 +125,12 @@ public:
 private:
     // Puts m in front of the current transform.
     void PreMultiply(const Matrix3& m);
-    Vector2 Transform(const Vector2& p) const;
+    // Inline: every corner of every glyph passes through here.
+    Vector2 Transform(const Vector2& p) const
+    {
+        const Matrix3& m = state.transform;
+        return Vector2(p.x * m.m00 + p.y * m.m10 + m.m20, p.x * m.m01 + p.y * m.m11 + m.m21);
+    }
     GraphicsInterface* Device() const;
 
     GameAppBase* app;

@@ -3,7 +3,9 @@
 #include "GraphicsTestSupport.h"
 
 #include "Platform/graphics/PixelFormat.h"
+#include "Platform/graphics/Resample.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -71,6 +73,20 @@ protected:
         return out;
     }
 
+    // Level 0 as stored: its rows of pixels or blocks, pitch and all.
+    std::vector<uint8_t> Bytes(IDirect3DTexture8* t)
+    {
+        D3DSURFACE_DESC desc;
+        t->GetLevelDesc(0, &desc);
+        D3DLOCKED_RECT locked;
+        EXPECT_EQ(t->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        const auto* bits = static_cast<const uint8_t*>(locked.pBits);
+        const size_t size = static_cast<size_t>(locked.Pitch) * plat::gfx::RowCount(desc.Format, desc.Height);
+        std::vector<uint8_t> out(bits, bits + size);
+        t->UnlockRect(0);
+        return out;
+    }
+
     HRESULT Load(IDirect3DTexture8* t, const RECT* destRect, const void* src, D3DFORMAT format, UINT pitch,
                  const RECT& srcRect, DWORD filter)
     {
@@ -126,6 +142,54 @@ TEST_F(D3DXLoadTest, PointFilterStretchesOnePixelOverTheSurface)
     for (uint32_t p : Pixels(t))
         EXPECT_EQ(p, 0u);
     t->Release();
+}
+
+TEST_F(D3DXLoadTest, OnePixelOverARectangleWritesWhatResamplingWrites)
+{
+    // Surface sizes with rectangles over all of them, inside them and through half blocks.
+    struct Area {
+        UINT width, height;
+        RECT dest;
+    };
+    const Area areas[] = {{64, 64, {0, 0, 64, 64}}, {13, 7, {0, 0, 13, 7}}, {6, 5, {1, 1, 6, 4}},
+                          {1, 1, {0, 0, 1, 1}},     {8, 8, {2, 0, 8, 8}}};
+    const uint32_t colours[] = {0x00000000, 0xFFD02810, 0x80204060};
+    const DWORD filters[] = {D3DX_FILTER_NONE, D3DX_FILTER_POINT,   D3DX_FILTER_LINEAR,
+                             D3DX_FILTER_BOX,  D3DX_FILTER_TRIANGLE, D3DX_DEFAULT,
+                             D3DX_FILTER_POINT | D3DX_FILTER_DITHER};
+    const RECT one{0, 0, 1, 1};
+    for (const FormatInfo& format : kFormats)
+        for (const Area& area : areas)
+            for (uint32_t colour : colours)
+                for (DWORD filter : filters) {
+                    IDirect3DTexture8* t = Texture(area.width, area.height, format.format);
+                    // Bytes already there, which blocks cut by the rectangle keep in part.
+                    D3DLOCKED_RECT locked;
+                    ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), D3D_OK);
+                    const size_t size =
+                        static_cast<size_t>(locked.Pitch) * plat::gfx::RowCount(format.format, area.height);
+                    for (size_t i = 0; i < size; ++i)
+                        static_cast<uint8_t*>(locked.pBits)[i] = static_cast<uint8_t>(i * 37 + 11);
+                    t->UnlockRect(0);
+                    std::vector<uint8_t> want = Bytes(t);
+
+                    const PixelRect d{area.dest.left, area.dest.top, area.dest.right - area.dest.left,
+                                      area.dest.bottom - area.dest.top};
+                    std::vector<uint32_t> stretched(static_cast<size_t>(d.width) * d.height);
+                    plat::gfx::Resample(&colour, 1, 1, stretched.data(), d.width, d.height,
+                                        filter == D3DX_DEFAULT ? D3DX_FILTER_TRIANGLE : filter);
+                    plat::gfx::WritePixels(format.format, want.data(), static_cast<UINT>(locked.Pitch), area.width,
+                                           area.height, d, stretched.data());
+
+                    ASSERT_EQ(Load(t, &area.dest, &colour, D3DFMT_A8R8G8B8, 4, one, filter), D3D_OK);
+                    const std::vector<uint8_t> got = Bytes(t);
+                    const auto differ = std::mismatch(got.begin(), got.end(), want.begin(), want.end());
+                    EXPECT_TRUE(differ.first == got.end())
+                        << "format " << format.format << ", " << area.width << " x " << area.height << ", colour 0x"
+                        << std::hex << colour << ", filter 0x" << filter << std::dec << ": byte "
+                        << differ.first - got.begin();
+                    t->Release();
+                }
 }
 
 TEST_F(D3DXLoadTest, UnscaledCopyCutsOrPadsWithTransparentBlack)
