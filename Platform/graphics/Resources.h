@@ -95,7 +95,7 @@ private:
     PixelStore store_;
     bool locked_ = false;
     DWORD lockFlags_ = 0;
-    char logName_[24];
+    char logName_[32];
 };
 
 class TextureImpl final : public IDirect3DTexture8, public ResourceCore {

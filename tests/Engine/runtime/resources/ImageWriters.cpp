@@ -1,5 +1,7 @@
 #include "tests/Engine/runtime/resources/ImageWriters.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,7 +144,8 @@ uint32_t FourCc(const char* code)
 
 std::vector<uint8_t> EncodeDds(const DdsSpec& spec)
 {
-    std::vector<uint8_t> out(128, 0);
+    std::vector<uint8_t> out(128 + spec.data.size(), 0);
+    std::copy(spec.data.begin(), spec.data.end(), out.begin() + 128);
     Put32(&out[0], FourCc("DDS "));
     Put32(&out[4], 124);
     Put32(&out[12], static_cast<uint32_t>(spec.height));
@@ -154,7 +157,6 @@ std::vector<uint8_t> EncodeDds(const DdsSpec& spec)
     for (int i = 0; i < 3; ++i)
         Put32(&out[92 + 4 * i], spec.masks[i]);
     Put32(&out[112], spec.caps2);
-    out.insert(out.end(), spec.data.begin(), spec.data.end());
     return out;
 }
 
