@@ -2,12 +2,11 @@
 // in a font of two layers (outline and fill, like the game's), laid out anew and drawn every
 // frame through the widget tree and the canvas into a device that does nothing.
 
-#include "Engine/runtime/app/GameAppBase.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Engine/runtime/gui/Font.h"
 #include "Engine/runtime/gui/Label.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "tests/Engine/runtime/app/DeviceApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,24 +21,6 @@ namespace {
 
 constexpr int kLabels = 200;
 constexpr int kCharacters = 40;
-
-class BenchApp : public GameAppBase {
-public:
-    BenchApp()
-    {
-        graphics = &device;
-        virtualWidth = 1024;
-        virtualHeight = 768;
-    }
-    ~BenchApp() override
-    {
-        delete widgetManager;
-        delete resourceManager;
-        graphics = nullptr;
-    }
-
-    GraphicsInterface device{this};
-};
 
 // Printable ASCII in a 16-column atlas, advances from 6 to 13 pixels, kerning among a few
 // capitals, and two layers.
@@ -118,7 +99,7 @@ struct Screen {
     }
 
     std::filesystem::path folder;
-    BenchApp app;
+    apptest::DeviceApp<> app; // its device does nothing
     std::vector<std::u16string> texts;
     std::vector<std::unique_ptr<Label>> labels;
 };
