@@ -7,6 +7,7 @@
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "tests/Engine/runtime/app/DeviceApp.h"
+#include "tools/XmlText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,15 +30,9 @@ std::string FontFile(int layerCount)
     std::string xml = "<font height=\"18\" spacing=\"1\">\n";
     for (int c = 32; c < 127; ++c) {
         const int cell = c - 32;
-        std::string code(1, static_cast<char>(c));
-        if (code == "\"")
-            code = "&quot;";
-        else if (code == "&")
-            code = "&amp;";
-        else if (code == "<")
-            code = "&lt;";
-        xml += "<char code=\"" + code + "\" width=\"" + std::to_string(6 + c % 8) + "\" rect=\"" +
-               std::to_string(cell % 16 * 16) + " " + std::to_string(cell / 16 * 20) + " 14 18\" offset=\"0 1\"/>\n";
+        xml += "<char code=\"" + XmlEscape(std::string(1, static_cast<char>(c))) + "\" width=\"" +
+               std::to_string(6 + c % 8) + "\" rect=\"" + std::to_string(cell % 16 * 16) + " " +
+               std::to_string(cell / 16 * 20) + " 14 18\" offset=\"0 1\"/>\n";
     }
     for (const char* pair : {"AV", "VA", "To", "Ta", "LT", "Wa", "Yo"})
         xml += "<kerning pair=\"" + std::string(pair) + "\" offset=\"-2\"/>\n";
