@@ -8,6 +8,11 @@
 
 std::string ShortName(const std::string& name) { return name.substr(name.rfind('/') + 1); }
 
+bool IsOverlay(const ImagePlan& plan)
+{
+    return FormatHasAlpha(plan.format) && plan.width >= 1024 && plan.height >= 768;
+}
+
 namespace {
 
 const Rgba kInk = MakeRgba(255, 255, 255);
@@ -48,6 +53,12 @@ std::string LabelOf(const std::string& name)
 void Label(Raster& r, LabelPainter& labels, const std::string& text, int x, int y, int w, int h)
 {
     labels.Draw(r, text, x, y, w, h, kInk, kInkOutline);
+}
+
+void CornerLabel(Raster& r, LabelPainter& labels, const std::string& text)
+{
+    const int w = r.Width() / 4, h = 20;
+    Label(r, labels, text, r.Width() - w - 8, r.Height() - h - 8, w, h);
 }
 
 void Screen(Raster& r, const std::string& name, double hue, LabelPainter& labels)
@@ -136,16 +147,17 @@ void Particle(Raster& r, const std::string& name, LabelPainter& labels)
         labels.Draw(r, LabelOf(name), 0, h / 3, w, h / 3, MakeRgba(90, 90, 90), {});
 }
 
-void Glow(Raster& r, const std::string& name, double hue, LabelPainter& labels)
+void Glow(Raster& r, const std::string& name, double hue, LabelPainter& labels, bool overlay)
 {
     const int w = r.Width(), h = r.Height();
     Random rng(HashName(name));
-    if (w >= 512) { // a screen-sized overlay: a few soft highlights
+    if (overlay) { // a few soft highlights
         for (int i = 0; i < 6; ++i)
             r.RadialGlow(rng.Unit() * w, rng.Unit() * h, 80 + rng.Unit() * 140, FromHsv(hue + 40 * rng.Unit(), 0.3, 1.0, 200));
-    } else {
-        r.RadialGlow(w / 2.0, h / 2.0, std::max(w, h) / 2.0, FromHsv(hue, 0.35, 1.0, 230));
+        CornerLabel(r, labels, LabelOf(name));
+        return;
     }
+    r.RadialGlow(w / 2.0, h / 2.0, std::max(w, h) / 2.0, FromHsv(hue, 0.35, 1.0, 230));
     if (w >= 48 && h >= 32)
         Label(r, labels, LabelOf(name), w / 6, h / 3, w * 2 / 3, h / 3);
 }
@@ -317,7 +329,7 @@ Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPai
     case ArtStyle::Bar: Bar(r, name, hue, labels, false); break;
     case ArtStyle::VerticalBar: Bar(r, name, hue, labels, true); break;
     case ArtStyle::Particle: Particle(r, name, labels); break;
-    case ArtStyle::Glow: Glow(r, name, hue, labels); break;
+    case ArtStyle::Glow: Glow(r, name, hue, labels, IsOverlay(plan)); break;
     case ArtStyle::Diamond: Diamond(r, name, hue, labels); break;
     case ArtStyle::Strip: Strip(r, name, hue, plan.cells, labels); break;
     case ArtStyle::Building: Building(r, name, hue, labels); break;

@@ -12,5 +12,9 @@ class LabelPainter;
 // the picture over other things.
 Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels);
 
+// A translucent picture of the whole screen, drawn over another one: its name
+// is written small in its bottom-right corner, so as to hide little beneath.
+bool IsOverlay(const ImagePlan& plan);
+
 // The last part of a resource name ("Images/Hud/GoalTip" -> "GoalTip").
 std::string ShortName(const std::string& name);

@@ -2,13 +2,10 @@
 // batches), interleaved (one batch per sprite) and turned about their centres, sent to a device
 // that does nothing, so that only the canvas's own work is timed.
 
-#include "Engine/runtime/app/GameAppBase.h"
 #include "Engine/runtime/graphics/Canvas.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
-#include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/Image.h"
-#include "Engine/runtime/resources/ResourceManager.h"
+#include "tests/Engine/runtime/app/DeviceApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,25 +16,6 @@ namespace {
 
 constexpr int kSprites = 20000;
 constexpr int kImages = 50;
-
-// The application without window, its device the do-nothing interface.
-class BenchApp : public GameAppBase {
-public:
-    BenchApp()
-    {
-        graphics = &device;
-        virtualWidth = 1024;
-        virtualHeight = 768;
-    }
-    ~BenchApp() override
-    {
-        delete widgetManager;
-        delete resourceManager;
-        graphics = nullptr;
-    }
-
-    GraphicsInterface device{this};
-};
 
 struct Scene {
     Scene()
@@ -57,7 +35,7 @@ struct Scene {
         return images[static_cast<size_t>(index)].get();
     }
 
-    BenchApp app;
+    apptest::DeviceApp<> app; // its device does nothing
     std::vector<std::unique_ptr<Bitmap>> images;
 };
 

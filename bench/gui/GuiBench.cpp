@@ -2,12 +2,12 @@
 // in a font of two layers (outline and fill, like the game's), laid out anew and drawn every
 // frame through the widget tree and the canvas into a device that does nothing.
 
-#include "Engine/runtime/app/GameAppBase.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Engine/runtime/gui/Font.h"
 #include "Engine/runtime/gui/Label.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "tests/Engine/runtime/app/DeviceApp.h"
+#include "tools/XmlText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,24 +23,6 @@ namespace {
 constexpr int kLabels = 200;
 constexpr int kCharacters = 40;
 
-class BenchApp : public GameAppBase {
-public:
-    BenchApp()
-    {
-        graphics = &device;
-        virtualWidth = 1024;
-        virtualHeight = 768;
-    }
-    ~BenchApp() override
-    {
-        delete widgetManager;
-        delete resourceManager;
-        graphics = nullptr;
-    }
-
-    GraphicsInterface device{this};
-};
-
 // Printable ASCII in a 16-column atlas, advances from 6 to 13 pixels, kerning among a few
 // capitals, and two layers.
 std::string FontFile(int layerCount)
@@ -48,15 +30,9 @@ std::string FontFile(int layerCount)
     std::string xml = "<font height=\"18\" spacing=\"1\">\n";
     for (int c = 32; c < 127; ++c) {
         const int cell = c - 32;
-        std::string code(1, static_cast<char>(c));
-        if (code == "\"")
-            code = "&quot;";
-        else if (code == "&")
-            code = "&amp;";
-        else if (code == "<")
-            code = "&lt;";
-        xml += "<char code=\"" + code + "\" width=\"" + std::to_string(6 + c % 8) + "\" rect=\"" +
-               std::to_string(cell % 16 * 16) + " " + std::to_string(cell / 16 * 20) + " 14 18\" offset=\"0 1\"/>\n";
+        xml += "<char code=\"" + XmlEscape(std::string(1, static_cast<char>(c))) + "\" width=\"" +
+               std::to_string(6 + c % 8) + "\" rect=\"" + std::to_string(cell % 16 * 16) + " " +
+               std::to_string(cell / 16 * 20) + " 14 18\" offset=\"0 1\"/>\n";
     }
     for (const char* pair : {"AV", "VA", "To", "Ta", "LT", "Wa", "Yo"})
         xml += "<kerning pair=\"" + std::string(pair) + "\" offset=\"-2\"/>\n";
@@ -118,7 +94,7 @@ struct Screen {
     }
 
     std::filesystem::path folder;
-    BenchApp app;
+    apptest::DeviceApp<> app; // its device does nothing
     std::vector<std::u16string> texts;
     std::vector<std::unique_ptr<Label>> labels;
 };

@@ -9,9 +9,7 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/DataPaths.h"
-#include "tools/ImageEncoders.h"
 
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 
@@ -186,20 +184,6 @@ uint32_t ArgbAt(const Image& image, int x, int y)
     default:
         throw std::invalid_argument("no pixels of format " + std::to_string(image.pixelFormat) + " can be read");
     }
-}
-
-void SavePng(const Image& image, const std::filesystem::path& path)
-{
-    Raster picture(image.width, image.height);
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t argb = ArgbAt(image, x, y);
-            picture.At(x, y) = MakeRgba((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
-        }
-    const std::vector<uint8_t> png = EncodePng(picture, ImageFormat::PngRgb);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 }  // namespace sampledata

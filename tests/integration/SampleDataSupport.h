@@ -79,7 +79,4 @@ const FontPlan* FontPlanOf(const std::string& name);
 // without alpha).
 uint32_t ArgbAt(const Image& image, int x, int y);
 
-// The PNG of an image of format 1 (alpha dropped), written to the path.
-void SavePng(const Image& image, const std::filesystem::path& path);
-
 }  // namespace sampledata

@@ -5,6 +5,7 @@
 // test's scratch folder under the build folder, and compared with the same pictures composited
 // here from the pixels the engine decoded.
 
+#include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/integration/SampleDataSupport.h"
 
 #include "Engine/runtime/app/DeviceFactory.h"
@@ -25,12 +26,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
 namespace sampledata {
 namespace {
+
+using rendertest::Channel;
+using rendertest::NearRgb;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
@@ -88,19 +91,6 @@ public:
     Bitmap* normal;
     Bitmap* pressedImage;
 };
-
-int Channel(uint32_t argb, int shift)
-{
-    return static_cast<int>((argb >> shift) & 0xFF);
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
-            return false;
-    return true;
-}
 
 // Source-over of the picture's pixels onto an opaque frame of format 1.
 void Composite(Image& frame, const Image& pixels, const Placed& p)
@@ -271,9 +261,7 @@ TEST_F(SampleFrame, PicturesAndTextOfTheDataSetShowAsDecoded)
     app->Present();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
-    const std::filesystem::path saved = std::filesystem::path(ZV_TEST_SCRATCH) / "sample-frame.png";
-    SavePng(frame, saved);
-    std::printf("frame saved to %s\n", saved.c_str());
+    rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, "sample-frame.png");
 
     // Everywhere outside the texts the frame is the reference.
     const auto inText = [&](int x, int y) {
@@ -289,7 +277,7 @@ TEST_F(SampleFrame, PicturesAndTextOfTheDataSetShowAsDecoded)
                 continue;
             ++compared;
             const uint32_t seen = ArgbAt(frame, x, y), expected = ArgbAt(reference, x, y);
-            if (!Near(seen, expected, 3) && ++wrong <= 10)
+            if (!NearRgb(seen, expected, 3) && ++wrong <= 10)
                 ADD_FAILURE() << "at " << x << "," << y << ": 0x" << std::hex << (seen & 0xFFFFFF) << " instead of 0x"
                               << (expected & 0xFFFFFF);
         }
@@ -320,7 +308,8 @@ TEST_F(SampleFrame, PicturesAndTextOfTheDataSetShowAsDecoded)
         int matching = 0;
         for (int y = static_cast<int>(t.rect.y); y < static_cast<int>(t.rect.y + t.rect.height); ++y)
             for (int x = static_cast<int>(t.rect.x); x < static_cast<int>(t.rect.x + t.rect.width); ++x)
-                if (Near(ArgbAt(frame, x, y), colour, tolerance) && !Near(ArgbAt(reference, x, y), colour, tolerance))
+                if (NearRgb(ArgbAt(frame, x, y), colour, tolerance) &&
+                    !NearRgb(ArgbAt(reference, x, y), colour, tolerance))
                     ++matching;
         EXPECT_GT(matching, 100);
     }

@@ -8,6 +8,8 @@
 #include "tests/tools/SampleData.h"
 #include "tests/tools/XmlDocument.h"
 #include "tools/DataSet.h"
+#include "tools/ImagePlans.h"
+#include "tools/PlaceholderArt.h"
 
 namespace {
 
@@ -104,6 +106,48 @@ TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
         }
         EXPECT_EQ(img.height, c.height) << c.name;
     }
+}
+
+TEST(SampleDataSet, OnlyTranslucentFullScreenPicturesAreOverlays)
+{
+    struct Case
+    {
+        const char* name;
+        bool overlay;
+    };
+    const Case cases[] = {
+        {"Levels/menu/Background_highlight", true},
+        {"Images/Interface/Splash/Splash1", false},            // full screen, opaque
+        {"Images/Hud/Hud", false},                             // translucent, a strip of the screen
+        {"Images/Interface/NewItemDialog/GlowBig", false},     // a small glow
+        {"Images/Interface/GlobalMap/WorldMapOverlay1", false} // full screen, opaque
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsOverlay(ImagePlanFor(c.name)), c.overlay) << c.name;
+}
+
+// The name's ink is opaque white, which none of the overlay's soft highlights is: all of it lies
+// in the bottom-right corner, and the rest of the screen shows through.
+TEST(SampleDataSet, OverlaysKeepTheirNameSmallInTheirCorner)
+{
+    const DecodedImage overlay = DecodeImageFile(
+        (SampleDataDir() / FindImageFile(SampleDataDir(), "Levels/menu/Background_highlight")).string());
+    ASSERT_TRUE(overlay.ok);
+    ASSERT_TRUE(overlay.hasAlpha);
+    int inCorner = 0, elsewhere = 0;
+    for (int y = 0; y < overlay.height; ++y)
+        for (int x = 0; x < overlay.width; ++x) {
+            const Rgba& p = overlay.At(x, y);
+            if (p.r != 255 || p.g != 255 || p.b != 255 || p.a != 255)
+                continue;
+            if (x >= overlay.width * 5 / 8 && y >= overlay.height * 7 / 8)
+                ++inCorner;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GT(inCorner, 20);
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_LT(overlay.At(overlay.width / 2, overlay.height / 2).a, 255);
 }
 
 TEST(SampleDataSet, ProgressBarHoldsTheFullBarAboveTheEmptyOne)

@@ -5,17 +5,14 @@
 // powers of two only and with square powers of two only. The frame is read back, compared with
 // the colours the draws must give and saved as canvas-frame-<case>.png in the scratch folder.
 
+#include "FrameImages.h"
 #include "RendererTestSupport.h"
 #include "TextureTestSupport.h"
 
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/resources/ResourceManager.h"
-#include "Platform/window/WindowConfig.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace rendertest {
 namespace {
@@ -39,21 +36,11 @@ struct Expected {
     int tolerance = 3;
 };
 
-uint32_t Channel(uint32_t rgb, int shift) { return (rgb >> shift) & 0xFF; }
-
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift : {16, 8, 0})
-        if (std::abs(static_cast<int>(Channel(a, shift)) - static_cast<int>(Channel(b, shift))) > tolerance)
-            return false;
-    return true;
-}
-
 uint32_t Mix(uint32_t from, uint32_t to, int alpha)
 {
     uint32_t out = 0;
     for (int shift : {16, 8, 0}) {
-        const int a = static_cast<int>(Channel(from, shift)), b = static_cast<int>(Channel(to, shift));
+        const int a = Channel(from, shift), b = Channel(to, shift);
         out |= static_cast<uint32_t>(a + (b - a) * alpha / 255) << shift;
     }
     return out;
@@ -64,11 +51,8 @@ protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
         plat::GetGraphicsConfig().adapters[0].caps.TextureCaps = GetParam().textureCaps | D3DPTEXTURECAPS_MIPMAP;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        OpenWindowed(kWidth, kHeight);
+        OpenGlWindow(kWidth, kHeight);
         app->GetResourceManager()->SetBasePath(folder.c_str());
     }
 
@@ -78,34 +62,12 @@ protected:
         return app->GetResourceManager()->GetBitmap(name);
     }
 
-    // The picture as shown, every pixel a zoom x zoom block, in the scratch folder.
-    void Save(const Image& frame, int zoom)
-    {
-        Raster picture(frame.width * zoom, frame.height * zoom);
-        for (int y = 0; y < picture.Height(); ++y)
-            for (int x = 0; x < picture.Width(); ++x) {
-                const uint32_t rgb = RgbAt(frame, x / zoom, y / zoom);
-                picture.At(x, y) = MakeRgba(Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0));
-            }
-        const std::vector<uint8_t> png = EncodePng(picture, ImageFormat::PngRgb);
-        const std::string path = std::string(ZV_TEST_SCRATCH) + "/canvas-frame-" + GetParam().name + ".png";
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                    static_cast<std::streamsize>(png.size()));
-        std::printf("frame saved to %s\n", path.c_str());
-    }
-
-    static uint32_t RgbAt(const Image& frame, int x, int y)
-    {
-        const uint8_t* p = frame.pixels.GetData() + (static_cast<size_t>(y) * frame.width + x) * 4;
-        return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
-    }
-
     static void Check(const Image& frame, const Expected& e)
     {
         uint32_t seen = RgbAt(frame, e.x, e.y);
         for (int dy = -e.reach; dy <= e.reach; ++dy)
             for (int dx = -e.reach; dx <= e.reach; ++dx)
-                if (Near(RgbAt(frame, e.x + dx, e.y + dy), e.rgb, e.tolerance))
+                if (NearRgb(RgbAt(frame, e.x + dx, e.y + dy), e.rgb, e.tolerance))
                     return;
         ADD_FAILURE() << e.what << " at " << e.x << "," << e.y << ": 0x" << std::hex << seen << " instead of 0x"
                       << e.rgb;
@@ -150,13 +112,10 @@ TEST_P(CanvasGlFrameTest, BitmapsLinesRectanglesAndCirclesDrawWhereAndHowTheySho
     canvas.DrawLine(Vector2(0, 64), Vector2(kWidth, 64), Color32(255, 255, 0, 255));
     canvas.DrawCircle(Vector2(110, 92), 20, Color32(0, 255, 255, 255));
     canvas.Finish();
-    device->EndFrame();
-    Image frame;
-    device->ReadBackBuffer(frame, IntRect(0, 0, kWidth, kHeight), IntPoint(kWidth, kHeight));
-    device->Present();
+    const Image frame = FinishFrame();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
-    Save(frame, 4);
+    SaveFrame(frame, ZV_TEST_SCRATCH, std::string("canvas-frame-") + GetParam().name + ".png", 4);
 
     const Expected expected[] = {
         {10, 10, red, "image, top-left quarter"},

@@ -3,17 +3,13 @@
 // the colours their formulas give. The frame is saved as renderer-frame.png in the scratch
 // folder for a person to look at.
 
+#include "FrameImages.h"
 #include "RendererTestSupport.h"
 
 #include "Engine/runtime/resources/Image.h"
-#include "Platform/window/WindowConfig.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 
 namespace rendertest {
@@ -58,52 +54,12 @@ uint32_t Argb(Color32 c)
     return c.ToArgb();
 }
 
-// Each pixel becomes a zoom x zoom block, so that the small frame can be looked at.
-void SavePng(const std::string& name, const Image& image, int zoom)
-{
-    std::filesystem::create_directories(ZV_TEST_SCRATCH);
-    const std::string path = std::string(ZV_TEST_SCRATCH) + "/" + name;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr) << path;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        FAIL() << "libpng failed writing " << path;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.width * zoom, image.height * zoom, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(static_cast<size_t>(image.width) * zoom * 4);
-    for (int y = 0; y < image.height * zoom; ++y) {
-        const uint8_t* bgra = image.pixels.GetData() + static_cast<size_t>(y / zoom) * image.width * 4;
-        for (int x = 0; x < image.width * zoom; ++x) {
-            const uint8_t* p = bgra + 4 * (x / zoom);
-            uint8_t* out = &row[4 * static_cast<size_t>(x)];
-            out[0] = p[2];
-            out[1] = p[1];
-            out[2] = p[0];
-            out[3] = 255; // the picture as shown, without the back buffer's alpha
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::printf("frame saved to %s\n", path.c_str());
-}
-
 class GlFrameTest : public RendererTest {
 protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        OpenWindowed(kWidth, kHeight);
+        OpenGlWindow(kWidth, kHeight);
     }
 
     // The quad filling cell (column, row), its texels spanning a 4 x 4 texture.
@@ -135,13 +91,6 @@ protected:
         device->SetBlendMode(blend);
         device->SetColorEffect(effect);
         device->DrawQuadsEx(mode, first, second, 1, &quad);
-    }
-
-    Image Frame(int width = kWidth, int height = kHeight)
-    {
-        Image image;
-        device->ReadBackBuffer(image, IntRect(0, 0, kWidth, kHeight), IntPoint(width, height));
-        return image;
     }
 
     static Rgb PixelAt(const Image& image, int x, int y)
@@ -247,13 +196,11 @@ TEST_F(GlFrameTest, EveryBlendModeColourEffectAndTwoTextureModeDrawsItsFormula)
     device->Clear(background);
     for (const auto& draw : draws)
         draw();
-    device->EndFrame();
-    const Image frame = Frame();
-    device->Present();
+    const Image frame = FinishFrame();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
     ASSERT_EQ(frame.pixelFormat, PixelFormatA8R8G8B8);
-    SavePng("renderer-frame.png", frame, 4);
+    SaveFrame(frame, ZV_TEST_SCRATCH, "renderer-frame.png", 4);
 
     for (const Expected& x : expected) {
         const int px = x.column * kCell + kCell / 2;
@@ -276,7 +223,7 @@ TEST_F(GlFrameTest, ReadBackScalesTheSourceRectangleToTheImageSize)
     device->DrawQuads(red, 1, &quad);
     device->EndFrame();
 
-    const Image half = Frame(kWidth / 2, kHeight / 2);
+    const Image half = ReadFrame(kWidth / 2, kHeight / 2);
     ASSERT_EQ(half.width, kWidth / 2);
     ASSERT_EQ(half.height, kHeight / 2);
     ExpectNear(PixelAt(half, 8, 8), {255, 0, 0}, "left half");

@@ -1,8 +1,6 @@
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 
-#include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Bitmap.h"
-#include "Engine/runtime/resources/ResourceManager.h"
 
 namespace graphicstest {
 
@@ -100,22 +98,6 @@ std::vector<std::string> RecordingGraphics::DrawTexts() const
     for (const Call* call : Draws())
         texts.push_back(call->text);
     return texts;
-}
-
-CanvasTestApp::CanvasTestApp()
-{
-    graphics = &device;
-    virtualWidth = 1024;
-    virtualHeight = 768;
-}
-
-CanvasTestApp::~CanvasTestApp()
-{
-    delete widgetManager;
-    delete resourceManager;
-    widgetManager = nullptr;
-    resourceManager = nullptr;
-    graphics = nullptr;
 }
 
 } // namespace graphicstest

@@ -2,8 +2,8 @@
 // A graphics device that writes down every state call and keeps a copy of every batch it is
 // handed, and an application without window whose device it is.
 
-#include "Engine/runtime/app/GameAppBase.h"
 #include "Engine/runtime/graphics/GraphicsInterface.h"
+#include "tests/Engine/runtime/app/DeviceApp.h"
 
 #include <functional>
 #include <string>
@@ -61,15 +61,10 @@ private:
 };
 
 // The application with the recording device and a 1024 x 768 virtual screen; nothing else runs.
-class CanvasTestApp : public GameAppBase {
+class CanvasTestApp : public apptest::DeviceApp<RecordingGraphics> {
 public:
     using GameAppBase::clientRect;
     using GameAppBase::scale;
-
-    CanvasTestApp();
-    ~CanvasTestApp() override;
-
-    RecordingGraphics device{this};
 };
 
 // The name a recorded texture goes by: its resource name, or "null".

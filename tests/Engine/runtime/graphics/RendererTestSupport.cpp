@@ -63,6 +63,30 @@ void RendererTest::OpenWindowed(int width, int height)
     ClearLog();
 }
 
+void RendererTest::OpenGlWindow(int width, int height)
+{
+    plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
+    plat::UseSdlWindowBackend();
+    plat::ResetWindowLayer();
+    OpenWindowed(width, height);
+}
+
+Image RendererTest::ReadFrame(int width, int height)
+{
+    Image frame;
+    device->ReadBackBuffer(frame, IntRect(0, 0, app->GetVirtualWidth(), app->GetVirtualHeight()),
+                           IntPoint(width, height));
+    return frame;
+}
+
+Image RendererTest::FinishFrame()
+{
+    device->EndFrame();
+    Image frame = ReadFrame(app->GetVirtualWidth(), app->GetVirtualHeight());
+    device->Present();
+    return frame;
+}
+
 std::vector<std::string> RendererTest::Calls(const std::string& prefix)
 {
     std::vector<std::string> out;

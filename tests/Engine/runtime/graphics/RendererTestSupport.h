@@ -6,6 +6,7 @@
 #include "RendererFixtures.h"
 
 #include "Engine/runtime/app/LogListener.h"
+#include "Engine/runtime/resources/Image.h"
 #include "Platform/graphics/GraphicsConfig.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,14 @@ protected:
     bool OpenMode(bool windowed);
     // Device made and opened windowed at the virtual size, call log and engine log emptied.
     void OpenWindowed(int width = 1024, int height = 768);
+    // The same on the OpenGL backend and an SDL window (the offscreen driver in the tests). The
+    // graphics configuration set before the call, such as the adapter's caps, stays.
+    void OpenGlWindow(int width, int height);
+
+    // The screen (the virtual size) read back from the back buffer, scaled to width x height.
+    Image ReadFrame(int width, int height);
+    // Ends the frame, reads the screen back at its own size and presents.
+    Image FinishFrame();
 
     // Call-log lines, all or those beginning with `prefix`, since the last ClearCalls.
     static std::vector<std::string> Calls(const std::string& prefix = "");

@@ -1,5 +1,7 @@
 #include "tests/Engine/runtime/gui/GuiTestSupport.h"
 
+#include "tools/XmlText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -125,16 +127,9 @@ std::string UniformGlyphs(const std::u16string& characters, int advance, int cel
 {
     std::string body;
     for (size_t i = 0; i < characters.size(); ++i) {
-        std::string code = Utf8(std::u16string(1, characters[i]));
-        if (code == "\"")
-            code = "&quot;";
-        else if (code == "&")
-            code = "&amp;";
-        else if (code == "<")
-            code = "&lt;";
-        body += "<char code=\"" + code + "\" width=\"" + std::to_string(advance) + "\" rect=\"" +
-                std::to_string(static_cast<int>(i) * cellWidth) + " 0 " + std::to_string(cellWidth) + " " +
-                std::to_string(cellHeight) + "\" offset=\"0 0\"/>\n";
+        body += "<char code=\"" + XmlEscape(Utf8(std::u16string(1, characters[i]))) + "\" width=\"" +
+                std::to_string(advance) + "\" rect=\"" + std::to_string(static_cast<int>(i) * cellWidth) + " 0 " +
+                std::to_string(cellWidth) + " " + std::to_string(cellHeight) + "\" offset=\"0 0\"/>\n";
     }
     return body;
 }

@@ -5,6 +5,7 @@
 // The fonts and the button images are written by the test; the frame is read back, saved as
 // widget-frame.png in the scratch folder and checked at chosen pixels of every widget.
 
+#include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/Engine/runtime/graphics/RendererTestSupport.h"
 #include "tests/Engine/runtime/graphics/TextureTestSupport.h"
 #include "tests/Engine/runtime/gui/GuiTestSupport.h"
@@ -15,19 +16,18 @@
 #include "Engine/runtime/gui/Label.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/ResourceManager.h"
-#include "Platform/window/WindowConfig.h"
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
+
+using rendertest::Channel;
 
 constexpr int kWidth = 240;
 constexpr int kHeight = 160;
@@ -140,11 +140,6 @@ constexpr uint32_t kButtonFaces[4] = {0x3C5AA0, 0x5A8CE6, 0x1E3264, 0x6E6E6E};
 constexpr uint32_t kPaper = 0xE6DCBE;
 constexpr uint32_t kTypedInk = 0x281E14;
 
-int Channel(uint32_t rgb, int shift)
-{
-    return static_cast<int>(rgb >> shift & 0xFF);
-}
-
 Color32 Opaque(uint32_t rgb)
 {
     return Color32(Channel(rgb, 16), Channel(rgb, 8), Channel(rgb, 0), 255);
@@ -227,29 +222,12 @@ struct Expected {
     std::string what;
 };
 
-uint32_t RgbAt(const Image& frame, Point p)
-{
-    const uint8_t* bgra = frame.pixels.GetData() + (static_cast<size_t>(p.y) * frame.width + p.x) * 4;
-    return static_cast<uint32_t>(bgra[2]) << 16 | static_cast<uint32_t>(bgra[1]) << 8 | bgra[0];
-}
-
-bool Near(uint32_t a, uint32_t b)
-{
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > 3)
-            return false;
-    return true;
-}
-
 class WidgetGlFrameTest : public rendertest::RendererTest {
 protected:
     void SetUp() override
     {
         RendererTest::SetUp();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        OpenWindowed(kWidth, kHeight);
+        OpenGlWindow(kWidth, kHeight);
         std::filesystem::create_directories(folder + "Fonts");
         std::filesystem::create_directories(folder + "Buttons");
         app->GetResourceManager()->SetBasePath(folder.c_str());
@@ -289,25 +267,7 @@ protected:
         device->BeginFrame();
         device->Clear(Opaque(kBackground));
         app->GetWidgetManager()->DrawAll();
-        device->EndFrame();
-        Image frame;
-        device->ReadBackBuffer(frame, IntRect(0, 0, kWidth, kHeight), IntPoint(kWidth, kHeight));
-        device->Present();
-        return frame;
-    }
-
-    // The frame as shown, every pixel a block of zoom x zoom, for a look at it.
-    static void Save(const Image& frame, int zoom)
-    {
-        Raster picture(frame.width * zoom, frame.height * zoom);
-        for (int y = 0; y < picture.Height(); ++y)
-            for (int x = 0; x < picture.Width(); ++x)
-                picture.At(x, y) = RasterColour(RgbAt(frame, {x / zoom, y / zoom}));
-        const std::vector<uint8_t> png = EncodePng(picture, ImageFormat::PngRgb);
-        const std::string path = std::string(ZV_TEST_SCRATCH) + "/widget-frame.png";
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-        std::printf("frame saved to %s\n", path.c_str());
+        return FinishFrame();
     }
 
     std::string folder = rendertest::TestFolder();
@@ -342,7 +302,7 @@ TEST_F(WidgetGlFrameTest, LabelsButtonsInEachStateAndAnEditBoxWithItsCaret)
     const Image frame = DrawFrame();
     ASSERT_EQ(frame.width, kWidth);
     ASSERT_EQ(frame.height, kHeight);
-    Save(frame, 3);
+    rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, "widget-frame.png", 3);
 
     const Point title{8, 6};
     const Point firstLine{8 + (70 - 60) / 2, 28 + (36 - 2 * kLine) / 2}; // "GO ON", centred both ways
@@ -383,9 +343,9 @@ TEST_F(WidgetGlFrameTest, LabelsButtonsInEachStateAndAnEditBoxWithItsCaret)
         expected.push_back({{x + 52, y + 12}, kBackground, state + ": right of it"});
     }
     for (const Expected& e : expected) {
-        const uint32_t seen = RgbAt(frame, e.at);
-        EXPECT_TRUE(Near(seen, e.rgb)) << e.what << " at " << e.at.x << "," << e.at.y << ": 0x" << std::hex << seen
-                                       << " instead of 0x" << e.rgb;
+        const uint32_t seen = rendertest::RgbAt(frame, e.at.x, e.at.y);
+        EXPECT_TRUE(rendertest::NearRgb(seen, e.rgb, 3))
+            << e.what << " at " << e.at.x << "," << e.at.y << ": 0x" << std::hex << seen << " instead of 0x" << e.rgb;
     }
 }
 

@@ -1,12 +1,11 @@
 // What the manager and bitmaps take from the application: the quit flag and the graphics device.
 
-#include "Engine/runtime/app/GameAppBase.h"
 #include "Engine/runtime/graphics/GraphicsInterface.h"
-#include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/AudioResource.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "tests/Engine/runtime/app/DeviceApp.h"
 #include "tests/Engine/runtime/resources/RecordingListener.h"
 
 #include <gtest/gtest.h>
@@ -34,18 +33,7 @@ public:
 };
 
 // The application without window or devices, but for the test's graphics device.
-class BareApp : public GameAppBase {
-public:
-    BareApp() { graphics = &device; }
-    ~BareApp() override
-    {
-        delete widgetManager;
-        delete resourceManager;
-        graphics = nullptr;
-    }
-
-    LockingGraphics device{this};
-};
+using BareApp = apptest::DeviceApp<LockingGraphics>;
 
 Bitmap* TextureOnlyBitmap(const char* name)
 {
