@@ -485,18 +485,8 @@ void Font::DrawString(Canvas* canvas, float x, float y, const String& text, Colo
     float pen = x;
     for (int i = 0; bytes[i] != 0; ++i) {
         const int32_t index = page[bytes[i]];
-        if (index < 0)
-            continue;
-        const FontGlyph& glyph = glyphs[static_cast<size_t>(index)];
-        const Rect& source = glyph.sourceRect;
-        canvas->DrawImageRectColored(image, source,
-                                     Rect(pen + static_cast<float>(glyph.offsetX),
-                                          y + static_cast<float>(glyph.offsetY), source.width, source.height),
-                                     color);
-        int move = glyph.advance + spacing;
-        if (bytes[i + 1] != 0)
-            move += KerningFor(glyph, bytes[i + 1]);
-        pen += static_cast<float>(move);
+        if (index >= 0)
+            DrawGlyphAt(*canvas, pen, y, image, color, &glyphs[static_cast<size_t>(index)], bytes[i + 1]);
     }
 }
 
