@@ -36,13 +36,18 @@ const WString* FindValue(const XmlReader& reader, const char16_t* name)
     return index < 0 ? nullptr : &reader.GetAttributes()[index].value;
 }
 
-int ReadInt(const XmlReader& reader, const char16_t* name)
+// A "%i" integer of the value; 0 without a value or a number.
+int ParseInt(const WString* value)
 {
-    const WString* value = FindValue(reader, name);
     int number = 0;
     if (value)
         crt::sscanf(NumbersText(*value).CStr(), "%i", &number);
     return number;
+}
+
+int ReadInt(const XmlReader& reader, const char16_t* name)
+{
+    return ParseInt(FindValue(reader, name));
 }
 
 bool IsNamed(const XmlReader& reader, const char16_t* name)
@@ -90,10 +95,7 @@ void Font::ReadRootAttributes(XmlReader& reader)
     // These two match only as written.
     auto exact = [&](const char16_t* name) {
         const int index = reader.FindAttribute(name);
-        int number = 0;
-        if (index >= 0)
-            crt::sscanf(NumbersText(reader.GetAttributes()[index].value).CStr(), "%i", &number);
-        return number;
+        return ParseInt(index < 0 ? nullptr : &reader.GetAttributes()[index].value);
     };
     spacing = exact(u"spacing");
     vspacing = exact(u"vspacing");
