@@ -148,18 +148,8 @@ void EditBox::DrawText(Canvas& canvas)
         return;
     const int width = font->MeasureText(text);
     const int lineHeight = font->GetLineHeight();
-    float x = 0;
-    float y = 0;
-    if (alignment & AlignRight) {
-        x = rect.width - static_cast<float>(width);
-        if (alignment & AlignHorizontalHalf)
-            x /= 2;
-    }
-    if (alignment & AlignBottom) {
-        y = rect.height - static_cast<float>(lineHeight);
-        if (alignment & AlignVerticalHalf)
-            y /= 2;
-    }
+    const float x = AlignedX(static_cast<float>(width));
+    const float y = AlignedY(static_cast<float>(lineHeight));
     textRect = IntRect(static_cast<int>(x), static_cast<int>(y), width, lineHeight);
     if (!text.IsEmpty() && font->GetImage())
         font->DrawTextLayers(&canvas, static_cast<float>(textRect.x), static_cast<float>(textRect.y), text.CStr(),

@@ -36,13 +36,18 @@ const WString* FindValue(const XmlReader& reader, const char16_t* name)
     return index < 0 ? nullptr : &reader.GetAttributes()[index].value;
 }
 
-int ReadInt(const XmlReader& reader, const char16_t* name)
+// A "%i" integer of the value; 0 without a value or a number.
+int ParseInt(const WString* value)
 {
-    const WString* value = FindValue(reader, name);
     int number = 0;
     if (value)
         crt::sscanf(NumbersText(*value).CStr(), "%i", &number);
     return number;
+}
+
+int ReadInt(const XmlReader& reader, const char16_t* name)
+{
+    return ParseInt(FindValue(reader, name));
 }
 
 bool IsNamed(const XmlReader& reader, const char16_t* name)
@@ -90,10 +95,7 @@ void Font::ReadRootAttributes(XmlReader& reader)
     // These two match only as written.
     auto exact = [&](const char16_t* name) {
         const int index = reader.FindAttribute(name);
-        int number = 0;
-        if (index >= 0)
-            crt::sscanf(NumbersText(reader.GetAttributes()[index].value).CStr(), "%i", &number);
-        return number;
+        return ParseInt(index < 0 ? nullptr : &reader.GetAttributes()[index].value);
     };
     spacing = exact(u"spacing");
     vspacing = exact(u"vspacing");
@@ -485,18 +487,8 @@ void Font::DrawString(Canvas* canvas, float x, float y, const String& text, Colo
     float pen = x;
     for (int i = 0; bytes[i] != 0; ++i) {
         const int32_t index = page[bytes[i]];
-        if (index < 0)
-            continue;
-        const FontGlyph& glyph = glyphs[static_cast<size_t>(index)];
-        const Rect& source = glyph.sourceRect;
-        canvas->DrawImageRectColored(image, source,
-                                     Rect(pen + static_cast<float>(glyph.offsetX),
-                                          y + static_cast<float>(glyph.offsetY), source.width, source.height),
-                                     color);
-        int move = glyph.advance + spacing;
-        if (bytes[i + 1] != 0)
-            move += KerningFor(glyph, bytes[i + 1]);
-        pen += static_cast<float>(move);
+        if (index >= 0)
+            DrawGlyphAt(*canvas, pen, y, image, color, &glyphs[static_cast<size_t>(index)], bytes[i + 1]);
     }
 }
 

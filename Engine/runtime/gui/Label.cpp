@@ -60,25 +60,30 @@ int Label::GetTextHeight() const
     return font ? lines.GetCount() * font->GetLineHeight() : 0;
 }
 
+float Label::AlignedX(float lineWidth) const
+{
+    if (!(alignment & AlignRight))
+        return 0;
+    const float room = rect.width - lineWidth;
+    return alignment & AlignHorizontalHalf ? room / 2 : room;
+}
+
+float Label::AlignedY(float blockHeight) const
+{
+    if (!(alignment & AlignBottom))
+        return 0;
+    const float room = rect.height - blockHeight;
+    return alignment & AlignVerticalHalf ? room / 2 : room;
+}
+
 void Label::OnDraw(Canvas& canvas)
 {
     if (!font)
         return;
     const float lineHeight = static_cast<float>(font->GetLineHeight());
-    float y = 0;
-    if (alignment & AlignBottom) {
-        y = rect.height - static_cast<float>(lines.GetCount()) * lineHeight;
-        if (alignment & AlignVerticalHalf)
-            y /= 2;
-    }
+    float y = AlignedY(static_cast<float>(lines.GetCount()) * lineHeight);
     for (const TextLine& line : lines) {
-        float x = 0;
-        if (alignment & AlignRight) {
-            x = rect.width - line.width;
-            if (alignment & AlignHorizontalHalf)
-                x /= 2;
-        }
-        const float drawX = std::trunc(x);
+        const float drawX = std::trunc(AlignedX(line.width));
         const float drawY = std::trunc(y);
         if (styleName.IsEmpty())
             font->DrawTextLayers(&canvas, drawX, drawY, line.start, line.length, color);

@@ -46,6 +46,9 @@ public:
 protected:
     // Wraps the text to the width rounded down.
     void Relayout();
+    // Where a line of that width starts, and a block of that height, under the alignment.
+    float AlignedX(float lineWidth) const;
+    float AlignedY(float blockHeight) const;
 
     Font* font = nullptr;
     WString text;

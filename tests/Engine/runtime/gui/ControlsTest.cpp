@@ -66,8 +66,6 @@ class ControlsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        folder_ = guitest::ScratchFolder();
-        resources_.SetBasePath((folder_.string() + "/").c_str());
         manager_.OnMouseMove(-1000, -1000);
         manager_.Update(0);
     }
@@ -77,18 +75,14 @@ protected:
         JapaneseTextMode = false;
     }
 
-    Font* Load(const std::string& name, const std::string& xml)
-    {
-        guitest::WriteTextFile(folder_ / (name + ".xml"), xml);
-        return resources_.GetFont(name.c_str());
-    }
+    Font* Load(const std::string& name, const std::string& xml) { return fonts_.Load(name, xml); }
     // Letters and blank 10 wide, line height 20.
     Font* Uniform() { return Load("Fonts/Uniform", FontXml(20, 0, UniformGlyphs(u"abcdefgh АБВ", 10, 10, 16))); }
 
     LogCapture log_;
     Journal journal_;
-    std::filesystem::path folder_;
     ResourceManager resources_{nullptr};
+    guitest::FontFolder fonts_{resources_};
     WidgetManager manager_;
 };
 

@@ -73,8 +73,6 @@ protected:
     {
         plat::UseHeadlessWindowBackend();
         plat::ResetWindowLayer();
-        folder_ = guitest::ScratchFolder();
-        app_.GetResourceManager()->SetBasePath((folder_.string() + "/").c_str());
         app_.SetViewport(IntRect(0, 0, 1024, 768));
         Manager().OnMouseMove(-1000, -1000);
         Manager().Update(0);
@@ -90,11 +88,7 @@ protected:
     Canvas& Paper() { return *Manager().GetCanvas(); }
     RecordingGraphics& Device() { return app_.device; }
 
-    Font* Load(const std::string& name, const std::string& xml)
-    {
-        guitest::WriteTextFile(folder_ / (name + ".xml"), xml);
-        return app_.GetResourceManager()->GetFont(name.c_str());
-    }
+    Font* Load(const std::string& name, const std::string& xml) { return fonts_.Load(name, xml); }
     // Every character 10 wide from a 10 x 16 cell; the image is named like the font.
     Font* Grid() { return Load("Fonts/Grid", FontXml(20, 0, UniformGlyphs(u"abc|", 10, 10, 16))); }
 
@@ -111,8 +105,8 @@ protected:
     }
 
     LogCapture log_;
-    std::filesystem::path folder_;
     graphicstest::CanvasTestApp app_;
+    guitest::FontFolder fonts_{*app_.GetResourceManager()};
 };
 
 TEST_F(DrawingTest, TheTreeDrawsVisibleChildrenInOrderAtTheirPositions)

@@ -45,18 +45,9 @@ struct WrapCase {
 
 class FontTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder_ = guitest::ScratchFolder();
-        manager_.SetBasePath((folder_.string() + "/").c_str());
-    }
     void TearDown() override { JapaneseTextMode = false; }
 
-    Font* Load(const std::string& name, const std::string& xml)
-    {
-        guitest::WriteTextFile(folder_ / (name + ".xml"), xml);
-        return manager_.GetFont(name.c_str());
-    }
+    Font* Load(const std::string& name, const std::string& xml) { return fonts_.Load(name, xml); }
 
     // Every character 10 pixels wide, no spacing: the Latin letters, blank, question mark and a
     // few Japanese characters.
@@ -78,8 +69,8 @@ protected:
     }
 
     LogCapture log_;
-    std::filesystem::path folder_;
     ResourceManager manager_{nullptr};
+    guitest::FontFolder fonts_{manager_};
 };
 
 const char* const kerningFont = R"(<font height="24" spacing="1">
@@ -151,7 +142,7 @@ TEST_F(FontTest, ABrokenOrMissingFileGivesAnEmptyFont)
 {
     Font* wrongRoot = Load("Fonts/Wrong", "<typeface height=\"10\"><char code=\"a\" width=\"5\"/></typeface>");
     ASSERT_NE(wrongRoot, nullptr);
-    const std::string expected = "error: '" + folder_.string() + "/Fonts/Wrong.xml': The root element 'font' expected.\n";
+    const std::string expected = "error: '" + fonts_.Root() + "/Fonts/Wrong.xml': The root element 'font' expected.\n";
     EXPECT_EQ(log_.Taken(), std::vector<std::string>{expected});
     Font* missing = manager_.GetFont("Fonts/Missing");
     ASSERT_NE(missing, nullptr);

@@ -1,5 +1,6 @@
 #include "tests/Engine/runtime/gui/GuiTestSupport.h"
 
+#include "Engine/runtime/resources/ResourceManager.h"
 #include "tools/XmlText.h"
 
 #include <gtest/gtest.h>
@@ -77,18 +78,15 @@ Journal Filtered(const Journal& journal, const std::string& prefix)
     return picked;
 }
 
-std::filesystem::path ScratchFolder()
+FontFolder::FontFolder(ResourceManager& resources) : resources_(resources)
 {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/')
-            c = '_';
-    }
-    const std::filesystem::path folder = std::filesystem::path(ZV_TEST_SCRATCH) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
+    resources_.SetBasePath((Root() + "/").c_str());
+}
+
+Font* FontFolder::Load(const std::string& name, const std::string& xml)
+{
+    scratch_.Write(name + ".xml", xml);
+    return resources_.GetFont(name.c_str());
 }
 
 void WriteTextFile(const std::filesystem::path& path, const std::string& text)

@@ -3,11 +3,15 @@
 // tests write for themselves.
 
 #include "Engine/runtime/gui/Widget.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+class Font;
+class ResourceManager;
 
 namespace guitest {
 
@@ -50,8 +54,20 @@ private:
 // Lines of the journal that begin with the prefix.
 Journal Filtered(const Journal& journal, const std::string& prefix);
 
-// A folder of its own for each test, removed afterwards.
-std::filesystem::path ScratchFolder();
+// The test's scratch folder as the resource manager's data folder, with the font files that a
+// test writes into it.
+class FontFolder {
+public:
+    explicit FontFolder(ResourceManager& resources);
+    // Writes "<name>.xml" and fetches the font of that name.
+    Font* Load(const std::string& name, const std::string& xml);
+    std::string Root() const { return scratch_.Root(); }
+
+private:
+    ScratchFolder scratch_;
+    ResourceManager& resources_;
+};
+
 void WriteTextFile(const std::filesystem::path& path, const std::string& text);
 // UTF-16 to UTF-8, for characters written into font files.
 std::string Utf8(const std::u16string& text);
