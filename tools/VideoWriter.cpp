@@ -8,6 +8,7 @@
 
 #include "tools/GlyphRasterizer.h"
 #include "tools/OutputTree.h"
+#include "tools/PlaceholderArt.h"
 #include "tools/Raster.h"
 #include "tools/TaskPool.h"
 
@@ -26,7 +27,7 @@ Raster SceneFrame(const VideoPlan& plan, int frame, LabelPainter& labels)
     r.VerticalGradient(0, 0, plan.width, plan.height, FromHsv(200 + 80 * t, 0.6, 0.8), FromHsv(30 + 80 * t, 0.7, 0.5));
     const double x = 20 + (plan.width - 40) * t, y = plan.height * (0.5 + 0.25 * std::sin(t * 4 * M_PI));
     r.FillEllipse(x, y, 18, 18, MakeRgba(255, 230, 90));
-    labels.Draw(r, plan.file.substr(plan.file.rfind('/') + 1), 0, 4, plan.width, 40, MakeRgba(255, 255, 255),
+    labels.Draw(r, ShortName(plan.file), 0, 4, plan.width, 40, MakeRgba(255, 255, 255),
                 MakeRgba(0, 0, 0, 200));
     labels.Draw(r, "frame " + std::to_string(frame + 1), 0, plan.height - 44, plan.width, 40, MakeRgba(255, 255, 255),
                 MakeRgba(0, 0, 0, 200));
