@@ -56,9 +56,3 @@ void XmlText::Element(std::string_view name, std::string_view text, const XmlAtt
         text_.append(" ").append(key).append("=\"").append(XmlEscape(value)).append("\"");
     text_.append(">").append(text).append("</").append(name).append(">\n");
 }
-
-void XmlText::Comment(std::string_view text)
-{
-    Indent();
-    text_.append("<!-- ").append(text).append(" -->\n");
-}

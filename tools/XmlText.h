@@ -19,7 +19,6 @@ public:
     // An element holding plain text; the engine's reader does not decode
     // entities in text, so the text may hold neither '<' nor '&'.
     void Element(std::string_view name, std::string_view text, const XmlAttributes& attributes = {});
-    void Comment(std::string_view text);
 
     const std::string& Text() const { return text_; }
 
