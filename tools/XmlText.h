@@ -23,6 +23,8 @@ public:
     const std::string& Text() const { return text_; }
 
 private:
+    // Indent, '<', the name and the attributes; the caller closes the tag.
+    void StartTag(std::string_view name, const XmlAttributes& attributes);
     void Tag(std::string_view name, const XmlAttributes& attributes, bool empty);
     void Indent();
 
