@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "tools/OggPage.h"
 #include "tools/OutputTree.h"
 #include "tools/Random.h"
 #include "tools/TaskPool.h"
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr int kSoundRate = 22050; // sounds and music alike
-
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
 
 bool Has(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
 
@@ -59,7 +54,7 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
     ogg_stream_packetin(&os, &codebooks);
     ogg_page page;
     while (ogg_stream_flush(&os, &page) != 0)
-        AppendPage(out, page); // audio starts on a fresh page
+        AppendOggPage(out, page); // audio starts on a fresh page
 
     auto drain = [&] {
         while (vorbis_analysis_blockout(&vd, &vb) == 1) {
@@ -69,7 +64,7 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
             while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
                 ogg_stream_packetin(&os, &packet);
                 while (ogg_stream_pageout(&os, &page) != 0)
-                    AppendPage(out, page);
+                    AppendOggPage(out, page);
             }
         }
     };
@@ -87,7 +82,7 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
     vorbis_analysis_wrote(&vd, 0); // end of stream: the last block is flushed
     drain();
     while (ogg_stream_flush(&os, &page) != 0)
-        AppendPage(out, page);
+        AppendOggPage(out, page);
 
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);

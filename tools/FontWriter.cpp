@@ -8,6 +8,7 @@
 #include "tools/GlyphRasterizer.h"
 #include "tools/ImageEncoders.h"
 #include "tools/OutputTree.h"
+#include "tools/PlaceholderArt.h"
 #include "tools/TaskPool.h"
 #include "tools/XmlText.h"
 
@@ -27,8 +28,6 @@ const std::vector<FontPlan>& FontPlans()
     }();
     return plans;
 }
-
-static std::string ShortName(const std::string& name) { return name.substr(name.rfind('/') + 1); }
 
 std::vector<std::string> FontLayerImageNames(const FontPlan& plan)
 {

@@ -109,16 +109,13 @@ std::vector<png_color> BuildPalette(const Raster& image, std::vector<uint8_t>& i
 {
     std::map<uint32_t, uint8_t> lookup;
     auto key = [](const Rgba& p) { return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | p.b; };
-    bool fits = true;
     for (const Rgba& p : image.Pixels()) {
-        if (lookup.size() > 256) {
-            fits = false;
-            break;
-        }
         lookup.emplace(key(p), 0);
+        if (lookup.size() > 256)
+            break;
     }
     std::vector<png_color> palette;
-    if (fits && lookup.size() <= 256) {
+    if (lookup.size() <= 256) {
         for (auto& [k, index] : lookup) {
             index = static_cast<uint8_t>(palette.size());
             palette.push_back({uint8_t(k >> 16), uint8_t(k >> 8), uint8_t(k)});

@@ -178,14 +178,6 @@ std::string WithoutLocalPrefix(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-int TrailingNumber(const std::string& name)
-{
-    size_t i = name.size();
-    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
-        --i;
-    return i < name.size() ? std::stoi(name.substr(i)) : 1;
-}
-
 // Cell outlines: n x n map cells of 64 x 32 pixels; radii cover 2r + 1 cells.
 ImagePlan SizedByCells(const std::string& name, ImagePlan plan)
 {
@@ -233,6 +225,14 @@ ImagePlan BuildingPlan(int type, const std::string& name)
 }
 
 } // namespace
+
+int TrailingNumber(const std::string& name)
+{
+    size_t i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+        --i;
+    return i < name.size() ? std::stoi(name.substr(i)) : 1;
+}
 
 ImagePlan ImagePlanFor(const std::string& fullName)
 {

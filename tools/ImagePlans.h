@@ -35,5 +35,8 @@ struct ImagePlan
     int cells = 1; // Strip: number of cells
 };
 
+// The number a name ends with ("Cloud_03" -> 3); 1 when it ends in none.
+int TrailingNumber(const std::string& name);
+
 // Size, look and file format of the picture of a resource name.
 ImagePlan ImagePlanFor(const std::string& name);

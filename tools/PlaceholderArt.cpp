@@ -34,14 +34,6 @@ std::string BaseName(const std::string& name)
 
 double HueOf(const std::string& name) { return static_cast<double>(HashName(BaseName(name)) % 360); }
 
-int TrailingNumber(const std::string& name)
-{
-    size_t i = name.size();
-    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
-        --i;
-    return i < name.size() ? std::stoi(name.substr(i)) : 1;
-}
-
 std::string LabelOf(const std::string& name)
 {
     std::string label = ShortName(name);

@@ -29,15 +29,6 @@ Rgba FromHsv(double hue, double saturation, double value, int alpha)
                     static_cast<int>(std::lround(b * 255)), alpha);
 }
 
-Rgba Shade(Rgba c, double amount)
-{
-    auto mix = [amount](uint8_t v) {
-        const double target = amount > 0 ? 255.0 : 0.0;
-        return static_cast<int>(std::lround(v + (target - v) * std::fabs(amount)));
-    };
-    return MakeRgba(mix(c.r), mix(c.g), mix(c.b), c.a);
-}
-
 Rgba WithAlpha(Rgba c, int alpha)
 {
     c.a = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
@@ -47,11 +38,6 @@ Rgba WithAlpha(Rgba c, int alpha)
 Raster::Raster(int width, int height, Rgba fill)
     : width_(width), height_(height), pixels_(static_cast<size_t>(width) * height, fill)
 {
-}
-
-bool Raster::HasTransparency() const
-{
-    return std::any_of(pixels_.begin(), pixels_.end(), [](const Rgba& p) { return p.a != 255; });
 }
 
 void Raster::Blend(int x, int y, Rgba c, double coverage)

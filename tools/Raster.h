@@ -13,8 +13,6 @@ struct Rgba
 Rgba MakeRgba(int r, int g, int b, int a = 255);
 // Hue in degrees, saturation and value 0..1.
 Rgba FromHsv(double hue, double saturation, double value, int alpha = 255);
-// Mixes towards white (amount > 0) or black (amount < 0), alpha kept.
-Rgba Shade(Rgba c, double amount);
 Rgba WithAlpha(Rgba c, int alpha);
 
 // A straight (not premultiplied) RGBA picture with the few drawing
@@ -30,7 +28,6 @@ public:
     Rgba& At(int x, int y) { return pixels_[static_cast<size_t>(y) * width_ + x]; }
     const Rgba& At(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
     const std::vector<Rgba>& Pixels() const { return pixels_; }
-    bool HasTransparency() const;
 
     // Source-over blend of c, its alpha scaled by coverage (0..1).
     void Blend(int x, int y, Rgba c, double coverage = 1.0);

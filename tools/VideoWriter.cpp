@@ -7,17 +7,13 @@
 #include <stdexcept>
 
 #include "tools/GlyphRasterizer.h"
+#include "tools/OggPage.h"
 #include "tools/OutputTree.h"
+#include "tools/PlaceholderArt.h"
 #include "tools/Raster.h"
 #include "tools/TaskPool.h"
 
 namespace {
-
-void AppendPage(std::vector<uint8_t>& out, const ogg_page& page)
-{
-    out.insert(out.end(), page.header, page.header + page.header_len);
-    out.insert(out.end(), page.body, page.body + page.body_len);
-}
 
 Raster SceneFrame(const VideoPlan& plan, int frame, LabelPainter& labels)
 {
@@ -26,7 +22,7 @@ Raster SceneFrame(const VideoPlan& plan, int frame, LabelPainter& labels)
     r.VerticalGradient(0, 0, plan.width, plan.height, FromHsv(200 + 80 * t, 0.6, 0.8), FromHsv(30 + 80 * t, 0.7, 0.5));
     const double x = 20 + (plan.width - 40) * t, y = plan.height * (0.5 + 0.25 * std::sin(t * 4 * M_PI));
     r.FillEllipse(x, y, 18, 18, MakeRgba(255, 230, 90));
-    labels.Draw(r, plan.file.substr(plan.file.rfind('/') + 1), 0, 4, plan.width, 40, MakeRgba(255, 255, 255),
+    labels.Draw(r, ShortName(plan.file), 0, 4, plan.width, 40, MakeRgba(255, 255, 255),
                 MakeRgba(0, 0, 0, 200));
     labels.Draw(r, "frame " + std::to_string(frame + 1), 0, plan.height - 44, plan.width, 40, MakeRgba(255, 255, 255),
                 MakeRgba(0, 0, 0, 200));
@@ -97,12 +93,12 @@ std::vector<uint8_t> EncodeTheoraScene(const VideoPlan& plan, LabelPainter& labe
         ogg_stream_packetin(&os, &packet);
         if (first) { // the identification header alone on the first page
             while (ogg_stream_flush(&os, &page) != 0)
-                AppendPage(out, page);
+                AppendOggPage(out, page);
             first = false;
         }
     }
     while (ogg_stream_flush(&os, &page) != 0)
-        AppendPage(out, page);
+        AppendOggPage(out, page);
 
     const int fw = static_cast<int>(info.frame_width), fh = static_cast<int>(info.frame_height);
     std::vector<uint8_t> y, cb, cr;
@@ -118,11 +114,11 @@ std::vector<uint8_t> EncodeTheoraScene(const VideoPlan& plan, LabelPainter& labe
         while (th_encode_packetout(encoder, last, &packet) > 0) {
             ogg_stream_packetin(&os, &packet);
             while (ogg_stream_pageout(&os, &page) != 0)
-                AppendPage(out, page);
+                AppendOggPage(out, page);
         }
     }
     while (ogg_stream_flush(&os, &page) != 0)
-        AppendPage(out, page);
+        AppendOggPage(out, page);
 
     th_comment_clear(&comment);
     ogg_stream_clear(&os);

@@ -21,12 +21,17 @@ std::string XmlEscape(std::string_view text)
 
 void XmlText::Indent() { text_.append(open_.size() * 2, ' '); }
 
-void XmlText::Tag(std::string_view name, const XmlAttributes& attributes, bool empty)
+void XmlText::StartTag(std::string_view name, const XmlAttributes& attributes)
 {
     Indent();
     text_.append("<").append(name);
     for (const auto& [key, value] : attributes)
         text_.append(" ").append(key).append("=\"").append(XmlEscape(value)).append("\"");
+}
+
+void XmlText::Tag(std::string_view name, const XmlAttributes& attributes, bool empty)
+{
+    StartTag(name, attributes);
     text_ += empty ? "/>\n" : ">\n";
 }
 
@@ -50,15 +55,6 @@ void XmlText::Element(std::string_view name, std::string_view text, const XmlAtt
 {
     if (text.find_first_of("<&") != std::string_view::npos)
         throw std::logic_error("XML element text with markup characters");
-    Indent();
-    text_.append("<").append(name);
-    for (const auto& [key, value] : attributes)
-        text_.append(" ").append(key).append("=\"").append(XmlEscape(value)).append("\"");
+    StartTag(name, attributes);
     text_.append(">").append(text).append("</").append(name).append(">\n");
-}
-
-void XmlText::Comment(std::string_view text)
-{
-    Indent();
-    text_.append("<!-- ").append(text).append(" -->\n");
 }

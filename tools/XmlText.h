@@ -19,11 +19,12 @@ public:
     // An element holding plain text; the engine's reader does not decode
     // entities in text, so the text may hold neither '<' nor '&'.
     void Element(std::string_view name, std::string_view text, const XmlAttributes& attributes = {});
-    void Comment(std::string_view text);
 
     const std::string& Text() const { return text_; }
 
 private:
+    // Indent, '<', the name and the attributes; the caller closes the tag.
+    void StartTag(std::string_view name, const XmlAttributes& attributes);
     void Tag(std::string_view name, const XmlAttributes& attributes, bool empty);
     void Indent();
 

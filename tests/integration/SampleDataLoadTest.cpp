@@ -5,6 +5,7 @@
 // stay free of errors and warnings, and what loads must be what the generator planned.
 
 #include "tests/integration/SampleDataSupport.h"
+#include "tests/tools/SampleData.h"
 
 #include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/TextEncoding.h"
@@ -357,10 +358,8 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
         read.insert(file);
     }
 
-    std::set<std::string> present;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(DataDir()))
-        if (entry.is_regular_file())
-            present.insert(std::filesystem::relative(entry.path(), DataDir()).generic_string());
+    const std::vector<std::string> files = FilesBelow(DataDir());
+    const std::set<std::string> present(files.begin(), files.end());
     for (const std::string& file : present)
         EXPECT_EQ(read.count(file), 1u) << "written but never read: " << file;
     for (const std::string& file : read)

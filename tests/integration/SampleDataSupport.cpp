@@ -9,6 +9,7 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/DataPaths.h"
+#include "tests/tools/SampleData.h"
 
 #include <mutex>
 #include <stdexcept>
@@ -131,12 +132,7 @@ std::string FileOf(ResourceKind kind, const std::string& name)
 {
     switch (kind) {
     case ResourceKind::Image:
-        if (std::filesystem::path(name).has_extension())
-            return name;
-        for (const char* extension : {".png", ".jpg", ".tga", ".dds", ".jpeg"})
-            if (std::filesystem::is_regular_file(DataDir() / (name + extension)))
-                return name + extension;
-        return {};
+        return std::filesystem::path(name).has_extension() ? name : FindImageFile(DataDir(), name);
     case ResourceKind::Animation:
         return name + ".apk";
     case ResourceKind::Font:
