@@ -83,9 +83,10 @@ private:
 };
 
 // Reads an optionally signed integer; base 0 takes 0x as hexadecimal and a leading 0 as octal.
-// The value wraps at 64 bits, as the Windows runtime's does.
+// The value wraps at 64 bits, as the Windows runtime's scanf does; overflow tells whether it
+// did, for the parsers that saturate instead.
 template <class Char>
-bool ReadInteger(Field<Char>& in, int base, uint64_t& value)
+bool ReadInteger(Field<Char>& in, int base, uint64_t& value, bool& overflow)
 {
     bool negative = in.SkipIf('-');
     if (!negative)
@@ -98,7 +99,10 @@ bool ReadInteger(Field<Char>& in, int base, uint64_t& value)
         base = in.Peek() == '0' ? 8 : 10;
     }
     value = 0;
+    overflow = false;
     for (int d; (d = DigitValue(in.Peek())) < base; in.Skip()) {
+        if (value > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
+            overflow = true;
         value = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
         digits = true;
     }
@@ -351,7 +355,8 @@ int Scan(const Char* text, const Char* pattern, va_list list)
         bool ok;
         if (base >= 0) {
             uint64_t value = 0;
-            ok = ReadInteger(in, base, value);
+            bool overflow = false;
+            ok = ReadInteger(in, base, value, overflow);
             if (ok && store)
                 StoreInteger(value, size, args);
         } else {
@@ -380,31 +385,14 @@ uint64_t ParseUInt64(const Char* text, const Char** end, int base)
     if (base != 0 && (base < 2 || base > 36))
         return 0;
     SkipSpace(s);
-    bool negative = *s == '-';
-    if (*s == '-' || *s == '+')
-        ++s;
-    if ((base == 0 || base == 16) && s[0] == '0' && Folds(s[1], 'x') && DigitValue(s[2]) < 16) {
-        s += 2;
-        base = 16;
-    } else if (base == 0) {
-        base = *s == '0' ? 8 : 10;
-    }
+    Field<Char> in(s, 0);
     uint64_t value = 0;
     bool overflow = false;
-    const Char* first = s;
-    for (int d; (d = DigitValue(*s)) < base; ++s) {
-        uint64_t next = value * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        if (value > (UINT64_MAX - static_cast<unsigned>(d)) / static_cast<unsigned>(base))
-            overflow = true;
-        value = next;
-    }
-    if (s == first)
+    if (!ReadInteger(in, base, value, overflow))
         return 0;
     if (end)
-        *end = s;
-    if (overflow)
-        return UINT64_MAX;
-    return negative ? 0 - value : value;
+        *end = in.Position();
+    return overflow ? UINT64_MAX : value;
 }
 
 }  // namespace

@@ -89,11 +89,12 @@ bool GameStateDump::LoadFromFile(const String& path)
 {
     bytes_.Clear();
     std::unique_ptr<FILE, FileCloser> file(plat::FOpen(path.CStr(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
+    if (!file)
         return false;
-    long size = std::ftell(file.get());
+    // A size that cannot be measured is 0, so it fails the minimum too.
+    long size = FileSizeOf(file.get());
     // The stream's length must fit the dump's 32-bit cursor.
-    if (size < MinimumSaveSize || size - 2 > INT_MAX || std::fseek(file.get(), 0, SEEK_SET) != 0)
+    if (size < MinimumSaveSize || size - 2 > INT_MAX)
         return false;
     int version = ReadUInt16LE(file.get());
     if (std::feof(file.get()) || std::ferror(file.get()))

@@ -46,7 +46,5 @@ Vector2 operator-(const Vector2& a, const Vector2& b)
 
 float Distance(const Vector2& p, const Vector2& q)
 {
-    float dx = p.x - q.x;
-    float dy = p.y - q.y;
-    return std::sqrt(dx * dx + dy * dy);
+    return (p - q).Length();
 }

@@ -180,6 +180,7 @@ TEST(CRuntimeScanTest, UnsignedSixtyFourBitParsing)
         {u"18446744073709551616", 10, UINT64_MAX, 20},
         {u"  42xyz", 10, 42, 4},
         {u"-1", 10, UINT64_MAX, 2},
+        {u"-18446744073709551616", 10, UINT64_MAX, 21},
         {u"+9", 10, 9, 2},
         {u"abc", 10, 0, 0},
         {u"", 10, 0, 0},
