@@ -1,5 +1,6 @@
 #include "Engine/runtime/resources/Animation.h"
 
+#include "Engine/foundation/FileCharIo.h"
 #include "Engine/foundation/Log.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/foundation/StringUtils.h"
@@ -293,8 +294,8 @@ bool ReadWholeFile(const String& path, Array<uint8_t>& out)
     FILE* file = plat::FOpen(path.CStr(), "rb");
     if (!file)
         return false;
-    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    bool complete = size >= 0 && size <= INT32_MAX && std::fseek(file, 0, SEEK_SET) == 0;
+    long size = FileSizeOf(file);
+    bool complete = size <= INT32_MAX;
     if (complete) {
         out.SetCount(static_cast<int>(size));
         complete = std::fread(out.GetData(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);

@@ -93,12 +93,8 @@ bool LoadDdsImage(const char* path, Image& out)
         Log("error: '%s': Invalid image size %i x %i.\n", path, width, height);
         return false;
     }
-    int64_t bytes = GetImageBytes(format, width, height);
-    if (bytes > 0 && file.Remaining() < bytes) {
-        LogTruncated(path);
-        return false;
-    }
-    if (!AllocateImage(out, path, width, height, format))
+    if (!HasBytes(file, GetImageBytes(format, width, height), path) ||
+        !AllocateImage(out, path, width, height, format))
         return false;
     if (!file.Read(out.pixels.GetData(), static_cast<size_t>(out.pixels.GetCount()))) {
         LogTruncated(path);

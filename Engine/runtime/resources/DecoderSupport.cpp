@@ -54,3 +54,11 @@ void LogTruncated(const char* path)
 {
     Log("error: '%s': Unexpected end of file.\n", path);
 }
+
+bool HasBytes(DecoderFile& file, int64_t count, const char* path)
+{
+    if (file.Remaining() >= count)
+        return true;
+    LogTruncated(path);
+    return false;
+}

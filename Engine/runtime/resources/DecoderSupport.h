@@ -33,3 +33,6 @@ bool AllocateImage(Image& out, const char* path, int width, int height, int pixe
 
 // The log line of a file that ends before its pixels do.
 void LogTruncated(const char* path);
+// Whether count more bytes follow in the file; logs the truncation when not. Checked before the
+// image is allocated, so a short file never costs a large allocation.
+bool HasBytes(DecoderFile& file, int64_t count, const char* path);

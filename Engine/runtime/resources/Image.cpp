@@ -2,27 +2,6 @@
 
 #include <cstring>
 
-int BytesPerPixel(int pixelFormat)
-{
-    switch (pixelFormat) {
-    case PixelFormatA8R8G8B8:
-    case PixelFormatX8R8G8B8:
-        return 4;
-    case PixelFormatR8G8B8:
-        return 3;
-    case PixelFormatR5G6B5:
-    case PixelFormatX1R5G5B5:
-    case PixelFormatA1R5G5B5:
-    case PixelFormatA4R4G4B4:
-    case PixelFormatX4R4G4B4:
-        return 2;
-    case PixelFormatL8:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 bool IsBlockFormat(int pixelFormat)
 {
     return pixelFormat >= PixelFormatDxt1 && pixelFormat <= PixelFormatDxt5;

@@ -4,6 +4,7 @@
 // GetRowPitch(pixelFormat, width) bytes; block formats store one row of 4 x 4 blocks per pitch.
 
 #include "Engine/foundation/Array.h"
+#include "Engine/foundation/BytesPerPixel.h"
 
 #include <cstdint>
 
@@ -34,8 +35,6 @@ public:
     Array<uint8_t> pixels;
 };
 
-// 0 for the block formats and for unknown codes.
-int BytesPerPixel(int pixelFormat);
 // Bytes of one row, or of one row of blocks for DXT1 to DXT5 (divisions truncate); 0 for
 // unknown codes.
 int GetRowPitch(int pixelFormat, int width);

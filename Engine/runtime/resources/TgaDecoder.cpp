@@ -46,15 +46,6 @@ int TargetRow(const TgaHeader& header, int i)
     return header.TopLeftOrigin() ? i : header.height - 1 - i;
 }
 
-// Checked before the image is allocated, so a short file never costs a large allocation.
-bool HasBytes(DecoderFile& file, int64_t count, const char* path)
-{
-    if (file.Remaining() >= count)
-        return true;
-    LogTruncated(path);
-    return false;
-}
-
 // Reads every stored row straight into its image row.
 bool ReadRows(DecoderFile& file, const TgaHeader& header, Image& out, const char* path)
 {

@@ -1,5 +1,6 @@
 #include "Engine/runtime/video/VideoPlayer.h"
 
+#include "Engine/foundation/FileCharIo.h"
 #include "Platform/system/WinFiles.h"
 
 #include <algorithm>
@@ -140,8 +141,8 @@ bool VideoPlayer::Open(const char* path)
 
 void VideoPlayer::LoadIntoMemory()
 {
-    long size = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
-    if (size >= 1 && size <= MaxMemoryBytes && std::fseek(file, 0, SEEK_SET) == 0) {
+    long size = FileSizeOf(file);
+    if (size >= 1 && size <= MaxMemoryBytes) {
         memory.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
         if (memory && std::fread(memory.get(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size)) {
             std::fclose(file);

@@ -1,26 +1,9 @@
 #include "tests/Engine/runtime/audio/AudioEngineTest.h"
 
-#include "Engine/foundation/Log.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace audio_test {
-
-std::vector<std::string>& LogLines()
-{
-    static std::vector<std::string> lines;
-    return lines;
-}
-
-namespace {
-
-void CaptureLog(const String& text)
-{
-    LogLines().push_back(text.CStr());
-}
-
-} // namespace
 
 std::vector<int16_t> Scaled(const std::vector<int16_t>& samples, size_t startFrame, size_t frames, float gain)
 {
@@ -35,8 +18,6 @@ void AudioEngineTest::SetUp()
     dir = plat::test::ScratchDir();
     plat::ResetAudioTestHooks();
     ConfigureHooks(plat::GetAudioTestHooks());
-    LogLines().clear();
-    SetLogSink(&CaptureLog);
     resources = std::make_unique<ResourceManager>(nullptr);
     resources->SetBasePath(String((dir + "/").c_str()));
     audio = std::make_unique<AudioAudiereImpl>();
@@ -47,7 +28,6 @@ void AudioEngineTest::TearDown()
     // The application's order: resources first, while the audio cache still listens.
     resources.reset();
     audio.reset();
-    SetLogSink(nullptr);
     plat::ResetAudioTestHooks();
 }
 

@@ -8,6 +8,7 @@
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Engine/runtime/resources/AudioResource.h"
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Platform/audio/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,10 @@
 namespace audio_test {
 
 // Every log line written while a fixture lives.
-std::vector<std::string>& LogLines();
+inline std::vector<std::string> LogLines()
+{
+    return LogCapture::Taken();
+}
 
 // Interleaved stereo samples scaled by gain as the mixer rounds them.
 std::vector<int16_t> Scaled(const std::vector<int16_t>& samples, size_t startFrame, size_t frames, float gain);
@@ -47,6 +51,7 @@ protected:
     void ExpectOutput(const std::vector<int16_t>& track, size_t startFrame, int frames, float gain);
     void ExpectSilence(int frames);
 
+    LogCapture log;
     std::string dir;
     std::unique_ptr<ResourceManager> resources;
     std::unique_ptr<AudioAudiereImpl> audio;
