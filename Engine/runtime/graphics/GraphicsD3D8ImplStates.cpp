@@ -221,7 +221,7 @@ void GraphicsD3D8Impl::SetStream(const DynamicVertexBuffer& vertices)
 {
     if (streamBuffer == vertices.buffer)
         return;
-    device->SetStreamSource(0, vertices.buffer, static_cast<UINT>(vertices.stride));
+    device->SetStreamSource(0, vertices.buffer, static_cast<UINT>(vertices.Stride()));
     streamBuffer = vertices.buffer;
 }
 
