@@ -398,13 +398,12 @@ void GameAppBase::DispatchMouseWheel(int notches)
 IntPoint GameAppBase::GetCursorPosition(bool clamp) const
 {
     const IntPoint screen = GetCursorScreenPosition();
-    int x = static_cast<int>(Round(static_cast<float>(screen.x - (clientRect.x + viewport.x)) * scale.x));
-    int y = static_cast<int>(Round(static_cast<float>(screen.y - (clientRect.y + viewport.y)) * scale.y));
+    IntPoint p = ClientToVirtual(screen.x - clientRect.x, screen.y - clientRect.y);
     if (clamp) {
-        x = Clamp(x, 0, virtualWidth - 1);
-        y = Clamp(y, 0, virtualHeight - 1);
+        p.x = Clamp(p.x, 0, virtualWidth - 1);
+        p.y = Clamp(p.y, 0, virtualHeight - 1);
     }
-    return IntPoint(x, y);
+    return p;
 }
 
 void GameAppBase::ShowSystemCursor(bool show)

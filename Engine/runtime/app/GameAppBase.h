@@ -237,6 +237,10 @@ protected:
     HCURSOR systemCursor = nullptr;
 };
 
+// The outer rectangle of a window of the style around a client area of width x height, centred
+// on the primary screen and kept from leaving it at the top or left.
+IntRect CentredWindowRect(int clientWidth, int clientHeight, DWORD style);
+
 // The platform cursor in screen pixels.
 IntPoint GetCursorScreenPosition();
 // The part of the screen covered by an on-screen keyboard: always empty here.

@@ -132,14 +132,9 @@ void GameAppBase::CreateAppWindow()
     HINSTANCE instance = GetModuleHandleW(nullptr);
     HWND window = nullptr;
     if (windowed) {
-        RECT outer{0, 0, width, height};
-        AdjustWindowRect(&outer, kWindowedStyle, FALSE);
-        const int outerWidth = outer.right - outer.left;
-        const int outerHeight = outer.bottom - outer.top;
-        const int x = Max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
-        const int y = Max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
-        window = CreateWindowExW(0, kWindowClassName, windowTitle.CStr(), kWindowedStyle, x, y, outerWidth,
-                                 outerHeight, nullptr, nullptr, instance, nullptr);
+        const IntRect outer = CentredWindowRect(width, height, kWindowedStyle);
+        window = CreateWindowExW(0, kWindowClassName, windowTitle.CStr(), kWindowedStyle, outer.x, outer.y,
+                                 outer.width, outer.height, nullptr, nullptr, instance, nullptr);
         if (window)
             SetForegroundWindow(window);
     } else {
@@ -300,6 +295,17 @@ void GameAppBase::SetWindowsCursor(HCURSOR cursor)
         return;
     systemCursor = cursor;
     SetCursor(cursor ? cursor : LoadCursorW(nullptr, IDC_ARROW));
+}
+
+IntRect CentredWindowRect(int clientWidth, int clientHeight, DWORD style)
+{
+    RECT outer{0, 0, clientWidth, clientHeight};
+    AdjustWindowRect(&outer, style, FALSE);
+    const int outerWidth = outer.right - outer.left;
+    const int outerHeight = outer.bottom - outer.top;
+    const int x = Max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
+    const int y = Max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
+    return IntRect(x, y, outerWidth, outerHeight);
 }
 
 IntPoint GetCursorScreenPosition()

@@ -125,7 +125,7 @@ public:
 class DynamicVertexBuffer : public DynamicBuffer<IDirect3DVertexBuffer8> {
 public:
     DynamicVertexBuffer(DWORD vertexFormat, int vertexStride, int vertexCapacity)
-        : DynamicBuffer(vertexCapacity, vertexStride), format(vertexFormat), stride(vertexStride)
+        : DynamicBuffer(vertexCapacity, vertexStride), format(vertexFormat)
     {
     }
 
@@ -133,7 +133,8 @@ public:
     bool Create(IDirect3DDevice8* device);
     // The n vertices of the next piece; null when the lock fails or yields no memory.
     void* Lock(int n);
+    // Bytes from one vertex to the next.
+    int Stride() const { return elementSize; }
 
     DWORD format;
-    int stride;
 };

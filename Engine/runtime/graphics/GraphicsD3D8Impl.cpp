@@ -23,12 +23,18 @@ void CopyText(char (&out)[N], const char* text)
     out[length] = 0;
 }
 
-// The four 16-bit parts of a driver version, most significant first.
-void VersionParts(const LARGE_INTEGER& version, int (&parts)[4])
+// The adapter's identifier with its texts ended within their arrays, and the four 16-bit parts
+// of its driver version, most significant first.
+bool ReadIdentifier(IDirect3D8* d3d, UINT adapter, D3DADAPTER_IDENTIFIER8& identifier, int (&versionParts)[4])
 {
-    const uint64_t v = static_cast<uint64_t>(version.QuadPart);
+    if (FAILED(d3d->GetAdapterIdentifier(adapter, 0, &identifier)))
+        return false;
+    identifier.Description[sizeof identifier.Description - 1] = 0;
+    identifier.Driver[sizeof identifier.Driver - 1] = 0;
+    const uint64_t v = static_cast<uint64_t>(identifier.DriverVersion.QuadPart);
     for (int i = 0; i < 4; ++i)
-        parts[i] = static_cast<int>((v >> (48 - 16 * i)) & 0xFFFF);
+        versionParts[i] = static_cast<int>((v >> (48 - 16 * i)) & 0xFFFF);
+    return true;
 }
 
 // A later adapter replaces the chosen one only when it is better in all three respects.
@@ -110,15 +116,11 @@ bool GraphicsD3D8Impl::ReadAdapterInfo(UINT index, AdapterInfo& out)
     out = AdapterInfo();
     out.index = index;
     D3DADAPTER_IDENTIFIER8 identifier{};
-    if (FAILED(d3d->GetAdapterDisplayMode(index, &out.desktopMode)) ||
-        FAILED(d3d->GetAdapterIdentifier(index, 0, &identifier)))
+    int parts[4];
+    if (FAILED(d3d->GetAdapterDisplayMode(index, &out.desktopMode)) || !ReadIdentifier(d3d, index, identifier, parts))
         return false;
-    identifier.Description[sizeof identifier.Description - 1] = 0;
-    identifier.Driver[sizeof identifier.Driver - 1] = 0;
     CopyText(out.description, identifier.Description);
     CopyText(out.driver, identifier.Driver);
-    int parts[4];
-    VersionParts(identifier.DriverVersion, parts);
     std::snprintf(out.driverVersion, sizeof out.driverVersion, "%i.%i.%i.%i", parts[0], parts[1], parts[2], parts[3]);
     if (FAILED(d3d->GetDeviceCaps(index, D3DDEVTYPE_HAL, &out.halCaps))) {
         Log("Failed getting HAL caps.");
@@ -145,12 +147,9 @@ void GraphicsD3D8Impl::GetDriverInfo(DriverInfo& out) const
 {
     out.name = "Direct3D 8";
     D3DADAPTER_IDENTIFIER8 identifier{};
-    if (!d3d || FAILED(d3d->GetAdapterIdentifier(adapter.index, 0, &identifier)))
-        return;
-    identifier.Description[sizeof identifier.Description - 1] = 0;
-    identifier.Driver[sizeof identifier.Driver - 1] = 0;
     int parts[4];
-    VersionParts(identifier.DriverVersion, parts);
+    if (!d3d || !ReadIdentifier(d3d, adapter.index, identifier, parts))
+        return;
     out.description = identifier.Description;
     out.driverVersion =
         FormatString("%s, version %i.%i.%i.%i", identifier.Driver, parts[0], parts[1], parts[2], parts[3]);

@@ -3,6 +3,7 @@
 #include "Engine/runtime/graphics/GraphicsD3D8Impl.h"
 
 #include "Engine/foundation/MathUtils.h"
+#include "Engine/runtime/graphics/TextureFormats.h"
 #include "Engine/runtime/resources/Image.h"
 #include "Platform/graphics/D3DX8.h"
 
@@ -76,13 +77,9 @@ void GraphicsD3D8Impl::WriteBackBuffer(Image& image, const IntRect& sourceEdges,
 {
     if (!device)
         return;
-    D3DFORMAT format = D3DFMT_UNKNOWN;
-    if (image.pixelFormat == PixelFormatA8R8G8B8)
-        format = D3DFMT_A8R8G8B8;
-    else if (image.pixelFormat == PixelFormatR8G8B8)
-        format = D3DFMT_R8G8B8;
-    else
+    if (image.pixelFormat != PixelFormatA8R8G8B8 && image.pixelFormat != PixelFormatR8G8B8)
         return;
+    const D3DFORMAT format = DeviceFormatOf(image.pixelFormat);
     const int bytesPerPixel = BytesPerPixel(image.pixelFormat);
     const int pitch = GetRowPitch(image.pixelFormat, image.width);
     if (static_cast<int64_t>(pitch) * image.height > image.pixels.GetCount())

@@ -213,13 +213,9 @@ void GraphicsD3D8Impl::CreateDevice(HWND window)
 void GraphicsD3D8Impl::PlaceWindow(HWND window, int width, int height, bool windowed)
 {
     if (windowed) {
-        RECT outer{0, 0, width, height};
-        AdjustWindowRect(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE);
-        const int outerWidth = outer.right - outer.left;
-        const int outerHeight = outer.bottom - outer.top;
-        const int x = Max(0, (GetSystemMetrics(SM_CXSCREEN) - outerWidth) / 2);
-        const int y = Max(0, (GetSystemMetrics(SM_CYSCREEN) - outerHeight) / 2);
-        SetWindowPos(window, HWND_NOTOPMOST, x, y, outerWidth, outerHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        const IntRect outer = CentredWindowRect(width, height, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)));
+        SetWindowPos(window, HWND_NOTOPMOST, outer.x, outer.y, outer.width, outer.height,
+                     SWP_SHOWWINDOW | SWP_NOACTIVATE);
     }
     if (HDC dc = GetDC(window)) {
         RECT client{};

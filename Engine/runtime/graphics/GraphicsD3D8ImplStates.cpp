@@ -221,7 +221,7 @@ void GraphicsD3D8Impl::SetStream(const DynamicVertexBuffer& vertices)
 {
     if (streamBuffer == vertices.buffer)
         return;
-    device->SetStreamSource(0, vertices.buffer, static_cast<UINT>(vertices.stride));
+    device->SetStreamSource(0, vertices.buffer, static_cast<UINT>(vertices.Stride()));
     streamBuffer = vertices.buffer;
 }
 
@@ -257,7 +257,7 @@ void GraphicsD3D8Impl::BindQuadTexture(Material* texture)
         // Crossfading with the second texture replaces the colour effect.
         SetStageTexture(1, mask->texture);
         UseCoordinateSet(device, 1, 0);
-        shader = shaders[CrossfadeShader];
+        shader = shaders[crossfadeShader];
     } else {
         // A second texture without a device texture: the first is drawn plainly.
         ApplyStageState(0, kStageModulate);
@@ -271,7 +271,7 @@ void GraphicsD3D8Impl::BindQuadTexture(Material* texture)
 DWORD GraphicsD3D8Impl::ApplyColorEffect(CachedTexture& entry)
 {
     int effect = colorEffect;
-    if ((effect & COLOR_EFFECT_GRAYSCALE) && !shaders[GrayShader]) {
+    if ((effect & COLOR_EFFECT_GRAYSCALE) && !shaders[grayShader]) {
         // Without pixel shaders the grey comes from a grayscale copy of the texture.
         effect &= ~COLOR_EFFECT_GRAYSCALE;
         if (!entry.grayTexture)
@@ -297,10 +297,10 @@ DWORD GraphicsD3D8Impl::ApplyColorEffect(CachedTexture& entry)
         ApplyStageState(1, effect == COLOR_EFFECT_ADD ? kStageAddSpecular : kStageMultiplySpecular);
         DisableStage(2);
         return 0;
-    case COLOR_EFFECT_GRAYSCALE: return shaders[GrayShader];
-    case COLOR_EFFECT_GRAYSCALE | COLOR_EFFECT_BLEND: return shaders[GrayLerpShader];
-    case COLOR_EFFECT_GRAYSCALE | COLOR_EFFECT_ADD: return shaders[GrayAddShader];
-    case COLOR_EFFECT_GRAYSCALE | COLOR_EFFECT_MULTIPLY: return shaders[GrayMulShader];
+    case COLOR_EFFECT_GRAYSCALE: return shaders[grayShader];
+    case COLOR_EFFECT_GRAYSCALE | COLOR_EFFECT_BLEND: return shaders[grayLerpShader];
+    case COLOR_EFFECT_GRAYSCALE | COLOR_EFFECT_ADD: return shaders[grayAddShader];
+    case COLOR_EFFECT_GRAYSCALE | COLOR_EFFECT_MULTIPLY: return shaders[grayMulShader];
     default: return 0;
     }
 }
@@ -316,7 +316,7 @@ CachedTexture* GraphicsD3D8Impl::BindTwoTextures(int mode, Material* texture0, M
         return second;
     SetStageTexture(0, currentEntry->texture);
     UseCoordinateSet(device, 0, 0);
-    if (!shaders[CrossfadeShader]) {
+    if (!shaders[crossfadeShader]) {
         // Without pixel shaders only the first texture is drawn, with its own alpha.
         ApplyStageState(0, kStageModulateTextureAlpha);
         DisableStage(1);
@@ -325,9 +325,9 @@ CachedTexture* GraphicsD3D8Impl::BindTwoTextures(int mode, Material* texture0, M
     SetStageTexture(1, second->texture);
     UseCoordinateSet(device, 1, 1);
     if (mode == 0)
-        device->SetPixelShader(shaders[colorEffect == COLOR_EFFECT_ADD ? CrossfadeAddShader : CrossfadeShader]);
+        device->SetPixelShader(shaders[colorEffect == COLOR_EFFECT_ADD ? crossfadeAddShader : crossfadeShader]);
     else if (mode == 1)
-        device->SetPixelShader(shaders[AlphaMaskShader]);
+        device->SetPixelShader(shaders[alphaMaskShader]);
     return second;
 }
 

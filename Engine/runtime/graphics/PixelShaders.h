@@ -6,13 +6,13 @@
 #include <cstdint>
 
 enum PixelShaderSlot {
-    GrayShader,          // grey of texture 0 (0.3 R + 0.59 G + 0.11 B), times diffuse
-    GrayLerpShader,      // ... then blended toward specular by specular's alpha
-    GrayAddShader,       // grey times diffuse plus specular; alpha is texture 0's alone
-    GrayMulShader,       // ... grey times diffuse, then times specular
-    CrossfadeShader,     // texture 0 to texture 1 by diffuse alpha, times diffuse
-    CrossfadeAddShader,  // ... plus specular
-    AlphaMaskShader,     // texture 0's colour, alpha texture 0's times texture 1's
+    grayShader,          // grey of texture 0 (0.3 R + 0.59 G + 0.11 B), times diffuse
+    grayLerpShader,      // ... then blended toward specular by specular's alpha
+    grayAddShader,       // grey times diffuse plus specular; alpha is texture 0's alone
+    grayMulShader,       // ... grey times diffuse, then times specular
+    crossfadeShader,     // texture 0 to texture 1 by diffuse alpha, times diffuse
+    crossfadeAddShader,  // ... plus specular
+    alphaMaskShader,     // texture 0's colour, alpha texture 0's times texture 1's
     PixelShaderCount
 };
 

@@ -230,10 +230,10 @@ TEST_F(StateCacheTest, ColourEffectsWithPixelShaders)
         {COLOR_EFFECT_BLEND, -1, false, kStageModulateSpecularAlpha, kStageLerpToSpecular, true},
         {COLOR_EFFECT_ADD, -1, false, kStageModulate, kStageAddSpecular, true},
         {COLOR_EFFECT_MULTIPLY, -1, false, kStageModulate, kStageMultiplySpecular, true},
-        {0x8000, GrayShader, true, 0, 0, false},
-        {0x8001, GrayLerpShader, true, 0, 0, false},
-        {0x8002, GrayAddShader, true, 0, 0, false},
-        {0x8004, GrayMulShader, true, 0, 0, false},
+        {0x8000, grayShader, true, 0, 0, false},
+        {0x8001, grayLerpShader, true, 0, 0, false},
+        {0x8002, grayAddShader, true, 0, 0, false},
+        {0x8004, grayMulShader, true, 0, 0, false},
         {3, -1, true, 0, 0, false},
     };
     OpenWindowed();
@@ -313,7 +313,7 @@ TEST_F(StateCacheTest, MaskTextureCrossfadesInsteadOfTheColourEffect)
     device->SetMaskTexture(mask);
     ClearCalls();
     Draw(a);
-    EXPECT_EQ(LastPixelShader(), Shader(CrossfadeShader));
+    EXPECT_EQ(LastPixelShader(), Shader(crossfadeShader));
     EXPECT_EQ(StageTexture(1), TextureOf(mask));
     EXPECT_EQ(Calls("SetTextureStageState(1, TEXCOORDINDEX, 0)").size(), 1u);
 
@@ -338,10 +338,10 @@ TEST_F(StateCacheTest, TwoTextureModesWithPixelShaders)
         long shaderSlot;
     };
     const Case cases[] = {
-        {0, COLOR_EFFECT_NONE, CrossfadeShader},
-        {0, COLOR_EFFECT_ADD, CrossfadeAddShader},
-        {0, COLOR_EFFECT_BLEND, CrossfadeShader},
-        {1, COLOR_EFFECT_NONE, AlphaMaskShader},
+        {0, COLOR_EFFECT_NONE, crossfadeShader},
+        {0, COLOR_EFFECT_ADD, crossfadeAddShader},
+        {0, COLOR_EFFECT_BLEND, crossfadeShader},
+        {1, COLOR_EFFECT_NONE, alphaMaskShader},
     };
     OpenWindowed();
     Bitmap* a = AddTexture(4, 4, 0xFFFF0000);
