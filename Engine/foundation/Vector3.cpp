@@ -9,6 +9,13 @@ Matrix3 Matrix3::RotationX(float angle)
     return Matrix3(1, 0, 0, 0, c, s, 0, -s, c);
 }
 
+Matrix3 Matrix3::MakeRotation(float angle)
+{
+    float c = std::cos(angle);
+    float s = std::sin(angle);
+    return Matrix3(c, s, 0, -s, c, 0, 0, 0, 1);
+}
+
 Matrix3 Matrix3::RotationY(float angle)
 {
     float c = std::cos(angle);

@@ -25,6 +25,8 @@ struct Matrix3 {
     static Matrix3 RotationX(float angle);
     // Rows (c, 0, -s), (0, 1, 0), (s, 0, c).
     static Matrix3 RotationY(float angle);
+    // The 2-D turn of row vectors: rows (c, s, 0), (-s, c, 0), (0, 0, 1); clockwise on a y-down screen.
+    static Matrix3 MakeRotation(float angle);
 };
 
 Vector3 operator*(const Vector3& v, const Matrix3& m);

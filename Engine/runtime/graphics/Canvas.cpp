@@ -38,13 +38,6 @@ Matrix3 Scaling(float sx, float sy)
     return Matrix3(sx, 0, 0, 0, sy, 0, 0, 0, 1);
 }
 
-Matrix3 MakeRotation(float radians)
-{
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return Matrix3(c, s, 0, -s, c, 0, 0, 0, 1);
-}
-
 // M moved to act about (px, py): translation(-p) x M x translation(p).
 Matrix3 About(const Matrix3& m, float px, float py)
 {
@@ -178,7 +171,7 @@ void Canvas::Scale(float sx, float sy)
 
 void Canvas::Rotate(float degrees)
 {
-    PreMultiply(MakeRotation(DegToRad(degrees)));
+    PreMultiply(Matrix3::MakeRotation(DegToRad(degrees)));
 }
 
 void Canvas::ScaleAbout(float sx, float sy, float px, float py)
@@ -194,7 +187,7 @@ void Canvas::RotateAbout(float degrees, float px, float py)
     if (px == 0 && py == 0)
         Rotate(degrees);
     else
-        PreMultiply(About(MakeRotation(DegToRad(degrees)), px, py));
+        PreMultiply(About(Matrix3::MakeRotation(DegToRad(degrees)), px, py));
 }
 
 void Canvas::AddQuad(Material* image, const Vector2 corners[4], Color32 color, const Vector2 texels[4])

@@ -99,6 +99,11 @@ TEST(Matrix3Test, RowVectorTimesRotation)
     Vector3 y = Vector3(1, 0, 0) * Matrix3::RotationY(quarter);
     EXPECT_NEAR(y.x, 0, 1e-6);
     EXPECT_NEAR(y.z, -1, 1e-6);
+    // On a y-down screen a positive 2-D turn takes +x towards +y, a point (x, y, 1) keeping its w.
+    Vector3 t = Vector3(1, 0, 1) * Matrix3::MakeRotation(quarter);
+    EXPECT_NEAR(t.x, 0, 1e-6);
+    EXPECT_NEAR(t.y, 1, 1e-6);
+    EXPECT_NEAR(t.z, 1, 1e-6);
     Vector3 p = Vector3(1, 2, 3) * Matrix3(1, 2, 3, 4, 5, 6, 7, 8, 9);
     EXPECT_EQ(p.x, 30.0f);
     EXPECT_EQ(p.y, 36.0f);
