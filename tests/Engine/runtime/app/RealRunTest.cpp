@@ -70,7 +70,9 @@ int RunMiniGame(int argc, const char* const* argv)
     MiniGame game;
     const int code = game.Run();
     EXPECT_EQ(game.frames, kFrames);
-    EXPECT_GT(game.GetAverageFps(), 80.0f);
+    // The floor only tells the active rate from the inactive 30: how far below 100 a loaded
+    // machine's software renderer falls is no property of the loop.
+    EXPECT_GT(game.GetAverageFps(), 50.0f);
     // A frame of whole milliseconds sleeps one millisecond short of the 10 ms period.
     EXPECT_LT(game.GetAverageFps(), 115.0f);
     return code;
