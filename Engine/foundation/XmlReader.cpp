@@ -830,6 +830,12 @@ int XmlReader::FindAttributeNoCase(const char16_t* name) const
     return -1;
 }
 
+const WString* XmlReader::FindAttributeValueNoCase(const char16_t* name) const
+{
+    int index = FindAttributeNoCase(name);
+    return index < 0 ? nullptr : &attributes_[index].value;
+}
+
 // ---- Attribute list
 
 void XmlAttributeList::Grow()

@@ -144,6 +144,8 @@ public:
     // The index of the current node's first attribute of that name; -1 when none.
     int FindAttribute(const char16_t* name) const;
     int FindAttributeNoCase(const char16_t* name) const;
+    // The value of the first attribute of that name in any case; null when there is none.
+    const WString* FindAttributeValueNoCase(const char16_t* name) const;
 
     XmlNodeType GetNodeType() const { return nodeType_; }
     // Element, end element, declaration or instruction name; empty otherwise.

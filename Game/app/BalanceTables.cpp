@@ -101,7 +101,7 @@ bool Balance::ReadConstructions(XmlReader& reader)
 
 bool Balance::ReadBuildingSettings(XmlReader& reader, BuildingSettings& settings)
 {
-    if (const WString* flag = FindAttributeValue(reader, u"noZSorting"))
+    if (const WString* flag = reader.FindAttributeValueNoCase(u"noZSorting"))
         settings.noZSorting = ValueToBool(*flag);
     Array<BuildingUpgradeSettings>& rows = settings.upgrades;
     if (rows.IsEmpty())
@@ -135,7 +135,7 @@ bool Balance::ReadItems(XmlReader& reader)
 
 void Balance::ReadItemValue(const XmlReader& reader, float& value)
 {
-    if (const WString* text = FindAttributeValue(reader, u"Value"))
+    if (const WString* text = reader.FindAttributeValueNoCase(u"Value"))
         value = text->ToFloat();
 }
 

@@ -27,9 +27,3 @@ bool ReadChildElements(XmlReader& reader, ReadChild readChild)
     return false;
 }
 
-// The value of the first attribute of that name in any case; null when there is none.
-inline const WString* FindAttributeValue(const XmlReader& reader, const char16_t* name)
-{
-    int index = reader.FindAttributeNoCase(name);
-    return index >= 0 ? &reader.GetAttributes()[index].value : nullptr;
-}

@@ -29,13 +29,6 @@ String NumbersText(const WString& text)
     return String(out.c_str());
 }
 
-// The attribute's value, or null when the element has none of that name (case ignored).
-const WString* FindValue(const XmlReader& reader, const char16_t* name)
-{
-    const int index = reader.FindAttributeNoCase(name);
-    return index < 0 ? nullptr : &reader.GetAttributes()[index].value;
-}
-
 // A "%i" integer of the value; 0 without a value or a number.
 int ParseInt(const WString* value)
 {
@@ -47,7 +40,7 @@ int ParseInt(const WString* value)
 
 int ReadInt(const XmlReader& reader, const char16_t* name)
 {
-    return ParseInt(FindValue(reader, name));
+    return ParseInt(reader.FindAttributeValueNoCase(name));
 }
 
 bool IsNamed(const XmlReader& reader, const char16_t* name)
@@ -103,19 +96,19 @@ void Font::ReadRootAttributes(XmlReader& reader)
 
 void Font::ReadChar(XmlReader& reader)
 {
-    const WString* code = FindValue(reader, u"code");
+    const WString* code = reader.FindAttributeValueNoCase(u"code");
     if (!code || code->IsEmpty() || (*code)[0] == 0)
         return;
     const char16_t ch = (*code)[0];
     FontGlyph glyph;
     glyph.advance = ReadInt(reader, u"width");
-    if (const WString* rectText = FindValue(reader, u"rect")) {
+    if (const WString* rectText = reader.FindAttributeValueNoCase(u"rect")) {
         int x = 0, y = 0, w = 0, h = 0;
         crt::sscanf(NumbersText(*rectText).CStr(), "%i %i %i %i", &x, &y, &w, &h);
         glyph.sourceRect = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                                 static_cast<float>(h));
     }
-    if (const WString* offset = FindValue(reader, u"offset"))
+    if (const WString* offset = reader.FindAttributeValueNoCase(u"offset"))
         crt::sscanf(NumbersText(*offset).CStr(), "%i %i", &glyph.offsetX, &glyph.offsetY);
     std::unique_ptr<int32_t[]>& page = pages[ch / PageSize];
     if (!page) {
@@ -129,7 +122,7 @@ void Font::ReadChar(XmlReader& reader)
 
 void Font::ReadKerning(XmlReader& reader)
 {
-    const WString* pair = FindValue(reader, u"pair");
+    const WString* pair = reader.FindAttributeValueNoCase(u"pair");
     if (!pair || pair->GetLength() < 2)
         return;
     const char16_t first = (*pair)[0];
@@ -154,7 +147,7 @@ void Font::ReadLayers(XmlReader& reader, ResourceManager& resources)
 {
     layers.Clear();
     FontStyle style;
-    const WString* styleName = FindValue(reader, u"style");
+    const WString* styleName = reader.FindAttributeValueNoCase(u"style");
     style.name = styleName ? *styleName : WString(u"default");
     while (reader.Read()) {
         if (reader.GetNodeType() == XmlNodeType::EndElement && IsNamed(reader, u"layers"))
@@ -162,13 +155,13 @@ void Font::ReadLayers(XmlReader& reader, ResourceManager& resources)
         if (reader.GetNodeType() != XmlNodeType::Element || !IsNamed(reader, u"layer"))
             continue;
         FontLayer layer;
-        if (const WString* name = FindValue(reader, u"name"))
+        if (const WString* name = reader.FindAttributeValueNoCase(u"name"))
             layer.name = *name;
-        const WString* imageName = FindValue(reader, u"image");
+        const WString* imageName = reader.FindAttributeValueNoCase(u"image");
         if (imageName && !imageName->IsEmpty())
             layer.image = LoadLayerImage(resources, *imageName);
         layer.color = Color32(255, 255, 255, 255);
-        if (const WString* color = FindValue(reader, u"color")) {
+        if (const WString* color = reader.FindAttributeValueNoCase(u"color")) {
             int r = 0, g = 0, b = 0, a = 255;
             crt::sscanf(NumbersText(*color).CStr(), "%i %i %i %i", &r, &g, &b, &a);
             layer.color = Color32(r, g, b, a);

@@ -156,16 +156,10 @@ bool IsNamed(const XmlReader& reader, const char16_t* name)
     return reader.GetName().CompareNoCase(name) == 0;
 }
 
-const WString* FindAttribute(const XmlReader& reader, const char16_t* name)
-{
-    int index = reader.FindAttributeNoCase(name);
-    return index < 0 ? nullptr : &reader.GetAttributes()[index].value;
-}
-
 // Each UTF-16 unit narrowed to its low byte, then trimmed; empty when absent.
 String NarrowedName(const XmlReader& reader)
 {
-    const WString* value = FindAttribute(reader, u"name");
+    const WString* value = reader.FindAttributeValueNoCase(u"name");
     if (!value)
         return String();
     std::string narrow;
@@ -179,15 +173,15 @@ String NarrowedName(const XmlReader& reader)
 AnimationFrame ReadFrame(const XmlReader& reader)
 {
     AnimationFrame frame;
-    if (const WString* texture = FindAttribute(reader, u"texture"))
+    if (const WString* texture = reader.FindAttributeValueNoCase(u"texture"))
         frame.textureIndex = texture->ToInt();
-    if (const WString* rectangle = FindAttribute(reader, u"rectangle"))
+    if (const WString* rectangle = reader.FindAttributeValueNoCase(u"rectangle"))
         ParseIntRect(*rectangle, frame.rectangle);
-    if (const WString* offset = FindAttribute(reader, u"offset"))
+    if (const WString* offset = reader.FindAttributeValueNoCase(u"offset"))
         ParseVector2(*offset, frame.offset);
     frame.bounds = Rect(frame.offset.x, frame.offset.y, static_cast<float>(frame.rectangle.width),
                         static_cast<float>(frame.rectangle.height));
-    if (const WString* bounds = FindAttribute(reader, u"bounds"))
+    if (const WString* bounds = reader.FindAttributeValueNoCase(u"bounds"))
         ParseRect(*bounds, frame.bounds);
     return frame;
 }
@@ -209,7 +203,7 @@ std::unique_ptr<AnimationSequence> ReadSequence(XmlReader& reader)
     const int depth = reader.GetDepth();
     auto sequence = std::make_unique<AnimationSequence>();
     sequence->name = NarrowedName(reader);
-    const WString* fps = FindAttribute(reader, u"fps");
+    const WString* fps = reader.FindAttributeValueNoCase(u"fps");
     const int rate = fps ? fps->ToInt() : 0;
     sequence->fps = rate >= 1 ? rate : 15;
 

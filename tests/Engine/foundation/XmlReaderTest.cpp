@@ -179,6 +179,9 @@ TEST(XmlReaderTest, FindAttributeTakesTheFirstOfAName)
     EXPECT_EQ(reader.FindAttribute(u"NAME"), -1);
     EXPECT_EQ(reader.FindAttributeNoCase(u"NAME"), 0);
     EXPECT_EQ(reader.FindAttributeNoCase(u"other"), -1);
+    ASSERT_NE(reader.FindAttributeValueNoCase(u"NAME"), nullptr);
+    EXPECT_EQ(reader.FindAttributeValueNoCase(u"NAME")->Std(), u"1");
+    EXPECT_EQ(reader.FindAttributeValueNoCase(u"other"), nullptr);
     ASSERT_TRUE(reader.Read());
     EXPECT_EQ(reader.GetAttributes().GetCount(), 0);  // cleared at every Read
     EXPECT_EQ(reader.FindAttribute(u"name"), -1);
