@@ -59,7 +59,7 @@ void LogCall(const char* format, ...)
 
 HRESULT LogResult(HRESULT result)
 {
-    if (result != D3D_OK && !g_lines.empty()) {
+    if (result != D3D_OK && CallLogActive() && !g_lines.empty()) {
         g_lines.back() += " -> ";
         g_lines.back() += ResultName(result);
     }

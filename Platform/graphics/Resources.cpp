@@ -122,7 +122,7 @@ HRESULT SurfaceImpl::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD fl
     } else {
         code = Lock(locked, rect, flags);
     }
-    return CallLogActive() ? LogResult(code) : code;
+    return LogResult(code);
 }
 
 HRESULT SurfaceImpl::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
@@ -156,7 +156,7 @@ HRESULT SurfaceImpl::UnlockRect()
     if (CallLogActive())
         LogCall("UnlockRect(%s)", logName_);
     if (!locked_)
-        return CallLogActive() ? LogResult(D3DERR_INVALIDCALL) : D3DERR_INVALIDCALL;
+        return LogResult(D3DERR_INVALIDCALL);
     locked_ = false;
     if (!(lockFlags_ & D3DLOCK_READONLY))
         MarkWritten();
@@ -280,7 +280,7 @@ HRESULT BufferCore::LockBytes(UINT offset, UINT size, BYTE** data, DWORD flags, 
         lockSize_ = size;
         lockFlags_ = flags;
     }
-    return CallLogActive() ? LogResult(code) : code;
+    return LogResult(code);
 }
 
 HRESULT BufferCore::UnlockBytes()
@@ -288,7 +288,7 @@ HRESULT BufferCore::UnlockBytes()
     if (CallLogActive())
         LogCall("Unlock(%s)", Name());
     if (!locked_)
-        return CallLogActive() ? LogResult(D3DERR_INVALIDCALL) : D3DERR_INVALIDCALL;
+        return LogResult(D3DERR_INVALIDCALL);
     locked_ = false;
     if (Device() && !(lockFlags_ & D3DLOCK_READONLY))
         Device()->BufferWritten(*this, lockIsIndex_, lockOffset_, lockSize_, (lockFlags_ & D3DLOCK_DISCARD) != 0);
