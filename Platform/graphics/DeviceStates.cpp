@@ -148,7 +148,6 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
     if (!backend_->RendersPixels()) {
         PixelStore& store = backBuffer_->Store();
         const int w = static_cast<int>(store.width), h = static_cast<int>(store.height);
-        std::vector<uint32_t> fill(static_cast<size_t>(w) * h, color);
         PixelRect whole{0, 0, w, h};
         for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
             PixelRect r = whole;
@@ -157,7 +156,7 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
                 r = {x0, y0, std::clamp<int>(rects[i].x2, 0, w) - x0, std::clamp<int>(rects[i].y2, 0, h) - y0};
             }
             if (r.width > 0 && r.height > 0)
-                WritePixels(store.format, store.bytes.data(), store.pitch, store.width, store.height, r, fill.data());
+                FillPixels(store.format, store.bytes.data(), store.pitch, store.width, store.height, r, color);
         }
         return D3D_OK;
     }
