@@ -37,12 +37,6 @@ private:
     ULONG refs_ = 1;
 };
 
-bool RectInside(const RECT& r, UINT width, UINT height)
-{
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<LONG>(width) &&
-           r.bottom <= static_cast<LONG>(height);
-}
-
 PixelRect ToPixelRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 // The destination rectangle of a load, checked against the surface.
@@ -112,7 +106,7 @@ bool SourceRectOk(D3DFORMAT format, const RECT* r)
 {
     if (!r || r->left < 0 || r->top < 0 || r->left >= r->right || r->top >= r->bottom)
         return false;
-    return !LayoutOf(format).block || (r->left % 4 == 0 && r->top % 4 == 0);
+    return OnBlockGrid(format, *r);
 }
 
 } // namespace

@@ -210,14 +210,9 @@ HRESULT DeviceImpl::Present(const RECT* source, const RECT* dest, HWND destWindo
     // Only a source rectangle is supported, and only on a copying swap chain.
     if (inScene_ || dest || destWindow || dirty)
         return LogResult(D3DERR_INVALIDCALL);
-    if (source) {
-        const bool inside = source->left >= 0 && source->top >= 0 && source->left < source->right &&
-                            source->top < source->bottom &&
-                            source->right <= static_cast<LONG>(params_.BackBufferWidth) &&
-                            source->bottom <= static_cast<LONG>(params_.BackBufferHeight);
-        if (!inside || params_.SwapEffect != D3DSWAPEFFECT_COPY)
-            return LogResult(D3DERR_INVALIDCALL);
-    }
+    if (source && (!RectInside(*source, params_.BackBufferWidth, params_.BackBufferHeight) ||
+                   params_.SwapEffect != D3DSWAPEFFECT_COPY))
+        return LogResult(D3DERR_INVALIDCALL);
     backend_->Present(source);
     return D3D_OK;
 }

@@ -186,6 +186,17 @@ UINT RowCount(D3DFORMAT format, UINT height) { return LayoutOf(format).block ? (
 
 UINT SurfaceBytes(D3DFORMAT format, UINT width, UINT height) { return RowPitch(format, width) * RowCount(format, height); }
 
+bool RectInside(const RECT& r, UINT width, UINT height)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<LONG>(width) &&
+           r.bottom <= static_cast<LONG>(height);
+}
+
+bool OnBlockGrid(D3DFORMAT format, const RECT& r)
+{
+    return !LayoutOf(format).block || (r.left % 4 == 0 && r.top % 4 == 0);
+}
+
 void ReadPixels(D3DFORMAT format, const uint8_t* bits, UINT pitch, const PixelRect& r, uint32_t* out, bool straight)
 {
     const FormatLayout l = LayoutOf(format);

@@ -131,11 +131,7 @@ HRESULT SurfaceImpl::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
         return D3DERR_INVALIDCALL;
     RECT r{0, 0, static_cast<LONG>(store_.width), static_cast<LONG>(store_.height)};
     if (rect) {
-        const FormatLayout layout = LayoutOf(store_.format);
-        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right &&
-                            rect->top < rect->bottom && rect->right <= r.right && rect->bottom <= r.bottom;
-        const bool aligned = !layout.block || (rect->left % 4 == 0 && rect->top % 4 == 0);
-        if (!inside || !aligned)
+        if (!RectInside(*rect, store_.width, store_.height) || !OnBlockGrid(store_.format, *rect))
             return D3DERR_INVALIDCALL;
         r = *rect;
     }
