@@ -36,8 +36,8 @@ void Store(uint8_t* p, UINT bytes, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Channel layout of a packed format: bit widths and shifts of a, r, g, b. A width of
-// 0 for alpha with `xBits` set means unused bits that read as opaque.
+// Channel layout of a packed format: bit widths and shifts of a, r, g, b. An alpha
+// width of 0 means no alpha: reads are opaque, and any bits from aShift up are unused.
 struct Packing {
     int aBits, rBits, gBits, bBits;
     int aShift, rShift, gShift, bShift;
