@@ -31,10 +31,6 @@ const char* FormatName(D3DFORMAT format);
 const char* RenderStateName(DWORD state);
 const char* StageStateName(DWORD state);
 
-} // namespace plat::gfx
-
-namespace plat::gfx {
-
 // "0", or the D3DLOCK_* names joined by '|' (static buffer).
 const char* LockFlagsText(DWORD flags);
 // "null" or "left,top,right,bottom" (static buffer).
