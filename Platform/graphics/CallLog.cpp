@@ -59,7 +59,7 @@ void LogCall(const char* format, ...)
 
 HRESULT LogResult(HRESULT result)
 {
-    if (result != D3D_OK && !g_lines.empty()) {
+    if (result != D3D_OK && CallLogActive() && !g_lines.empty()) {
         g_lines.back() += " -> ";
         g_lines.back() += ResultName(result);
     }
@@ -165,26 +165,6 @@ const char* StageStateName(DWORD state)
     return NumberOr(Find(names, std::size(names), state), state);
 }
 
-} // namespace plat::gfx
-
-namespace plat {
-
-const std::vector<std::string>& GraphicsCallLog() { return gfx::g_lines; }
-void ClearGraphicsCallLog() { gfx::ClearCallLog(); }
-
-size_t CountGraphicsCalls(std::string_view prefix)
-{
-    size_t n = 0;
-    for (const std::string& line : gfx::g_lines)
-        if (std::string_view(line).substr(0, prefix.size()) == prefix)
-            ++n;
-    return n;
-}
-
-} // namespace plat
-
-namespace plat::gfx {
-
 const char* LockFlagsText(DWORD flags)
 {
     static thread_local char buffer[96];
@@ -225,3 +205,19 @@ const char* RectText(const RECT* rect)
 }
 
 } // namespace plat::gfx
+
+namespace plat {
+
+const std::vector<std::string>& GraphicsCallLog() { return gfx::g_lines; }
+void ClearGraphicsCallLog() { gfx::ClearCallLog(); }
+
+size_t CountGraphicsCalls(std::string_view prefix)
+{
+    size_t n = 0;
+    for (const std::string& line : gfx::g_lines)
+        if (std::string_view(line).substr(0, prefix.size()) == prefix)
+            ++n;
+    return n;
+}
+
+} // namespace plat

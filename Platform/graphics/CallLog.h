@@ -16,7 +16,8 @@ void RetainCallLog();  // a recording device was created
 void ReleaseCallLog(); // ... and destroyed
 
 void LogCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Appends " -> NAME" to the last line when `result` is not D3D_OK; returns `result`.
+// While the log is active, appends " -> NAME" to the last line when `result` is not
+// D3D_OK; returns `result` either way.
 HRESULT LogResult(HRESULT result);
 // Appends " -> name" to the last line (the object a call made).
 void LogObject(const char* name);
@@ -29,10 +30,6 @@ const char* ResultName(HRESULT result); // "D3DERR_INVALIDCALL", "E_FAIL", "0x..
 const char* FormatName(D3DFORMAT format);
 const char* RenderStateName(DWORD state);
 const char* StageStateName(DWORD state);
-
-} // namespace plat::gfx
-
-namespace plat::gfx {
 
 // "0", or the D3DLOCK_* names joined by '|' (static buffer).
 const char* LockFlagsText(DWORD flags);

@@ -17,8 +17,6 @@ using namespace plat::gfx;
 
 namespace {
 
-HRESULT Logged(HRESULT code) { return CallLogActive() ? LogResult(code) : code; }
-
 class BufferImpl final : public ID3DXBuffer {
 public:
     explicit BufferImpl(size_t size) : bytes_(size) {}
@@ -38,12 +36,6 @@ private:
     std::vector<uint8_t> bytes_;
     ULONG refs_ = 1;
 };
-
-bool RectInside(const RECT& r, UINT width, UINT height)
-{
-    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<LONG>(width) &&
-           r.bottom <= static_cast<LONG>(height);
-}
 
 PixelRect ToPixelRect(const RECT& r) { return {r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
@@ -114,7 +106,7 @@ bool SourceRectOk(D3DFORMAT format, const RECT* r)
 {
     if (!r || r->left < 0 || r->top < 0 || r->left >= r->right || r->top >= r->bottom)
         return false;
-    return !LayoutOf(format).block || (r->left % 4 == 0 && r->top % 4 == 0);
+    return OnBlockGrid(format, *r);
 }
 
 } // namespace
@@ -130,10 +122,10 @@ HRESULT D3DXLoadSurfaceFromMemory(IDirect3DSurface8* destSurface, const PALETTEE
     RECT to;
     if (!dest || !srcMemory || !IsTextureFormat(srcFormat) || !SourceRectOk(srcFormat, srcRect) ||
         !DestRect(dest, destRect, &to))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(plat::GraphicsFault::LoadSurfaceFromMemory, &code))
-        return Logged(code);
+        return LogResult(code);
     const auto* src = static_cast<const uint8_t*>(srcMemory);
     if (colorKey || !SameSizeCopy(srcFormat, src, srcPitch, *srcRect, dest->Store(), to))
         ConvertInto(srcFormat, src, srcPitch, *srcRect, dest, to, filter, colorKey);
@@ -152,14 +144,14 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* destSurface, const PALETTE
                 RectText(destRect), source ? source->LogName() : "null", RectText(srcRect), filter);
     RECT to;
     if (!dest || !source || source == dest || !DestRect(dest, destRect, &to))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     const PixelStore& s = source->ReadStore();
     const RECT from = srcRect ? *srcRect : RECT{0, 0, static_cast<LONG>(s.width), static_cast<LONG>(s.height)};
     if (!RectInside(from, s.width, s.height) || !SourceRectOk(s.format, &from))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(plat::GraphicsFault::LoadSurfaceFromSurface, &code))
-        return Logged(code);
+        return LogResult(code);
     if (colorKey || !SameSizeCopy(s.format, s.bytes.data(), s.pitch, from, dest->Store(), to))
         ConvertInto(s.format, s.bytes.data(), s.pitch, from, dest, to, filter, colorKey);
     dest->MarkWritten();
@@ -175,10 +167,10 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* baseTexture, const PALETTEENTRY
     if (srcLevel == D3DX_DEFAULT)
         srcLevel = 0;
     if (!texture || srcLevel >= texture->LevelCount())
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(plat::GraphicsFault::FilterTexture, &code))
-        return Logged(code);
+        return LogResult(code);
     const DWORD scaling = (filter == D3DX_DEFAULT || (filter & 0xFF) == D3DX_FILTER_NONE) ? D3DX_FILTER_BOX : filter;
     for (UINT level = srcLevel + 1; level < texture->LevelCount(); ++level) {
         const PixelStore& above = texture->Level(level - 1).Store();
@@ -201,15 +193,15 @@ HRESULT D3DXAssembleShader(const void* srcData, UINT srcDataLength, DWORD, ID3DX
     if (compilationErrors)
         *compilationErrors = nullptr;
     if (!compiledShader || !srcData)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *compiledShader = nullptr;
     HRESULT code = D3D_OK;
     if (FaultFires(plat::GraphicsFault::AssembleShader, &code))
-        return Logged(code);
+        return LogResult(code);
     ShaderProgram program;
     code = AssembleShaderText(std::string_view(static_cast<const char*>(srcData), srcDataLength), &program);
     if (FAILED(code))
-        return Logged(code);
+        return LogResult(code);
     const std::vector<DWORD> tokens = EncodeShader(program);
     auto* buffer = new BufferImpl(tokens.size() * sizeof(DWORD));
     std::memcpy(buffer->GetBufferPointer(), tokens.data(), tokens.size() * sizeof(DWORD));

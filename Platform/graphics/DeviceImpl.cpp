@@ -14,8 +14,6 @@ namespace {
 
 constexpr UINT kMaxBackBufferSide = 16384;
 
-HRESULT Logged(HRESULT code) { return CallLogActive() ? LogResult(code) : code; }
-
 bool IsPowerOfTwo(UINT v) { return v && !(v & (v - 1)); }
 
 } // namespace
@@ -156,7 +154,7 @@ HRESULT DeviceImpl::TestCooperativeLevel()
     RefreshWindowState();
     if (!CheckLost())
         return D3D_OK;
-    return Logged(LossCauseLasts() ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET);
+    return LogResult(LossCauseLasts() ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET);
 }
 
 bool DeviceImpl::HeldDefaultResources() const
@@ -174,11 +172,11 @@ HRESULT DeviceImpl::Reset(D3DPRESENT_PARAMETERS* params)
                 params ? params->BackBufferHeight : 0, params ? FormatName(params->BackBufferFormat) : "null",
                 params ? params->Windowed : 0);
     if (!params)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     // Any failed reset leaves the device waiting for another one.
     auto failed = [this](HRESULT code) {
         lost_ = true;
-        return Logged(code);
+        return LogResult(code);
     };
     if (LossCauseLasts())
         return failed(D3DERR_DEVICELOST);
@@ -208,18 +206,13 @@ HRESULT DeviceImpl::Present(const RECT* source, const RECT* dest, HWND destWindo
     if (CallLogActive())
         LogCall("Present(%s, %s)", RectText(source), RectText(dest));
     if (CheckLost())
-        return Logged(D3DERR_DEVICELOST);
+        return LogResult(D3DERR_DEVICELOST);
     // Only a source rectangle is supported, and only on a copying swap chain.
     if (inScene_ || dest || destWindow || dirty)
-        return Logged(D3DERR_INVALIDCALL);
-    if (source) {
-        const bool inside = source->left >= 0 && source->top >= 0 && source->left < source->right &&
-                            source->top < source->bottom &&
-                            source->right <= static_cast<LONG>(params_.BackBufferWidth) &&
-                            source->bottom <= static_cast<LONG>(params_.BackBufferHeight);
-        if (!inside || params_.SwapEffect != D3DSWAPEFFECT_COPY)
-            return Logged(D3DERR_INVALIDCALL);
-    }
+        return LogResult(D3DERR_INVALIDCALL);
+    if (source && (!RectInside(*source, params_.BackBufferWidth, params_.BackBufferHeight) ||
+                   params_.SwapEffect != D3DSWAPEFFECT_COPY))
+        return LogResult(D3DERR_INVALIDCALL);
     backend_->Present(source);
     return D3D_OK;
 }
@@ -288,11 +281,11 @@ HRESULT DeviceImpl::GetRenderTarget(IDirect3DSurface8** surface)
     if (CallLogActive())
         LogCall("GetRenderTarget()");
     if (!surface)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *surface = nullptr;
     HRESULT code = D3D_OK;
     if (FaultFires(GraphicsFault::GetRenderTarget, &code))
-        return Logged(code);
+        return LogResult(code);
     RenderTargetAddRef();
     *surface = backBuffer_.get();
     return D3D_OK;
@@ -304,16 +297,16 @@ HRESULT DeviceImpl::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
     if (CallLogActive())
         LogCall("CreateTexture(%u, %u, %u, 0x%X, %s, %u)", width, height, levels, usage, FormatName(format), pool);
     if (!texture)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *texture = nullptr;
     const bool sizeOk = width > 0 && height > 0 && width <= caps_.MaxTextureWidth && height <= caps_.MaxTextureHeight;
     const bool pow2Ok = !(caps_.TextureCaps & D3DPTEXTURECAPS_POW2) || (IsPowerOfTwo(width) && IsPowerOfTwo(height));
     const bool squareOk = !(caps_.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY) || width == height;
     if (!sizeOk || !pow2Ok || !squareOk || !IsTextureFormat(format) || pool > D3DPOOL_SYSTEMMEM)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(GraphicsFault::CreateTexture, &code))
-        return Logged(code);
+        return LogResult(code);
     auto* made = new TextureImpl(this, width, height, levels, usage, format, pool);
     textureBytes_ += made->TotalBytes();
     if (CallLogActive())
@@ -328,13 +321,13 @@ HRESULT DeviceImpl::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DP
     if (CallLogActive())
         LogCall("CreateVertexBuffer(%u, 0x%X, 0x%X, %u)", length, usage, fvf, pool);
     if (!buffer)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *buffer = nullptr;
     if (length == 0 || pool > D3DPOOL_SYSTEMMEM)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(GraphicsFault::CreateVertexBuffer, &code))
-        return Logged(code);
+        return LogResult(code);
     auto* made = new VertexBufferImpl(this, length, usage, fvf, pool);
     if (CallLogActive())
         LogObject(made->Name());
@@ -348,13 +341,13 @@ HRESULT DeviceImpl::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format
     if (CallLogActive())
         LogCall("CreateIndexBuffer(%u, 0x%X, %s, %u)", length, usage, FormatName(format), pool);
     if (!buffer)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *buffer = nullptr;
     if (length < 2 || format != D3DFMT_INDEX16 || pool > D3DPOOL_SYSTEMMEM)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(GraphicsFault::CreateIndexBuffer, &code))
-        return Logged(code);
+        return LogResult(code);
     auto* made = new IndexBufferImpl(this, length, usage, format, pool);
     if (CallLogActive())
         LogObject(made->Name());
@@ -367,14 +360,14 @@ HRESULT DeviceImpl::CreateImageSurface(UINT width, UINT height, D3DFORMAT format
     if (CallLogActive())
         LogCall("CreateImageSurface(%u, %u, %s)", width, height, FormatName(format));
     if (!surface)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *surface = nullptr;
     if (width == 0 || height == 0 || width > kMaxBackBufferSide || height > kMaxBackBufferSide ||
         !IsTextureFormat(format))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     HRESULT code = D3D_OK;
     if (FaultFires(GraphicsFault::CreateImageSurface, &code))
-        return Logged(code);
+        return LogResult(code);
     auto* made = new SurfaceImpl(this, SurfaceImpl::Kind::Image, nullptr, 0, format, width, height,
                                  D3DPOOL_SYSTEMMEM, 0);
     if (CallLogActive())

@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kMaxShaderTokens = 4096;
 
-HRESULT Logged(HRESULT code) { return CallLogActive() ? LogResult(code) : code; }
-
 const char* PrimitiveName(D3DPRIMITIVETYPE type)
 {
     switch (type) {
@@ -124,7 +122,7 @@ HRESULT DeviceImpl::BeginScene()
     if (CallLogActive())
         LogCall("BeginScene()");
     if (inScene_)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     inScene_ = true;
     return D3D_OK;
 }
@@ -134,7 +132,7 @@ HRESULT DeviceImpl::EndScene()
     if (CallLogActive())
         LogCall("EndScene()");
     if (!inScene_)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     inScene_ = false;
     return D3D_OK;
 }
@@ -144,13 +142,12 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
     if (CallLogActive())
         LogCall("Clear(%u, 0x%X, 0x%08X)", count, flags, color);
     if (flags != D3DCLEAR_TARGET || (count > 0 && !rects))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     if (CheckLost())
         return D3D_OK;
     if (!backend_->RendersPixels()) {
         PixelStore& store = backBuffer_->Store();
         const int w = static_cast<int>(store.width), h = static_cast<int>(store.height);
-        std::vector<uint32_t> fill(static_cast<size_t>(w) * h, color);
         PixelRect whole{0, 0, w, h};
         for (DWORD i = 0; i < std::max<DWORD>(count, 1); ++i) {
             PixelRect r = whole;
@@ -159,7 +156,7 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
                 r = {x0, y0, std::clamp<int>(rects[i].x2, 0, w) - x0, std::clamp<int>(rects[i].y2, 0, h) - y0};
             }
             if (r.width > 0 && r.height > 0)
-                WritePixels(store.format, store.bytes.data(), store.pitch, store.width, store.height, r, fill.data());
+                FillPixels(store.format, store.bytes.data(), store.pitch, store.width, store.height, r, color);
         }
         return D3D_OK;
     }
@@ -183,7 +180,7 @@ HRESULT DeviceImpl::SetMaterial(const D3DMATERIAL8* m)
                 m->Ambient.a, m->Specular.r, m->Specular.g, m->Specular.b, m->Specular.a, m->Emissive.r,
                 m->Emissive.g, m->Emissive.b, m->Emissive.a, m->Power);
     if (!m)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     state_.material = *m;
     return D3D_OK;
 }
@@ -193,7 +190,7 @@ HRESULT DeviceImpl::SetRenderState(D3DRENDERSTATETYPE state, DWORD value)
     if (CallLogActive())
         LogCall("SetRenderState(%s, %u)", RenderStateName(state), value);
     if (state >= D3DRS_COUNT)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     state_.render[state] = value;
     return D3D_OK;
 }
@@ -212,7 +209,7 @@ HRESULT DeviceImpl::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture)
     if (CallLogActive())
         LogCall("SetTexture(%u, %s)", stage, impl ? impl->Name() : "null");
     if (stage >= D3DMAX_TEXTURESTAGES || (impl && impl->Device() != this))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     SetTextureBinding(stage, impl);
     return D3D_OK;
 }
@@ -222,7 +219,7 @@ HRESULT DeviceImpl::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
     if (CallLogActive())
         LogCall("SetTextureStageState(%u, %s, %u)", stage, StageStateName(type), value);
     if (stage >= D3DMAX_TEXTURESTAGES || type >= D3DTSS_COUNT)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     state_.stages[stage].values[type] = value;
     return D3D_OK;
 }
@@ -241,7 +238,7 @@ HRESULT DeviceImpl::SetVertexShader(DWORD handle)
         LogCall("SetVertexShader(0x%X)", handle);
     VertexLayout layout;
     if (!VertexLayout::FromFvf(handle, &layout))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     state_.vertexShader = handle;
     return D3D_OK;
 }
@@ -252,7 +249,7 @@ HRESULT DeviceImpl::SetStreamSource(UINT stream, IDirect3DVertexBuffer8* buffer,
     if (CallLogActive())
         LogCall("SetStreamSource(%u, %s, %u)", stream, impl ? impl->Name() : "null", stride);
     if (stream != 0 || (impl && impl->Device() != this))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     Rebind(state_.stream, impl);
     state_.stride = stride;
     return D3D_OK;
@@ -264,7 +261,7 @@ HRESULT DeviceImpl::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVertexInd
     if (CallLogActive())
         LogCall("SetIndices(%s, %u)", impl ? impl->Name() : "null", baseVertexIndex);
     if (impl && impl->Device() != this)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     Rebind(state_.indices, impl);
     state_.baseVertex = baseVertexIndex;
     return D3D_OK;
@@ -310,7 +307,7 @@ HRESULT DeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, U
     DrawCall call{};
     const HRESULT code = CheckDraw(type, startIndex, primitiveCount, &call);
     if (FAILED(code))
-        return Logged(code);
+        return LogResult(code);
     backend_->Draw(state_, call);
     return D3D_OK;
 }
@@ -328,20 +325,20 @@ HRESULT DeviceImpl::CreatePixelShader(const DWORD* function, DWORD* handle)
     if (CallLogActive())
         LogCall("CreatePixelShader()");
     if (!function || !handle)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     *handle = 0;
     HRESULT code = D3D_OK;
     if (FaultFires(GraphicsFault::CreatePixelShader, &code))
-        return Logged(code);
+        return LogResult(code);
     auto record = std::make_unique<PixelShaderRecord>();
     code = DecodeShader(function, kMaxShaderTokens, &record->program);
     if (FAILED(code))
-        return Logged(code);
+        return LogResult(code);
     if ((record->program.version & 0xFFFF) > (caps_.PixelShaderVersion & 0xFFFF))
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     record->handle = nextShaderHandle_++;
     if (!backend_->CreatePixelShader(*record))
-        return Logged(D3DERR_DRIVERINTERNALERROR);
+        return LogResult(D3DERR_DRIVERINTERNALERROR);
     *handle = record->handle;
     if (CallLogActive()) {
         char name[16];
@@ -358,7 +355,7 @@ HRESULT DeviceImpl::SetPixelShader(DWORD handle)
         LogCall("SetPixelShader(%u)", handle);
     PixelShaderRecord* shader = handle ? FindShader(handle) : nullptr;
     if (handle && !shader)
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     state_.pixelShader = shader;
     return D3D_OK;
 }
@@ -369,7 +366,7 @@ HRESULT DeviceImpl::DeletePixelShader(DWORD handle)
         LogCall("DeletePixelShader(%u)", handle);
     auto it = std::find_if(shaders_.begin(), shaders_.end(), [&](const auto& s) { return s->handle == handle; });
     if (it == shaders_.end())
-        return Logged(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     if (state_.pixelShader == it->get())
         state_.pixelShader = nullptr;
     backend_->DeletePixelShader(**it);

@@ -193,19 +193,18 @@ HRESULT Direct3D8Impl::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWin
         LogCall("CreateDevice(%u, %u, 0x%X, %ux%u %s, windowed %d)", adapter, type, behaviorFlags,
                 params ? params->BackBufferWidth : 0, params ? params->BackBufferHeight : 0,
                 params ? FormatName(params->BackBufferFormat) : "null", params ? params->Windowed : 0);
-    auto fail = [](HRESULT code) { return CallLogActive() ? LogResult(code) : code; };
     if (device)
         *device = nullptr;
     if (!Adapter(adapter) || !params || !device)
-        return fail(D3DERR_INVALIDCALL);
+        return LogResult(D3DERR_INVALIDCALL);
     if (type != D3DDEVTYPE_HAL)
-        return fail(D3DERR_NOTAVAILABLE);
+        return LogResult(D3DERR_NOTAVAILABLE);
     const GraphicsFault fault = (behaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? GraphicsFault::CreateDeviceSoftware
                                 : (behaviorFlags & D3DCREATE_MIXED_VERTEXPROCESSING) ? GraphicsFault::CreateDeviceMixed
                                                                                      : GraphicsFault::CreateDeviceHardware;
     HRESULT code = D3D_OK;
     if (FaultFires(fault, &code))
-        return fail(code);
+        return LogResult(code);
 
     const HWND window = params->hDeviceWindow ? params->hDeviceWindow : focusWindow;
     SDL_Window* sdlWindow = GetSdlWindow(window);
@@ -215,7 +214,7 @@ HRESULT Direct3D8Impl::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWin
     if (backend == GraphicsBackend::Automatic)
         backend = sdlWindow ? GraphicsBackend::OpenGL : GraphicsBackend::Recording;
     if (backend == GraphicsBackend::OpenGL && !sdlWindow)
-        return fail(D3DERR_NOTAVAILABLE);
+        return LogResult(D3DERR_NOTAVAILABLE);
     const bool recording = backend == GraphicsBackend::Recording;
 
     auto* impl = new DeviceImpl(this, adapter, focusWindow, behaviorFlags,
@@ -223,7 +222,7 @@ HRESULT Direct3D8Impl::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWin
     code = impl->Open(*params, recording ? nullptr : sdlWindow);
     if (FAILED(code)) {
         impl->Release();
-        return fail(code);
+        return LogResult(code);
     }
     *device = impl;
     return D3D_OK;

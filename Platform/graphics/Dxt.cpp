@@ -44,7 +44,7 @@ void Store16(uint8_t* p, uint16_t v)
 }
 
 // The four palette entries of a colour block; entry 3 of a three-colour DXT1 block is
-// transparent black (alpha 0 in `alpha3`).
+// transparent black (`transparent3` set).
 void Palette(const uint8_t* block, bool allowThreeColour, Rgb pal[4], bool* transparent3)
 {
     const uint16_t c0 = Load16(block), c1 = Load16(block + 2);

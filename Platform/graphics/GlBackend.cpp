@@ -120,7 +120,7 @@ private:
     void EnsureTexture(TextureImpl& texture);
     void ApplyRenderStates(const DWORD* rs);
     void ApplyProgram(const DeviceState& state, ProgramInfo& info, int stageCount);
-    int BindStageTextures(const DeviceState& state, int stages);
+    void BindStageTextures(const DeviceState& state, int stages);
     void ApplySampler(int unit, const DWORD* values);
     void BindVertices(const DeviceState& state, const VertexLayout& layout);
 
@@ -572,7 +572,7 @@ void GlBackend::ApplySampler(int unit, const DWORD* v)
     std::copy(values, values + 7, cache.values);
 }
 
-int GlBackend::BindStageTextures(const DeviceState& state, int stages)
+void GlBackend::BindStageTextures(const DeviceState& state, int stages)
 {
     for (int unit = 0; unit < stages; ++unit) {
         TextureImpl* texture = state.stages[unit].texture;
@@ -592,7 +592,6 @@ int GlBackend::BindStageTextures(const DeviceState& state, int stages)
             boundTextures_[unit] = name;
         }
     }
-    return stages;
 }
 
 void GlBackend::ApplyProgram(const DeviceState& state, ProgramInfo& p, int stageCount)

@@ -36,8 +36,8 @@ void Store(uint8_t* p, UINT bytes, uint32_t v)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Channel layout of a packed format: bit widths and shifts of a, r, g, b. A width of
-// 0 for alpha with `xBits` set means unused bits that read as opaque.
+// Channel layout of a packed format: bit widths and shifts of a, r, g, b. An alpha
+// width of 0 means no alpha: reads are opaque, and any bits from aShift up are unused.
 struct Packing {
     int aBits, rBits, gBits, bBits;
     int aShift, rShift, gShift, bShift;
@@ -185,6 +185,17 @@ UINT RowPitch(D3DFORMAT format, UINT width)
 UINT RowCount(D3DFORMAT format, UINT height) { return LayoutOf(format).block ? (height + 3) / 4 : height; }
 
 UINT SurfaceBytes(D3DFORMAT format, UINT width, UINT height) { return RowPitch(format, width) * RowCount(format, height); }
+
+bool RectInside(const RECT& r, UINT width, UINT height)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom && r.right <= static_cast<LONG>(width) &&
+           r.bottom <= static_cast<LONG>(height);
+}
+
+bool OnBlockGrid(D3DFORMAT format, const RECT& r)
+{
+    return !LayoutOf(format).block || (r.left % 4 == 0 && r.top % 4 == 0);
+}
 
 void ReadPixels(D3DFORMAT format, const uint8_t* bits, UINT pitch, const PixelRect& r, uint32_t* out, bool straight)
 {

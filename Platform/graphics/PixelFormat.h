@@ -28,6 +28,11 @@ struct PixelRect {
     int x, y, width, height;
 };
 
+// `r` is not empty and lies within a width x height surface.
+bool RectInside(const RECT& r, UINT width, UINT height);
+// For block formats, the rectangle's top-left corner is on the 4 x 4 block grid.
+bool OnBlockGrid(D3DFORMAT format, const RECT& r);
+
 // Reads `rect` of an image stored in `format` (rows `pitch` bytes apart) as ARGB,
 // rect.width pixels per output row. `straight` undoes the premultiplication of DXT2
 // and DXT4; sampling wants the stored values.

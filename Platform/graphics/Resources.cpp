@@ -122,7 +122,7 @@ HRESULT SurfaceImpl::LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD fl
     } else {
         code = Lock(locked, rect, flags);
     }
-    return CallLogActive() ? LogResult(code) : code;
+    return LogResult(code);
 }
 
 HRESULT SurfaceImpl::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
@@ -131,11 +131,7 @@ HRESULT SurfaceImpl::Lock(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags)
         return D3DERR_INVALIDCALL;
     RECT r{0, 0, static_cast<LONG>(store_.width), static_cast<LONG>(store_.height)};
     if (rect) {
-        const FormatLayout layout = LayoutOf(store_.format);
-        const bool inside = rect->left >= 0 && rect->top >= 0 && rect->left < rect->right &&
-                            rect->top < rect->bottom && rect->right <= r.right && rect->bottom <= r.bottom;
-        const bool aligned = !layout.block || (rect->left % 4 == 0 && rect->top % 4 == 0);
-        if (!inside || !aligned)
+        if (!RectInside(*rect, store_.width, store_.height) || !OnBlockGrid(store_.format, *rect))
             return D3DERR_INVALIDCALL;
         r = *rect;
     }
@@ -156,7 +152,7 @@ HRESULT SurfaceImpl::UnlockRect()
     if (CallLogActive())
         LogCall("UnlockRect(%s)", logName_);
     if (!locked_)
-        return CallLogActive() ? LogResult(D3DERR_INVALIDCALL) : D3DERR_INVALIDCALL;
+        return LogResult(D3DERR_INVALIDCALL);
     locked_ = false;
     if (!(lockFlags_ & D3DLOCK_READONLY))
         MarkWritten();
@@ -280,7 +276,7 @@ HRESULT BufferCore::LockBytes(UINT offset, UINT size, BYTE** data, DWORD flags, 
         lockSize_ = size;
         lockFlags_ = flags;
     }
-    return CallLogActive() ? LogResult(code) : code;
+    return LogResult(code);
 }
 
 HRESULT BufferCore::UnlockBytes()
@@ -288,7 +284,7 @@ HRESULT BufferCore::UnlockBytes()
     if (CallLogActive())
         LogCall("Unlock(%s)", Name());
     if (!locked_)
-        return CallLogActive() ? LogResult(D3DERR_INVALIDCALL) : D3DERR_INVALIDCALL;
+        return LogResult(D3DERR_INVALIDCALL);
     locked_ = false;
     if (Device() && !(lockFlags_ & D3DLOCK_READONLY))
         Device()->BufferWritten(*this, lockIsIndex_, lockOffset_, lockSize_, (lockFlags_ & D3DLOCK_DISCARD) != 0);

@@ -130,6 +130,23 @@ void BM_FrameOpenGl(benchmark::State& state) { FrameOf(state, plat::GraphicsBack
 BENCHMARK(BM_FrameRecording)->Args({100, 8})->Args({4, 256});
 BENCHMARK(BM_FrameOpenGl)->Args({100, 8})->Args({4, 256})->Unit(benchmark::kMillisecond);
 
+// The shell's clear of every frame on a headless device: the 1024 x 768 back buffer's bytes.
+void BM_ClearRecording(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.Open(plat::GraphicsBackend::Recording)) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        scene.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF204060, 1.0f, 0);
+        state.PauseTiming();
+        plat::ClearGraphicsCallLog();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ClearRecording)->Unit(benchmark::kMicrosecond);
+
 // Present alone on a window as large as the desktop: the same-size blit of a windowed
 // device, or the stretch of a smaller full-screen mode over the desktop.
 void BM_PresentOpenGl(benchmark::State& state)
