@@ -116,10 +116,11 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR verb, LPCSTR target, LPCSTR parameters, LPC
     if (target[0] == '-')
         return ShellResult(SE_ERR_ACCESSDENIED);
 
+    const bool address = IsAddress(target);
     plat::ShellOpenCall call;
-    call.target = IsAddress(target) ? std::string(target) : plat::ResolvePath(target);
+    call.target = address ? std::string(target) : plat::ResolvePath(target);
     struct stat st;
-    if (!IsAddress(target) && stat(call.target.c_str(), &st) != 0)
+    if (!address && stat(call.target.c_str(), &st) != 0)
         return ShellResult(SE_ERR_FNF);
     if (folder && folder[0])
         call.folder = plat::ResolvePath(folder);

@@ -16,8 +16,6 @@ constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 // MAX_PATH characters, E_INVALIDARG for any other folder.
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 
-constexpr INT SW_SHOWNORMAL = 1;
-
 // Results of ShellExecuteA up to 32 are failures.
 constexpr INT SE_ERR_FNF = 2;
 constexpr INT SE_ERR_ACCESSDENIED = 5;

@@ -46,6 +46,9 @@ typedef HINSTANCE HMODULE;
 
 constexpr int MAX_PATH = 260;
 
+// The show command of both the shell's open call and the window calls.
+constexpr int SW_SHOWNORMAL = 1;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -7,10 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numbers>
 #include <time.h>
 #include <vector>
 
@@ -18,17 +16,7 @@ namespace {
 
 constexpr int kSounds = 32;
 constexpr int kBlock = 1024; // frames per mix, as SDL asks for them
-
-std::vector<int16_t> Tone(int frames, int channels, int rate, double hertz)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
-    for (int i = 0; i < frames; ++i) {
-        const auto v = static_cast<int16_t>(3000 * std::sin(2 * std::numbers::pi * hertz * i / rate));
-        for (int c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(i) * channels + c] = v;
-    }
-    return samples;
-}
+constexpr double kAmplitude = 3000.0;
 
 plat::Ref<plat::AudioDevice> ManualDevice()
 {
@@ -42,7 +30,7 @@ std::vector<plat::Ref<plat::OutputStream>> PlaySounds(plat::AudioDevice& device,
 {
     std::vector<plat::Ref<plat::OutputStream>> streams;
     for (int i = 0; i < kSounds; ++i) {
-        const std::vector<int16_t> samples = Tone(2 * rate, channels, rate, 200.0 + 37 * i);
+        const std::vector<int16_t> samples = plat::test::Tone(2 * rate, channels, rate, 200.0 + 37 * i, kAmplitude);
         streams.push_back(device.OpenBufferStream(samples.data(), 2 * rate, channels, rate,
                                                   plat::SampleFormat::S16));
         streams.back()->SetRepeat(true);
@@ -90,7 +78,7 @@ void BM_Mix32SoundsAndMusic(benchmark::State& state)
     plat::Ref<plat::AudioDevice> device = ManualDevice();
     auto streams = PlaySounds(*device, 44100, 2);
     const std::string path = (std::filesystem::temp_directory_path() / "bench_audio_music.ogg").string();
-    if (!plat::test::WriteOgg(path, Tone(10 * 44100, 2, 44100, 330.0), 2, 44100)) {
+    if (!plat::test::WriteOgg(path, plat::test::Tone(10 * 44100, 2, 44100, 330.0, kAmplitude), 2, 44100)) {
         state.SkipWithError("cannot write the music file");
         return;
     }

@@ -1,9 +1,7 @@
 #include "tests/Platform/audio/AudioTestSupport.h"
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
 #include <sstream>
 
 namespace plat::test {
@@ -20,17 +18,6 @@ std::string ScratchDir()
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
-}
-
-std::vector<int16_t> Tone(int frames, int channels, int rate, double hertz, double amplitude)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
-    for (int i = 0; i < frames; ++i) {
-        const double v = amplitude * std::sin(2.0 * std::numbers::pi * hertz * i / rate);
-        for (int c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(std::lrint(v));
-    }
-    return samples;
 }
 
 std::vector<int16_t> Ramp(int frames, int channels, int scale)

@@ -21,8 +21,6 @@ namespace plat::test {
 // A fresh folder for the running test.
 std::string ScratchDir();
 
-// Interleaved sine frames, the same in every channel.
-std::vector<int16_t> Tone(int frames, int channels, int rate, double hertz, double amplitude);
 // Frame i holds i * scale in every channel.
 std::vector<int16_t> Ramp(int frames, int channels, int scale);
 

@@ -3,7 +3,9 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <numbers>
 
 namespace plat::test {
 
@@ -88,6 +90,17 @@ bool WriteOgg(const std::string& path, const std::vector<int16_t>& samples, int 
     vorbis_comment_clear(&comment);
     vorbis_info_clear(&info);
     return writer.Good();
+}
+
+std::vector<int16_t> Tone(int frames, int channels, int rate, double hertz, double amplitude)
+{
+    std::vector<int16_t> samples(static_cast<size_t>(frames) * channels);
+    for (int i = 0; i < frames; ++i) {
+        const double v = amplitude * std::sin(2.0 * std::numbers::pi * hertz * i / rate);
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i) * channels + c] = static_cast<int16_t>(std::lrint(v));
+    }
+    return samples;
 }
 
 } // namespace plat::test

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "Platform/system/WinShell.h"  // shares the show commands: the two headers go together
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/SdlWindowAccess.h"
 #include "Platform/window/WinUser.h"
