@@ -1,4 +1,5 @@
 #include "tests/Platform/audio/AudioTestSupport.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,16 +9,7 @@ namespace plat::test {
 
 std::string ScratchDir()
 {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/')
-            c = '_';
-    }
-    const std::filesystem::path dir = std::filesystem::path(ZV_TEST_SCRATCH) / name;
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
+    return FreshTestFolder(ZV_TEST_SCRATCH).string();
 }
 
 std::vector<int16_t> Ramp(int frames, int channels, int scale)

@@ -8,19 +8,26 @@
 #include <iterator>
 #include <string>
 
+// An emptied folder under scratch named after the running test (ctest runs the tests of one
+// program side by side); it stays after the test. The scratch folder is each caller's own
+// ZV_TEST_SCRATCH, which differs between test programs.
+inline std::filesystem::path FreshTestFolder(const std::filesystem::path& scratch)
+{
+    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    const std::filesystem::path folder = scratch / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The same folder, removed again when the test ends.
 class ScratchFolder {
 public:
-    ScratchFolder()
-    {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& c : name)
-            if (c == '/')
-                c = '_';
-        root_ = std::filesystem::path(ZV_TEST_SCRATCH) / name;
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-    }
+    ScratchFolder() : root_(FreshTestFolder(ZV_TEST_SCRATCH)) {}
     ~ScratchFolder()
     {
         std::error_code ignored;

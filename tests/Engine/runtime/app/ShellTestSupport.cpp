@@ -5,6 +5,7 @@
 #include "Platform/system/WinTimer.h"
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowConfig.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -236,14 +237,7 @@ HCURSOR LoadTestCursor(const std::filesystem::path& folder)
 
 void ShellTest::SetUp()
 {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(info->test_suite_name()) + "." + info->name();
-    for (char& c : name) {
-        if (c == '/')
-            c = '_';
-    }
-    root_ = std::filesystem::path(ZV_TEST_SCRATCH) / name;
-    std::filesystem::remove_all(root_);
+    root_ = FreshTestFolder(ZV_TEST_SCRATCH);
     std::filesystem::create_directories(GameFolder());
     std::filesystem::create_directories(AppDataFolder());
     savedWorkingFolder_ = std::filesystem::current_path();

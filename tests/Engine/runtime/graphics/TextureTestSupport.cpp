@@ -1,10 +1,10 @@
 #include "TextureTestSupport.h"
 
 #include "Platform/graphics/D3DX8.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -24,13 +24,7 @@ Image MakeImage(int width, int height, int pixelFormat, const std::vector<uint8_
 
 std::string TestFolder()
 {
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    std::replace(name.begin(), name.end(), '/', '_');
-    const std::filesystem::path folder = std::filesystem::path(ZV_TEST_SCRATCH) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string() + "/";
+    return FreshTestFolder(ZV_TEST_SCRATCH).string() + "/";
 }
 
 void WriteImageFile(const std::string& folder, const std::string& name, const Raster& picture, ImageFormat format)
