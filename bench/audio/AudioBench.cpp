@@ -11,10 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -32,15 +30,6 @@ double ThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + now.tv_nsec * 1e-9;
 }
 
-std::vector<int16_t> Tone(int frames, double hertz)
-{
-    std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] =
-            static_cast<int16_t>(3000 * std::sin(2 * std::numbers::pi * hertz * i / 44100));
-    return samples;
-}
-
 // The generated files, written once per run: sound0..3 (2 s) and music (10 s).
 const std::string& DataFolder()
 {
@@ -48,9 +37,9 @@ const std::string& DataFolder()
         const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bench_audio";
         std::filesystem::create_directories(dir);
         for (int i = 0; i < kFiles; ++i)
-            plat::test::WriteOgg((dir / ("sound" + std::to_string(i) + ".ogg")).string(), Tone(2 * 44100, 220.0 + 55 * i),
+            plat::test::WriteOgg((dir / ("sound" + std::to_string(i) + ".ogg")).string(), plat::test::Tone(2 * 44100, 2, 44100, 220.0 + 55 * i, 3000),
                                  2, 44100);
-        plat::test::WriteOgg((dir / "music.ogg").string(), Tone(10 * 44100, 330.0), 2, 44100);
+        plat::test::WriteOgg((dir / "music.ogg").string(), plat::test::Tone(10 * 44100, 2, 44100, 330.0, 3000), 2, 44100);
         return dir.string() + "/";
     }();
     return folder;
