@@ -117,3 +117,12 @@ long FileSizeOf(FILE* file)
     std::fseek(file, position, SEEK_SET);
     return size < 0 ? 0 : size;
 }
+
+bool ReadAllBytes(FILE* file, Array<uint8_t>& out)
+{
+    long size = FileSizeOf(file);
+    if (size > INT32_MAX)
+        return false;
+    out.SetCount(static_cast<int>(size));
+    return size == 0 || std::fread(out.GetData(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
+}

@@ -4,6 +4,8 @@
 // end of the file with feof after every call. The writers take 16-bit units and answer whether
 // every byte was handed to the FILE (its error flag stays set for the final check).
 
+#include "Engine/foundation/Array.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -28,3 +30,6 @@ bool WriteWindows1251Char(FILE* file, char16_t c);
 
 // The size of an open file; the position is kept. 0 for a null FILE.
 long FileSizeOf(FILE* file);
+// The whole of a file just opened into out; false when it does not fit an Array or a byte is
+// missing.
+bool ReadAllBytes(FILE* file, Array<uint8_t>& out);

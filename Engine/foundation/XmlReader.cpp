@@ -262,12 +262,7 @@ bool XmlReader::ReadFile()
         ReportError("Failed opening an XML file.");
         return false;
     }
-    long size = FileSizeOf(file);
-    bool complete = false;
-    if (size > 0 && size <= INT_MAX) {
-        rawBytes_.SetCount(static_cast<int>(size));
-        complete = std::fread(rawBytes_.GetData(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    }
+    bool complete = ReadAllBytes(file, rawBytes_) && rawBytes_.GetCount() > 0;
     std::fclose(file);
     if (!complete) {
         ReportError("Failed reading an XML file.");

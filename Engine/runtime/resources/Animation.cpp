@@ -288,12 +288,7 @@ bool ReadWholeFile(const String& path, Array<uint8_t>& out)
     FILE* file = plat::FOpen(path.CStr(), "rb");
     if (!file)
         return false;
-    long size = FileSizeOf(file);
-    bool complete = size <= INT32_MAX;
-    if (complete) {
-        out.SetCount(static_cast<int>(size));
-        complete = std::fread(out.GetData(), 1, static_cast<size_t>(size), file) == static_cast<size_t>(size);
-    }
+    bool complete = ReadAllBytes(file, out);
     std::fclose(file);
     return complete;
 }

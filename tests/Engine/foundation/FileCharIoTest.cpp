@@ -1,4 +1,5 @@
 #include "Engine/foundation/FileCharIo.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,22 @@ TEST(FileCharIoTest, FileSizeKeepsPosition)
     EXPECT_EQ(FileSizeOf(file.get()), 5);
     EXPECT_EQ(std::ftell(file.get()), 2);
     EXPECT_EQ(FileSizeOf(nullptr), 0);
+}
+
+TEST(FileCharIoTest, ReadAllBytesTakesTheWholeFile)
+{
+    Array<uint8_t> bytes;
+    EXPECT_TRUE(ReadAllBytes(FileWith({1, 2, 3}).get(), bytes));
+    ASSERT_EQ(bytes.GetCount(), 3);
+    EXPECT_EQ(bytes[2], 3);
+    EXPECT_TRUE(ReadAllBytes(FileWith({}).get(), bytes));
+    EXPECT_EQ(bytes.GetCount(), 0);
+    // A file opened for writing only has its size but gives no bytes.
+    ScratchFolder folder;
+    FilePtr writeOnly(std::fopen((folder / "write-only.bin").c_str(), "wb"));
+    ASSERT_TRUE(writeOnly);
+    std::fputs("abc", writeOnly.get());
+    EXPECT_FALSE(ReadAllBytes(writeOnly.get(), bytes));
 }
 
 }  // namespace
