@@ -6,17 +6,6 @@
 
 #include "Platform/system/WinTypes.h"
 
-#ifndef ZV_LARGE_INTEGER_DEFINED
-#define ZV_LARGE_INTEGER_DEFINED
-union LARGE_INTEGER {
-    struct {
-        DWORD LowPart;
-        LONG HighPart;
-    };
-    LONGLONG QuadPart;
-};
-#endif
-
 typedef DWORD D3DCOLOR;
 struct RGNDATA;
 

@@ -44,6 +44,14 @@ ZV_DECLARE_HANDLE(HKEY);
 typedef void* HANDLE;
 typedef HINSTANCE HMODULE;
 
+union LARGE_INTEGER {
+    struct {
+        DWORD LowPart;
+        LONG HighPart;
+    };
+    LONGLONG QuadPart;
+};
+
 constexpr int MAX_PATH = 260;
 
 // The show command of both the shell's open call and the window calls.
