@@ -1,5 +1,6 @@
 #include "Engine/runtime/resources/Image.h"
 
+#include <cstdint>
 #include <cstring>
 
 bool IsBlockFormat(int pixelFormat)
@@ -33,8 +34,15 @@ int64_t GetImageBytes(int pixelFormat, int width, int height)
 {
     if (width < 1 || height < 1)
         return 0;
-    int64_t bytes = RowPitch64(pixelFormat, width) * height;
-    return IsBlockFormat(pixelFormat) ? bytes / 4 : bytes;
+    const int64_t pitch = RowPitch64(pixelFormat, width);
+    // A block row covers four pixel rows: pitch x height / 4, taken apart so that it cannot
+    // overflow on the way.
+    const int64_t rows = IsBlockFormat(pixelFormat) ? height / 4 : height;
+    const int64_t partRow = IsBlockFormat(pixelFormat) ? pitch * (height % 4) / 4 : 0;
+    // Sizes a header may claim but no memory holds.
+    if (pitch > 0 && rows > (INT64_MAX - partRow) / pitch)
+        return INT64_MAX;
+    return pitch * rows + partRow;
 }
 
 void MakeCheckerboardImage(Image& out)

@@ -39,7 +39,8 @@ public:
 // unknown codes.
 int GetRowPitch(int pixelFormat, int width);
 // Bytes of a whole image of that size, computed without overflow: GetRowPitch x height, a
-// quarter of that for the block formats. 0 for unknown codes and sizes below 1.
+// quarter of that for the block formats. 0 for unknown codes and sizes below 1; INT64_MAX when
+// the size does not fit 64 bits.
 int64_t GetImageBytes(int pixelFormat, int width, int height);
 bool IsBlockFormat(int pixelFormat);
 

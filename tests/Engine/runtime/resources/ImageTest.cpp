@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+
 namespace {
 
 TEST(Image, RowPitchAndPixelSizeFollowTheFormat)
@@ -29,6 +32,9 @@ TEST(Image, WholeImageSizeCountsBlockRowsAndNeverOverflows)
     EXPECT_EQ(GetImageBytes(PixelFormatDxt1, 8, 8), 32);
     EXPECT_EQ(GetImageBytes(PixelFormatR8G8B8, 3, 2), 18);
     EXPECT_EQ(GetImageBytes(PixelFormatA8R8G8B8, 65535, 65535), int64_t(65535) * 65535 * 4);
+    EXPECT_EQ(GetImageBytes(PixelFormatA8R8G8B8, INT_MAX, INT_MAX), INT64_MAX);
+    EXPECT_EQ(GetImageBytes(PixelFormatDxt5, INT_MAX, INT_MAX), int64_t(INT_MAX) * INT_MAX);
+    EXPECT_EQ(GetImageBytes(PixelFormatDxt1, 8, 6), 24);
     EXPECT_EQ(GetImageBytes(PixelFormatA8R8G8B8, 0, 10), 0);
     EXPECT_EQ(GetImageBytes(PixelFormatA8R8G8B8, 10, -1), 0);
     EXPECT_EQ(GetImageBytes(15, 10, 10), 0);
