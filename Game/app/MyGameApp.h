@@ -1,0 +1,223 @@
+#pragma once
+// The game's one application object. The shell owns the window, the main loop, the devices, the
+// widget manager and the resource manager; this object adds the game's start-up (the product
+// settings, the level list, the resource-loading thread behind the splash screen, the player
+// profiles), owns every screen and the running level, and offers the services that the rest of
+// the game reaches through MyGameApp::Instance.
+
+#include "Engine/foundation/Array.h"
+#include "Engine/foundation/String.h"
+#include "Engine/foundation/WString.h"
+#include "Engine/runtime/app/GameAppBase.h"
+#include "Engine/runtime/gui/ButtonListener.h"
+#include "Game/app/ProductSettings.h"
+
+#include <atomic>
+#include <cstdint>
+
+class Canvas;
+class CheatKeys;
+class ComicsScreen;
+class GlobalMapScreen;
+class HiddenObjectScreen;
+class LevelScreen;
+class LoadingScreen;
+class MainMenuScreen;
+class MessageDialog;
+class Music;
+class PlayerProfile;
+class SideBorderPainter;
+class Sound;
+class SoundChannel;
+class SplashScreen;
+class VideoPlayerScreen;
+class XmlWriter;
+struct LevelDescription;
+
+// The developer switches that the developer keys toggle; each is read by the part it affects.
+struct DebugFlags {
+    bool debugOverlay = false;
+    bool instantProgress = false;
+    bool fastDialogs = false;
+    bool entityBounds = false;
+    bool unused = false;
+    bool cellView = false;
+    bool regionView = false;
+    bool hudPanelsShown = false;
+    bool mapPointsView = false;
+    bool mapDebugView = false;
+};
+
+class MyGameApp : public GameAppBase, public ButtonListener {
+public:
+    // Reads "Data/Version.xml" and sets the game's defaults: 1024 x 768, full screen.
+    MyGameApp();
+    ~MyGameApp() override;
+
+    // The one application while it is initialized; null before Initialize and after Uninitialize.
+    static MyGameApp* Instance;
+
+    // Shell operations.
+    void Quit() override;
+    void Update(float dt) override;
+    void Draw() override;
+    void DrawLetterbox(Canvas& canvas, const IntRect& left, const IntRect& right, const IntRect& top,
+                       const IntRect& bottom) override;
+    // May refuse the windowed mode with a message when the window does not fit the desktop.
+    void SetWindowed(bool windowed) override;
+    void Initialize() override;
+    void Uninitialize() override;
+    void OnDeactivate() override;
+    void OnActivate() override;
+
+    // The application's message box reports its OK button (id 1).
+    using ButtonListener::OnClick;
+    void OnClick(int id) override;
+
+    // Start-up.
+    void ReadVersionSettings();
+    void StartResourceLoading();
+    // The loader's body: texts, tables, definitions and the resource groups, in start-up order.
+    void LoadResources();
+    void CreateScreens();
+    // Keeps the screen alive while a load blocks the main thread (memory-efficient mode only).
+    void DrawLoadingPanel();
+    // The screen shown while a level start waits for the in-game groups.
+    void DrawLevelLoadingProgress();
+    void DrawDebugOverlay();
+
+    // Cursors: 1 standard, 2 drag, 3 over, 4 disable, 5 talk, 6 wait; nothing when unchanged.
+    void SetCursor(int kind);
+    void ApplyCursor(int kind);
+
+    // Volumes in percent, clamped to 0..100.
+    void SetSoundVolume(int volume);
+    void SetMusicVolume(int volume);
+    int GetMusicVolume() const { return musicVolume; }
+    // What the audio device holds, in percent; 0 without audio.
+    int GetSoundVolume() const;
+
+    // Sounds and music; nothing (or null) without audio.
+    void PlaySound(Sound* sound);
+    // A channel the caller owns and deletes.
+    SoundChannel* CreateSoundChannel(Sound* sound);
+    void PlayMusic(Music* music);
+
+    // The system box before the widget manager exists, else the application's own OK dialog.
+    void ShowMessageBox(const WString& text, bool errorIcon, int ignored);
+
+    // Profiles.
+    uint32_t GenerateProfileUid();
+    // The profile of that name in any case, or a new one with the current window mode and volumes.
+    PlayerProfile* FindOrAddProfile(const WString& name, bool* added);
+    void SetCurrentProfile(PlayerProfile* profile);
+    // Removes and destroys the profile with its own saves folder.
+    void DeleteProfile(PlayerProfile* profile);
+    void CreateProfileFolder(PlayerProfile* profile);
+    void LoadPlayerProfiles();
+    void SavePlayerProfiles();
+
+    // Device caches and the resource groups of the menus, the global map and the levels.
+    void PurgeDeviceMemory();
+    void LoadMainMenuResources();
+    void LoadGlobalMapResources();
+    void LoadInGameResources();
+    void UnloadMainMenuResources();
+    void UnloadGlobalMapResources();
+    void UnloadInGameResources();
+    // Blocks in 100 ms sleeps until the global-map group is loaded (or loading failed).
+    void WaitForGlobalMapResources();
+
+    // Levels: index < 0 is the profile's current level of the list.
+    void StartLevel(int index, bool career, bool menuLevel, bool gameEnd);
+    void StartLevelFromSave(int index, bool career, bool menuLevel);
+    // True when the start has to wait for the in-game groups.
+    bool PrepareLevelStart(int index, bool career, bool menuLevel);
+    // Empty without a profile or while the closing level runs.
+    String GetSaveFilePath(bool sandbox, int index, bool defaultLevel) const;
+    void SaveGame();
+    void SaveAll();
+    void CloseLevel();
+    void OnLevelWon(bool noFollowUp, bool keepLevel);
+    const LevelDescription& GetCurrentLevelDescription() const;
+
+    // The career index of "-level <name>" with developer keys, else -1.
+    int ApplyCommandLineLevel();
+
+    // Play statistics.
+    void WriteStatsSession();
+    void WriteLevelStats(const char* exitReason);
+    void WriteStatsReport();
+
+    void AddSideBorderPainter(SideBorderPainter* painter);
+    void RemoveSideBorderPainter(SideBorderPainter* painter);
+
+    // Whether the loader has finished (or failed); read with acquire.
+    bool IsLoadingDone() const { return loadingDone.load(std::memory_order_acquire); }
+    bool IsMainMenuLoaded() const { return mainMenuLoaded.load(std::memory_order_acquire); }
+    bool IsGlobalMapLoaded() const { return globalMapLoaded.load(std::memory_order_acquire); }
+    bool IsInGameLoaded() const { return inGameLoaded.load(std::memory_order_acquire); }
+
+    // Screens and the running level.
+    SplashScreen* splashScreen = nullptr;
+    LoadingScreen* loadingScreen = nullptr;
+    LevelScreen* currentLevel = nullptr;
+    HiddenObjectScreen* hiddenObjectScreen = nullptr;  // not owned
+    GlobalMapScreen* globalMapScreen = nullptr;
+    MainMenuScreen* mainMenuScreen = nullptr;
+    CheatKeys* cheatKeys = nullptr;
+    VideoPlayerScreen* videoPlayerScreen = nullptr;
+    ComicsScreen* comicsScreen = nullptr;
+
+    int gameSpeedIndex = 2;  // 1..4
+    DebugFlags debugFlags;
+    Array<SideBorderPainter*> sideBorderPainters;
+    bool initialized = false;
+    bool careerMode = false;
+    bool menuLevelRunning = false;
+    bool gameEndRunning = false;
+
+    VersionSettings productSettings;
+    // Lets the menu and the global map ask whether the in-game groups are loaded.
+    const std::atomic<bool>* inGameLoadedRef = &inGameLoaded;
+
+    String userDataFolder;  // ends with '/'
+    Array<PlayerProfile*> profiles;
+    PlayerProfile* currentProfile = nullptr;
+    uint32_t startTime = 0;
+    int cursorKind = 0;
+    bool displayModeSet = false;
+
+    String statsPath;
+    XmlWriter* statsWriter = nullptr;
+    uint32_t levelStartTime = 0;
+    bool levelStartTimeSet = false;
+    int musicVolume = 100;
+    int soundVolume = 100;
+    MessageDialog* messageBox = nullptr;
+
+    // Written by the loader with release, read by the main thread with acquire; the group
+    // handles are read only after their flag.
+    std::atomic<bool> loadingDone{false};
+    std::atomic<bool> loadingFailed{false};
+    bool loadingDoneHandled = false;
+    std::atomic<bool> mainMenuLoaded{false};
+    bool screensCreated = false;
+    std::atomic<bool> globalMapLoaded{false};
+    std::atomic<bool> inGameLoaded{false};
+
+    bool pendingLevelStart = false;
+    Canvas* progressCanvas = nullptr;
+    bool pendingFromSave = false;
+    bool pendingCareer = true;
+    int pendingIndex = -1;
+    uint32_t pendingResourceBase = 0;
+    float pendingWait = 0;
+
+private:
+    bool StartLoaderThread();
+    // Nothing below the loader may go while it still runs.
+    void JoinLoader();
+
+    bool loaderStarted = false;
+};
