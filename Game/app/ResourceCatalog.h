@@ -617,9 +617,9 @@ void LoadNpcAnimation(int index);
 void LoadInGame();
 // menuSubset true marks the main menu's types and loads them; false loads every other type.
 void LoadBuildings(bool menuSubset);
-// The images of one type (season: CatalogAllSeasons, CatalogWinterSeason, CatalogFallSeason, any other value the
-// normal images; a season without images of its own gets the normal ones), then the type's
-// extras. Nothing when the type is already loaded or out of range.
+// The images of one type (season: CatalogAllSeasons, CatalogWinterSeason, CatalogFallSeason, any
+// other value the normal images; a season without images of its own gets the normal ones), then
+// the type's extras. Nothing when the type is already loaded or out of range.
 void LoadBuildingType(int type, int season);
 void LoadGlobalMapScreen();
 void LoadHud();
