@@ -95,8 +95,9 @@ void UnloadMainMenuScreen()
 
 namespace {
 
-// The colour of one picture with the alpha of another, built once and kept in the group. The
-// two sources are ungrouped; they give up their pixels here and decode again if asked for.
+// The colour of one picture with the alpha of another, built once and kept in the group. A
+// missing mask is the placeholder, whose size differs, so the part stays null. The two sources
+// are ungrouped; they give up their pixels here and decode again if asked for.
 Bitmap* CombinedMapPart(ResourceManager& resources, const String& colourName, const String& alphaName)
 {
     auto* built =
@@ -105,14 +106,10 @@ Bitmap* CombinedMapPart(ResourceManager& resources, const String& colourName, co
         return built;
     Bitmap* colour = resources.GetBitmap(colourName);
     Bitmap* alpha = resources.GetBitmap(alphaName);
-    Bitmap* combined = nullptr;
-    // A missing file is answered by the placeholder, which belongs to no manager.
-    if (colour && alpha && alpha->GetManager()) {
-        combined = CombineImageWithAlpha(colour, alpha);
-        resources.AddToGroup(combined, GlobalMapScreenGroup);
-    }
+    Bitmap* combined = CombineImageWithAlpha(colour, alpha);
+    resources.AddToGroup(combined, GlobalMapScreenGroup);
     for (Bitmap* source : {colour, alpha})
-        if (source && source->GetManager())
+        if (source)
             source->Unload();
     return combined;
 }
