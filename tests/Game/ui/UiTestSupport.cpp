@@ -2,10 +2,11 @@
 
 #include "Engine/foundation/LocalizedText.h"
 #include "Engine/runtime/gui/Font.h"
-#include "Engine/runtime/resources/AudioResource.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/app/UiTextTable.h"
+#include "tests/Game/ui/UiCatalog.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 
 #include <algorithm>
@@ -22,11 +23,6 @@ std::u16string FontCharacters()
     for (char16_t c = 32; c < 127; ++c)
         characters += c;
     return characters + u"АБВГДабвгдéßक\u0663";
-}
-
-Sound* NamedSound(ResourceManager& resources, const char* name)
-{
-    return resources.GetSound(name, 5, 1.0f);
 }
 
 } // namespace
@@ -52,22 +48,13 @@ UiTest::UiTest()
                                     {"QuitConfirm.Text", u"Quit?"},
                                     {"LoadingScreen.Loading", u"Loading"}})
         LocalizedText::Add(key, text);
+    UiTextTable::Load();
     AddImage("Fonts/TrebuchetMSBold10", "", 1024, LineHeight);
     FontTrebuchetMSBold10 =
         fonts.Load("Fonts/TrebuchetMSBold10",
                    guitest::FontXml(LineHeight, 0, guitest::UniformGlyphs(FontCharacters(), GlyphWidth, GlyphWidth,
                                                                           LineHeight)));
-    ImgOptionIlluminateButton = MakeImage("Images/Interface/OptionDialog/IlluminateButton", 134, 244);
-    ImgQuestionDialog = MakeImage("Images/Interface/QuestionDialog", 458, 227);
-    ImgTextBox = MakeImage("Images/Interface/TextBox", 340, 40);
-    ImgTextBoxCursor = MakeImage("Images/Interface/TextBoxCursor", 4, 20);
-    ResMainMenuScreen.enterNameCaption = MakeImage("Local/english/Images/Interface/EnterNameCaption", 301, 30);
-    SndClick = NamedSound(resources, "Sounds/Click");
-    SndClickDisabled = NamedSound(resources, "Sounds/ClickDisabled");
-    SndMouseEnter = NamedSound(resources, "Sounds/MouseEnter");
-    SndDialogAppear = NamedSound(resources, "Sounds/dialogAppear");
-    SndDinoScream = NamedSound(resources, "Sounds/DinoScream");
-    MusicMainMenu = resources.GetMusic("Sounds/MusicMainMenu");
+    FillUiCatalog(resources, images);
     // The pointer starts outside every widget.
     MoveMouse(-1000, -1000);
     Frame(0);
@@ -87,8 +74,7 @@ void UiTest::TearDown()
 
 Bitmap* UiTest::MakeImage(const char* name, int width, int height)
 {
-    images.push_back(graphicstest::MakeBitmap(name, width, height));
-    return images.back().get();
+    return MakeOwnedImage(images, name, width, height);
 }
 
 Bitmap* UiTest::AddImage(const char* name, const char* group, int width, int height)

@@ -91,8 +91,9 @@ protected:
     // Log lines that report an error or a warning.
     std::vector<std::string> Complaints() const;
 
-    LogCapture log;
     gametest::GameTestApp app;
+    // After the application, which sets a log sink of its own.
+    LogCapture log;
     gametest::RecordingAudio audio;
     graphicstest::RecordingGraphics device{&app};
     guitest::FontFolder fonts{*app.GetResourceManager()};

@@ -1,0 +1,120 @@
+#pragma once
+// The title screen: an illustrated foreground (the panel, the dino and the hero with blinking
+// eyes and moving paws and hands, the swaying palm, the game's name), a welcome line with the
+// current player's name, and the buttons Play, Options, Change player, Exit and an optional
+// product button. A first start without any player asks for the player's name at once; Exit
+// asks whether to quit.
+//
+// Not here yet: the village level behind the menu, what the end of Play's fade starts, and the
+// options and profiles dialogs, so Play, Options, Change player and the welcome line are shown
+// disabled.
+
+#include "Engine/foundation/WString.h"
+#include "Engine/runtime/gui/ButtonListener.h"
+#include "Engine/runtime/gui/Widget.h"
+#include "Game/effects/FadeListener.h"
+
+class Font;
+class MessageDialog;
+class PushButton;
+class ScreenFade;
+class TextInputDialog;
+
+// The fade kinds of StartFade: 3 fades in, any other kind out.
+constexpr int MainMenuFadeIn = 3;
+constexpr int MainMenuFadePlay = 1;
+
+// The welcome line's width limit, and the line cut to it: the longest start of the text that
+// fits with "..." after it. Measured in one pass, so that a name of any length costs no more
+// than its own width.
+constexpr int WelcomeTextMaxWidth = 280;
+WString FitWelcomeText(const Font& font, const WString& text, int maxWidth);
+
+class MainMenuScreen : public Widget, public ButtonListener, public FadeListener {
+    ZV_DECLARE_CLASS(MainMenuScreen)
+
+public:
+    enum ButtonId {
+        PlayId = 1,
+        OptionsId = 2,
+        ChangePlayerId = 3,
+        WelcomeId = 4,
+        ExitId = 5,
+        QuitYesId = 8,
+        QuitNoId = 9,
+        PurchaseId = 10,
+        DinoId = 11,
+        HeroId = 12,
+        NameOkId = 13,
+    };
+
+    MainMenuScreen();
+    ~MainMenuScreen() override;
+
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas& canvas) override;
+    // Lays out the buttons with the menu's current pictures.
+    void OnAttached() override;
+    void OnDetached() override;
+    using ButtonListener::OnClick;
+    void OnClick(int id) override;
+    void OnFadeFinished(int mode, int userValue) override;
+
+    // 0.7 s from black (MainMenuFadeIn) or to black (any other kind, passed back as the fade's
+    // value).
+    void StartFade(int kind);
+    // "Welcome, <name>" of the current profile, cut to fit; empty without a profile.
+    void UpdateWelcomeText();
+
+    const WString& GetWelcomeText() const { return welcomeText; }
+    TextInputDialog* GetNameDialog() const { return nameDialog; }
+    MessageDialog* GetQuitDialog() const { return quitDialog; }
+    PushButton* GetButton(int id) const;
+    const ScreenFade* GetFade() const { return fade; }
+
+private:
+    void LayOutButtons();
+    // The product's button, with its art fetched again at every attach: in memory-efficient mode
+    // the menu's group is unloaded whenever the menu is hidden.
+    void AttachPurchaseButton();
+    void OnDinoClicked();
+    void OnHeroClicked();
+    void OnNameConfirmed();
+    void OnExitClicked();
+    void AnimateCharacters(float dt);
+    void AskFirstPlayerName();
+    void DrawHead(Canvas& canvas);
+    void DrawEyes(Canvas& canvas);
+    void DrawPawsAndHands(Canvas& canvas);
+    void DrawPalm(Canvas& canvas);
+
+    PushButton* playButton;
+    PushButton* optionsButton;
+    PushButton* changePlayerButton;
+    PushButton* exitButton;
+    PushButton* purchaseButton = nullptr;  // made on the first attach that shows it
+    PushButton* welcomeButton;
+    PushButton* dinoHotspot;
+    PushButton* heroHotspot;
+    TextInputDialog* nameDialog;
+    MessageDialog* quitDialog = nullptr;  // made on the first Exit
+    ScreenFade* fade;
+    float time = 0;
+    WString welcomeText;
+    float heroBlink = -1;
+    float dinoBlink = 3;
+    float heroWave = -1;
+    float paw1 = -1;
+    float paw2 = -1;
+    float heroWaveAmplitude = 0;
+    float dinoHead = -1;
+    float dinoExcited = 0;
+    float heroExcited = 0;
+    int dinoEyes = 0;
+};
+
+// Attaches the main menu to the GUI root (loading its pictures first in memory-efficient mode)
+// and fades it in.
+void ShowMainMenu();
+// Detaches it; in memory-efficient mode its pictures are unloaded.
+void HideMainMenu();
