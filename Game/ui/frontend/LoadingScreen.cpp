@@ -3,7 +3,6 @@
 #include "Engine/foundation/FormatString.h"
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/gui/Font.h"
-#include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
@@ -60,21 +59,13 @@ void LoadingScreen::OnFadeFinished(int mode, int /*userValue*/)
 void LoadingScreen::OnDraw(Canvas& canvas)
 {
     MyGameApp* app = MyGameApp::Instance;
-    if (!app)
+    Font* font = FontTrebuchetMSBold10;
+    if (!app || !font)
         return;
-    if (Bitmap* logo = ResLoadingScreen.loadingLogo)
-        canvas.DrawImage(logo, static_cast<float>(1024 / 2 - logo->GetWidth() / 2),
-                         static_cast<float>(768 / 2 - logo->GetHeight() / 2));
     const float p = LoadingProgressFraction(app->GetResourceManager()->GetCreatedCount(), progressBase,
                                             app->productSettings.numTotalResources);
-    DrawLoadingProgressBar(canvas, ImgLoadingProgressBar, p, 620);
-    Font* font = FontTrebuchetMSBold10;
-    if (!font)
-        return;
-    if (LoadingProgressTextX < 0)
-        UpdateLoadingProgressTextX(font);
-    const Color32 white(255, 255, 255, 255);
-    font->DrawText(&canvas, static_cast<float>(LoadingProgressTextX), 656, LoadingProgressText(p), white);
+    DrawLoadingProgress(canvas, ResLoadingScreen.loadingLogo, ImgLoadingProgressBar, *font, p);
     if (app->productSettings.cheatsEnabled)
-        font->DrawText(&canvas, 475, 15, FormatWString(u"Time: %0.1f", static_cast<double>(time)), white);
+        font->DrawText(&canvas, 475, 15, FormatWString(u"Time: %0.1f", static_cast<double>(time)),
+                       Color32(255, 255, 255, 255));
 }

@@ -52,7 +52,8 @@ void UpdateLoadingProgressTextX(Font* font)
 {
     if (!font)
         return;
-    LoadingProgressTextX = static_cast<int>(ScreenWidth / 2 - static_cast<float>(font->MeasureText(LoadingProgressText(1))) / 2);
+    const float width = static_cast<float>(font->MeasureText(LoadingProgressText(1)));
+    LoadingProgressTextX = static_cast<int>(ScreenWidth / 2 - width / 2);
 }
 
 float LoadingProgressFraction(int loaded, int base, int total)
@@ -77,6 +78,18 @@ void DrawLoadingProgressBar(Canvas& canvas, Bitmap* bar, float fraction, float y
     const float rest = 463 * (1 - fraction);
     if (rest > 0)
         canvas.DrawImageRect(bar, Rect(22 + filled, 92, rest, 36), Rect(x + 22 + filled, y + 33, rest, 36));
+}
+
+void DrawLoadingProgress(Canvas& canvas, Bitmap* logo, Bitmap* bar, Font& font, float fraction)
+{
+    if (logo)
+        canvas.DrawImage(logo, static_cast<float>(static_cast<int>(ScreenWidth) / 2 - logo->GetWidth() / 2),
+                         static_cast<float>(static_cast<int>(ScreenHeight) / 2 - logo->GetHeight() / 2));
+    DrawLoadingProgressBar(canvas, bar, fraction, ProgressBarY);
+    if (LoadingProgressTextX < 0)
+        UpdateLoadingProgressTextX(&font);
+    font.DrawText(&canvas, static_cast<float>(LoadingProgressTextX), ProgressTextY, LoadingProgressText(fraction),
+                  Color32(255, 255, 255, 255));
 }
 
 SplashScreen::SplashScreen() : fade(new ScreenFade(this))
@@ -278,15 +291,10 @@ void SplashScreen::DrawLoadingDisplay(Canvas& canvas)
     if (!ready)
         return;
     MyGameApp* app = MyGameApp::Instance;
-    canvas.DrawImage(ui.logo, static_cast<float>(static_cast<int>(ScreenWidth) / 2 - ui.logo->GetWidth() / 2),
-                     static_cast<float>(static_cast<int>(ScreenHeight) / 2 - ui.logo->GetHeight() / 2));
     const float p = LoadingProgressFraction(app->GetResourceManager()->GetCreatedCount(), progressBase,
                                             app->productSettings.numCommonResoures);
-    DrawLoadingProgressBar(canvas, ui.progressBar, p, ProgressBarY);
-    if (LoadingProgressTextX < 0)
-        UpdateLoadingProgressTextX(ui.font);
+    DrawLoadingProgress(canvas, ui.logo, ui.progressBar, *ui.font, p);
     const Color32 white(255, 255, 255, 255);
-    ui.font->DrawText(&canvas, static_cast<float>(LoadingProgressTextX), ProgressTextY, LoadingProgressText(p), white);
     if (p < 1) {
         const WString hint = LocalizedText::Get(FormatString("LoadMessage.%i", messageOrder[message] + 1));
         const float x = ScreenWidth / 2 - static_cast<float>(ui.font->MeasureText(hint) / 2);

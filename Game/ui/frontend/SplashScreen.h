@@ -27,6 +27,8 @@ float LoadingProgressFraction(int loaded, int base, int total);
 WString LoadingProgressText(float fraction);
 // The frame at y and the unfilled part of the bar over it: 463 pixels fill from the left.
 void DrawLoadingProgressBar(Canvas& canvas, Bitmap* bar, float fraction, float y);
+// The logo in the middle of the screen, the bar and the percentage below it.
+void DrawLoadingProgress(Canvas& canvas, Bitmap* logo, Bitmap* bar, Font& font, float fraction);
 
 class SplashScreen : public Widget, public FadeListener, public SideBorderPainter {
     ZV_DECLARE_CLASS(SplashScreen)

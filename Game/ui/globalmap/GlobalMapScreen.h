@@ -51,6 +51,8 @@ public:
     // Scrolls so that the level's pin stands in the middle, within the map's ends.
     void CenterOnLevel(int level);
 
+    const ScreenFade* GetFade() const { return fade; }
+
     float scrollX = 0;
     float targetScrollX = 0;
     GlobalMapHudPanel* hudPanel = nullptr;

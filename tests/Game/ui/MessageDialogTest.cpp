@@ -39,7 +39,8 @@ protected:
 
 TEST(PopupScale, GrowsOvershootsAndSettles)
 {
-    const float cases[][2] = {{0, 0.3f}, {0.5f, 0.65f}, {1, 1}, {1.05f, 1.05f}, {1.1f, 1.1f}, {1.15f, 1.05f}, {1.2f, 1}};
+    const float cases[][2] = {{0, 0.3f},     {0.5f, 0.65f}, {1, 1},     {1.05f, 1.05f},
+                              {1.1f, 1.1f}, {1.15f, 1.05f}, {1.2f, 1}};
     for (const auto& c : cases)
         EXPECT_NEAR(PopupScale(c[0]), c[1], 1e-6f) << "phase " << c[0];
 }
