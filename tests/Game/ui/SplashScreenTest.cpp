@@ -232,6 +232,17 @@ TEST_F(SplashScreenTest, WithoutTheLoadingPicturesTheScreenStillLeavesForTheMenu
     EXPECT_EQ(splash.GetParent(), nullptr);
 }
 
+TEST_F(SplashScreenTest, ImagesTheManagerCannotGiveAreHeldWithoutFadingIn)
+{
+    UseSplashImages(2);
+    // While the application quits every fetch answers null.
+    app.QuitWithCode(0);
+    SplashScreen& splash = Attach();
+    ASSERT_EQ(app.productSettings.splashImages[0].bitmap, nullptr);
+    RunClock(4100);
+    EXPECT_TRUE(splash.AreImagesDone()) << "two holds of 2 s, nothing to wait for";
+}
+
 TEST_F(SplashScreenTest, TheSideBordersStayBlack)
 {
     UseSplashImages(1);
