@@ -8,7 +8,6 @@
 #include "Game/app/ResourceCatalogFetch.h"
 
 #include <initializer_list>
-#include <utility>
 
 using catalog::Anim;
 using catalog::Image;
@@ -122,12 +121,6 @@ void AppendExisting(Array<Bitmap*>& to, const Array<Bitmap*>& from, std::initial
             to.Add(from[i]);
 }
 
-void LoadInGameExtras(std::initializer_list<std::pair<Bitmap**, const char*>> slots, bool optional = false)
-{
-    for (const auto& [slot, name] : slots)
-        *slot = Image(name, InGameGroup, optional);
-}
-
 void LoadExtras(int type, int season)
 {
     BuildingTypeInfo& info = BuildingTypeInfos[type];
@@ -169,10 +162,11 @@ void LoadExtras(int type, int season)
         break;
     case Lunapark:
         catalog::Numbered(r.lunaparkBalloons, 10, "Images/Constructions/Lunapark/Balloons/0%i", 0, InGameGroup, true);
-        LoadInGameExtras({{&r.lunaparkFlags[0], "Images/Constructions/Lunapark/Flags/01"},
-                          {&r.lunaparkFlags[1], "Images/Constructions/Lunapark/Flags/02"},
-                          {&r.lunaparkGlowSmall, "Images/Constructions/Lunapark/GlowSmall"}},
-                         true);
+        catalog::Images("Images/Constructions/Lunapark/",
+                        {{&r.lunaparkFlags[0], "Flags/01"},
+                         {&r.lunaparkFlags[1], "Flags/02"},
+                         {&r.lunaparkGlowSmall, "GlowSmall"}},
+                        InGameGroup, true);
         break;
     case UFO:
         catalog::Images("Images/Constructions/UFO/",
