@@ -1,38 +1,53 @@
-// Reads fuzzed files as profiles.xml, saves what was read, reads that and saves again: nothing
-// may crash, and the two saved files must be the same bytes.
+// Reads fuzzed documents as profiles.xml, saves what was read, reads that and saves again:
+// nothing may crash, and the two saved documents must be the same bytes. Everything stays in
+// memory: the file layer's sync would make each run take milliseconds.
 
+#include "Engine/foundation/XmlReader.h"
+#include "Engine/foundation/XmlWriter.h"
 #include "Game/app/LevelsDescription.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ProfilesFile.h"
 #include "tests/Engine/foundation/FuzzSeeds.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
-std::string inputPath;
-std::string firstSave;
-std::string secondSave;
-
-std::string ReadAll(const std::string& path)
+// Reads the document, and saves it with the current profile the application would pick;
+// false when the writer failed.
+bool LoadAndSave(const uint8_t* data, size_t size, Array<uint8_t>& saved)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Reads the file, and saves it with the current profile the application would pick.
-bool LoadAndSave(const std::string& from, const std::string& to)
-{
+    Array<uint8_t> bytes;
+    bytes.SetCount(static_cast<int>(size));
+    if (size > 0)
+        std::memcpy(bytes.GetData(), data, size);
+    XmlReader reader(bytes);
     Array<PlayerProfile*> profiles;
-    const ProfilesFileReading reading = ReadProfilesFile(String(from.c_str()), profiles);
+    const ProfilesFileReading reading = ReadProfiles(reader, String("profiles.xml"), profiles);
     const PlayerProfile* current = reading.current;
     if (!current && !profiles.IsEmpty())
         current = profiles[0];
-    const bool saved = WriteProfilesFile(String(to.c_str()), profiles, current);
+
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* file = open_memstream(&buffer, &length);
+    if (!file)
+        __builtin_trap();
+    bool ok = false;
+    {
+        XmlWriter writer(file, XmlWriterSettings());
+        WriteProfiles(writer, profiles, current);
+        ok = writer.Close();
+    }
+    saved.SetCount(static_cast<int>(length));
+    if (length > 0)
+        std::memcpy(saved.GetData(), buffer, length);
+    std::free(buffer);
     for (PlayerProfile* profile : profiles)
         delete profile;
-    return saved;
+    return ok;
 }
 
 } // namespace
@@ -52,9 +67,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                    "<Profiles><Player name=\"A\" uid=\"00000001\"/><Player name=\"B\" uid=\"00000001\"/>",
                    "<Players><Player name=\"A\"/></Players>",
                });
-    inputPath = FuzzInputPath("fuzz_profiles");
-    firstSave = inputPath + ".first.xml";
-    secondSave = inputPath + ".second.xml";
     // A small career list, so that indices are held to it and records find their levels.
     for (const char* name : {"a", "b", "c"}) {
         LevelDescription level;
@@ -67,14 +79,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    WriteFuzzInput(inputPath, data, size);
-    std::remove(firstSave.c_str());
-    std::remove(secondSave.c_str());
-    if (!LoadAndSave(inputPath, firstSave))
+    Array<uint8_t> first;
+    if (!LoadAndSave(data, size, first))
         return 0;
-    if (!LoadAndSave(firstSave, secondSave))
+    Array<uint8_t> second;
+    if (!LoadAndSave(first.GetData(), static_cast<size_t>(first.GetCount()), second))
         __builtin_trap();
-    if (ReadAll(firstSave) != ReadAll(secondSave))
+    if (first.GetCount() != second.GetCount() ||
+        std::memcmp(first.GetData(), second.GetData(), static_cast<size_t>(first.GetCount())) != 0)
         __builtin_trap();
     return 0;
 }
