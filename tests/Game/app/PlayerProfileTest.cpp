@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -35,14 +37,18 @@ bool ReadPlayer(const std::string& xml, PlayerProfile& profile)
 }
 
 // The Player element as the profiles file holds it, without the declaration.
-std::string WritePlayer(const PlayerProfile& profile, const ScratchFolder& scratch)
+std::string WritePlayer(const PlayerProfile& profile)
 {
+    char* buffer = nullptr;
+    size_t length = 0;
+    FILE* file = open_memstream(&buffer, &length);
     {
-        XmlWriter writer(String((scratch / "player.xml").c_str()));
+        XmlWriter writer(file, XmlWriterSettings());
         profile.WriteXml(writer);
         EXPECT_TRUE(writer.Close());
     }
-    const std::string text = scratch.Read("player.xml");
+    const std::string text(buffer, length);
+    std::free(buffer);
     const size_t declarationEnd = text.find("?>\r\n");
     return declarationEnd == std::string::npos ? text : text.substr(declarationEnd + 4);
 }
@@ -57,7 +63,6 @@ struct RoundTripCase {
 
 TEST(PlayerProfileTest, PlayerElementsReadAndWriteBack)
 {
-    ScratchFolder scratch;
     CareerListForTest career(6);
     const std::string zeros = "0,0,0,0,0,0,0,0,0,0,0,0";
     const RoundTripCase cases[] = {
@@ -168,7 +173,7 @@ TEST(PlayerProfileTest, PlayerElementsReadAndWriteBack)
         PlayerProfile profile;
         ASSERT_TRUE(ReadPlayer(c.player, profile));
         c.check(profile);
-        const std::string written = WritePlayer(profile, scratch);
+        const std::string written = WritePlayer(profile);
         for (const std::string& piece : c.written)
             EXPECT_NE(written.find(piece), std::string::npos) << written;
         for (const std::string& piece : c.notWritten)
@@ -176,7 +181,7 @@ TEST(PlayerProfileTest, PlayerElementsReadAndWriteBack)
         // What was written reads back to the same element.
         PlayerProfile again;
         ASSERT_TRUE(ReadPlayer(written, again));
-        EXPECT_EQ(WritePlayer(again, scratch), written);
+        EXPECT_EQ(WritePlayer(again), written);
     }
 }
 
