@@ -220,4 +220,18 @@ private:
     void JoinLoader();
 
     bool loaderStarted = false;
+
+    // Player profiles: the application deletes its list when it goes, and a damaged profiles
+    // file is copied aside once before this run first writes over it.
+    struct ProfileListOwner {
+        Array<PlayerProfile*>& list;
+        ~ProfileListOwner();
+    };
+    String GetProfilesFilePath() const;
+    void KeepDamagedProfilesFile(const String& path);
+    // The device's sound volume, or the stored one when there is no device to ask.
+    int GetKeptSoundVolume() const;
+    bool profilesFileDamaged = false;
+    bool profilesBackupDone = false;
+    ProfileListOwner profileListOwner{profiles};
 };
