@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "tools/BuildingArt.h"
 #include "tools/FontWriter.h"
@@ -60,9 +61,17 @@ public:
         for (const std::string& layer : FontLayerImageNames(plan))
             entries_.push_back({ResourceKind::Image, layer, "", stage_, false, true});
     }
-    void InGroup(const std::string& group, const std::string& image)
+    void InGroup(const std::string& group, const std::string& image, bool optional = false)
     {
-        entries_.push_back({ResourceKind::Image, image, group, stage_});
+        entries_.push_back({ResourceKind::Image, image, group, stage_, optional});
+    }
+    // The image the game composes from the last two fetched ones and adds to
+    // the group under the first one's name.
+    void Combined(const std::string& group, const std::string& image)
+    {
+        CatalogEntry e{ResourceKind::Image, image, group, stage_};
+        e.combined = true;
+        entries_.push_back(e);
     }
 
     std::vector<CatalogEntry> Take() { return std::move(entries_); }
@@ -164,9 +173,9 @@ void BuildingType(CatalogBuilder& c, int type)
         break;
     case 33:
         for (int i = 0; i <= 9; ++i)
-            c.InGroup("INGAME", "Images/Constructions/Lunapark/Balloons/0" + std::to_string(i));
+            c.InGroup("INGAME", "Images/Constructions/Lunapark/Balloons/0" + std::to_string(i), true);
         for (const char* n : {"Flags/01", "Flags/02", "GlowSmall"})
-            c.InGroup("INGAME", std::string("Images/Constructions/Lunapark/") + n);
+            c.InGroup("INGAME", std::string("Images/Constructions/Lunapark/") + n, true);
         break;
     case 35:
         for (const char* n : {"Flying", "Shadow1", "Shadow2", "Support", "Light", "ForLight"})
@@ -183,20 +192,20 @@ void BuildingType(CatalogBuilder& c, int type)
     }
 }
 
-void MainMenuResources(CatalogBuilder& c)
+// The main menu's subset of HUMANS: the tribe of the menu village.
+void MenuHumans(CatalogBuilder& c, LoadStage stage)
 {
-    for (int type = 0; type < static_cast<int>(BuildingTypes().size()); ++type)
-        if (InMenuSubset(type))
-            BuildingType(c, type);
-
-    c.Stage(LoadStage::MainMenu, "HUMANS");
+    c.Stage(stage, "HUMANS");
     c.Animation("Animation/Peoples/Idler/IdlersCommercial");
     for (const char* job : kJobs)
         c.Animation(std::string("Animation/Peoples/") + job + "/Male");
     for (const char* job : kJobs)
         c.Animation(std::string("Animation/Peoples/") + job + "/Female");
+}
 
-    c.Stage(LoadStage::MainMenu, "INGAME");
+void InGameGroup(CatalogBuilder& c, LoadStage stage)
+{
+    c.Stage(stage, "INGAME");
     for (const char* a : {"Items/Cauldron", "Interface/IconHourglass", "Effects/FX_Water", "Items/Chest_New",
                           "Interface/CursorHammer", "Effects/FX_LevelComplete_Flash"})
         c.Animation(std::string("Animation/") + a);
@@ -230,6 +239,15 @@ void MainMenuResources(CatalogBuilder& c)
               "Fence3x2", "Fence3x3"});
     c.Image("Images/Particles/waterfall_water");
     c.Images("Images/Peoples/", {"HumanFootstep", "EnemyFootstep", "DinoFootstep", "PigFootstep", "ChickenFootstep"});
+}
+
+void MainMenuResources(CatalogBuilder& c)
+{
+    for (int type = 0; type < static_cast<int>(BuildingTypes().size()); ++type)
+        if (InMenuSubset(type))
+            BuildingType(c, type);
+    MenuHumans(c, LoadStage::MainMenu);
+    InGameGroup(c, LoadStage::MainMenu);
 
     c.Stage(LoadStage::MainMenu, "MAIN_MENU_SCREEN");
     for (const char* button : {"Play", "Options", "ChangePlayer", "Exit"})
@@ -250,15 +268,18 @@ void GlobalMapResources(CatalogBuilder& c)
 {
     c.Stage(LoadStage::GlobalMap, "GLOBALMAPSCREEN");
     c.Numbered("Images/Interface/GlobalMap/FogWar_%02i", 1, 3, true);
-    c.Stage(LoadStage::GlobalMap, ""); // fetched ungrouped, combined, then unloaded
-    for (int n = 1; n <= 3; ++n) {
-        c.Image("Images/Interface/GlobalMap/WorldMap" + std::to_string(n));
-        c.Image("Images/Interface/GlobalMap/WorldMapWaterMask" + std::to_string(n));
-    }
-    for (int n = 1; n <= 3; ++n) {
-        c.Image("Images/Interface/GlobalMap/WorldMapOverlay" + std::to_string(n));
-        c.Image("Images/Interface/GlobalMap/WorldMapRegions" + std::to_string(n));
-    }
+    // Each colour part is fetched ungrouped with its alpha part; the two make
+    // one image of the group, and both sources are unloaded (they stay listed).
+    static const std::pair<const char*, const char*> kParts[] = {{"WorldMap", "WorldMapWaterMask"},
+                                                                 {"WorldMapOverlay", "WorldMapRegions"}};
+    for (const auto& [colour, alpha] : kParts)
+        for (int n = 1; n <= 3; ++n) {
+            const std::string prefix = "Images/Interface/GlobalMap/", number = std::to_string(n);
+            c.Stage(LoadStage::GlobalMap, "");
+            c.Image(prefix + colour + number);
+            c.Image(prefix + alpha + number);
+            c.Combined("GLOBALMAPSCREEN", prefix + colour + number);
+        }
     c.Stage(LoadStage::GlobalMap, "GLOBALMAPSCREEN");
     c.Images("Images/Interface/GlobalMap/", {"ScrollArrow", "InventoryPanel", "InventorySlot", "InventoryButtons",
                                              "ButtonSmall", "ButtonBig", "WayPoint", "RankPortret"});
@@ -273,6 +294,9 @@ void GlobalMapResources(CatalogBuilder& c)
 
 void InGameResources(CatalogBuilder& c)
 {
+    // Present since the main menu: these fetches only look them up again.
+    MenuHumans(c, LoadStage::InGame);
+    InGameGroup(c, LoadStage::InGame);
     for (int type = 0; type < static_cast<int>(BuildingTypes().size()); ++type)
         if (!InMenuSubset(type))
             BuildingType(c, type);
@@ -344,7 +368,7 @@ int CountCreatedResources(const std::vector<CatalogEntry>& catalog, LoadStage la
     std::set<std::tuple<ResourceKind, std::string, std::string>> created;
     int count = 0;
     for (const CatalogEntry& e : catalog) {
-        if (e.stage == LoadStage::Splash || e.stage == LoadStage::Widescreen || e.stage > last)
+        if (e.stage == LoadStage::Splash || e.stage == LoadStage::Widescreen || e.stage > last || e.combined)
             continue;
         if (created.emplace(e.kind, e.name, e.group).second)
             ++count;

@@ -39,6 +39,10 @@ struct CatalogEntry
     bool optional = false;
     bool fontLayer = false; // drawn by the font writer, not the image writer
     int maxInstances = 0;   // sounds
+    // Built by the game from the colour of one fetched image and the alpha of
+    // the next, and added to its group under the first one's name: it has no
+    // file, and adding is no creation the counter sees.
+    bool combined = false;
 };
 
 // The catalogue for one language (the localized images lie under

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "tests/tools/SampleData.h"
 #include "tests/tools/XmlDocument.h"
@@ -85,6 +87,11 @@ TEST(Catalog, CountsCreationsTheWayTheResourceManagerDoes)
         image("B", "HUD", LoadStage::InGame),
         image("S", "SPLASH", LoadStage::Splash),     // fetched before the counter starts
         image("W", "WIDESCREEN", LoadStage::Widescreen),
+        [&] { // composed by the game and added to the group: no creation
+            CatalogEntry e = image("C", "GLOBALMAPSCREEN", LoadStage::Common);
+            e.combined = true;
+            return e;
+        }(),
     };
     EXPECT_EQ(CountCreatedResources(catalog, LoadStage::Common), 1);
     EXPECT_EQ(CountCreatedResources(catalog, LoadStage::MainMenu), 3);
@@ -103,4 +110,82 @@ TEST(Catalog, VersionFileCarriesTheCountsOfItsLanguage)
     EXPECT_EQ(common, CountCreatedResources(catalog, LoadStage::MainMenu));
     EXPECT_EQ(total, CountCreatedResources(catalog, LoadStage::InGame));
     EXPECT_LT(common, total);
+}
+
+TEST(Catalog, GroupsHoldAsManyResourcesAsTheGameLists)
+{
+    for (const char* language : {"english", "russian"}) {
+        std::map<std::string, std::set<std::tuple<ResourceKind, std::string>>> groups;
+        for (const CatalogEntry& e : BuildCatalog(language))
+            if (!e.combined)
+                groups[e.group].emplace(e.kind, e.name);
+        EXPECT_EQ(groups["LOADING_SCREEN"].size(), 1u);
+        EXPECT_EQ(groups["WIDESCREEN"].size(), 2u);
+        EXPECT_EQ(groups["MAIN_MENU_SCREEN"].size(), 40u);
+        EXPECT_EQ(groups["HUD"].size(), 29u);
+        EXPECT_EQ(groups["HIDDENOBJECTSCREEN"].size(), 13u);
+        EXPECT_EQ(groups["LEVELENDSCREEN"].size(), 11u);
+        EXPECT_EQ(groups["SPLASH"].size(), 2u);
+        // The main menu's buttons and names are the language's.
+        int localized = 0;
+        for (const auto& [kind, name] : groups["MAIN_MENU_SCREEN"])
+            localized += name.rfind(std::string("Local/") + language + "/", 0) == 0;
+        EXPECT_EQ(localized, 12 + 3) << language; // buttons, both captions, the game's name
+    }
+}
+
+// Each world-map part is fetched ungrouped with its alpha part, and the game
+// adds the image it composes from them to the group under the first name.
+TEST(Catalog, MapPartsAreComposedFromTwoFetchedImagesAndAddedUnderTheFirstName)
+{
+    const std::vector<CatalogEntry> catalog = BuildCatalog("english");
+    std::vector<std::string> combined;
+    for (size_t i = 0; i < catalog.size(); ++i) {
+        const CatalogEntry& e = catalog[i];
+        if (!e.combined)
+            continue;
+        combined.push_back(e.name);
+        EXPECT_EQ(e.group, "GLOBALMAPSCREEN");
+        ASSERT_GE(i, 2u);
+        EXPECT_EQ(catalog[i - 2].name, e.name);
+        EXPECT_TRUE(catalog[i - 2].group.empty() && catalog[i - 1].group.empty()) << e.name;
+        EXPECT_FALSE(catalog[i - 2].optional || catalog[i - 1].optional) << e.name;
+    }
+    const std::string map = "Images/Interface/GlobalMap/";
+    EXPECT_EQ(combined, (std::vector<std::string>{map + "WorldMap1", map + "WorldMap2", map + "WorldMap3",
+                                                  map + "WorldMapOverlay1", map + "WorldMapOverlay2",
+                                                  map + "WorldMapOverlay3"}));
+}
+
+TEST(Catalog, InGameLoadFetchesTheMenuSubsetsAgainWithoutCreatingThem)
+{
+    const std::vector<CatalogEntry> catalog = BuildCatalog("english");
+    std::set<std::tuple<ResourceKind, std::string, std::string>> menu, again;
+    for (const CatalogEntry& e : catalog) {
+        if (e.group != "HUMANS" && e.group != "INGAME")
+            continue;
+        if (e.stage == LoadStage::MainMenu)
+            menu.emplace(e.kind, e.name, e.group);
+        else if (e.stage == LoadStage::InGame)
+            again.emplace(e.kind, e.name, e.group);
+    }
+    // The extras of the menu's building types come with the types, once.
+    for (const char* extra : {"Animation/Animals/Pig", "Animation/Animals/Chicken",
+                              "Images/Constructions/WheatField/WheatFieldBorder"})
+        EXPECT_EQ(again.count({ResourceKind::Animation, extra, "HUMANS"}) +
+                      again.count({ResourceKind::Image, extra, "INGAME"}),
+                  0u)
+            << extra;
+    size_t fetchedAgain = 0;
+    for (const auto& m : menu)
+        fetchedAgain += again.count(m);
+    EXPECT_EQ(fetchedAgain + 3, menu.size());
+    // The extras of the amusement park are optional.
+    int lunapark = 0;
+    for (const CatalogEntry& e : catalog)
+        if (e.name.rfind("Images/Constructions/Lunapark/", 0) == 0 && e.group == "INGAME") {
+            EXPECT_TRUE(e.optional) << e.name;
+            ++lunapark;
+        }
+    EXPECT_EQ(lunapark, 13);
 }
