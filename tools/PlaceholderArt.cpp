@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/DesignedArt.h"
 #include "tools/GlyphRasterizer.h"
 #include "tools/Random.h"
 
@@ -306,6 +307,17 @@ void Arrow(Raster& r, const std::string& name, double hue, LabelPainter& labels)
         Label(r, labels, LabelOf(name), 0, static_cast<int>(h * 0.2), static_cast<int>(w), static_cast<int>(h * 0.3));
 }
 
+// A blinking light: one soft glow per cell, dim to bright.
+void GlowStrip(Raster& r, int cells)
+{
+    const int cw = r.Width() / cells, h = r.Height();
+    for (int i = 0; i < cells; ++i) {
+        const double level = cells > 1 ? static_cast<double>(i) / (cells - 1) : 1.0;
+        r.RadialGlow(i * cw + cw / 2.0, h / 2.0, std::min(cw, h) / 2.0, MakeRgba(255, 250, 170, 90 + static_cast<int>(165 * level)));
+        r.FillEllipse(i * cw + cw / 2.0, h / 2.0, 2 + level, 2 + level, MakeRgba(255, 255, 230));
+    }
+}
+
 } // namespace
 
 Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels)
@@ -331,6 +343,8 @@ Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPai
     case ArtStyle::ProgressBar: ProgressBar(r, labels); break;
     case ArtStyle::Cloud: Cloud(r, name, labels); break;
     case ArtStyle::Arrow: Arrow(r, name, hue, labels); break;
+    case ArtStyle::GlowStrip: GlowStrip(r, plan.cells); break;
+    case ArtStyle::Designed: FindDesignedArt(name)->paint(r, name, labels); break;
     }
     // Opaque formats get an opaque picture: what has no alpha shows on a
     // dark ground rather than on undefined colour.
