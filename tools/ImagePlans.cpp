@@ -27,7 +27,6 @@ const std::vector<Rule>& Rules()
 {
     static const std::vector<Rule> rules = {
         {"Images/Interface/LoadingScreen/ProgressBar", 512, 128, S::ProgressBar, F::PngRgba},
-        {"Images/Interface/LoadingScreen/LoadingLogo", 1024, 768, S::Screen, F::Jpeg},
         {"Images/Interface/Splash/Splash1", 1024, 768, S::Screen, F::Jpeg},
         {"Images/Interface/Splash/Splash2", 1024, 768, S::Screen, F::JpegLong},
         {"Images/Interface/Widescreen/LeftFiller", 192, 768, S::Screen, F::TgaBgr24},

@@ -358,17 +358,44 @@ void Panel(Raster& r, const std::string&, LabelPainter&)
     r.StrokeRoundRect(396, 222, 301, 36, 10, 1.5, MakeRgba(190, 150, 90, 200));
 }
 
-// ---- The game's name on a stone, at (349, 3).
+// ---- The game's name on a stone, at (349, 3); the loading logo shows the
+// same stone.
+
+void NameStone(Raster& r, double x, double y, const char* title, LabelPainter& labels)
+{
+    Polygon stone = {18, 30, 60, 8, 240, 2, 420, 6, 466, 26, 476, 90, 452, 136, 300, 146, 120, 144, 26, 128, 6, 80};
+    for (size_t i = 0; i < stone.size(); i += 2)
+        stone[i] += x, stone[i + 1] += y;
+    r.FillPolygon(Grown(stone, 3), kLine);
+    FillPolygonGradient(r, stone, MakeRgba(176, 166, 146), MakeRgba(118, 108, 94));
+    r.FillPolygon(CurvedBand(x + 60, y + 120, x + 90, y + 100, x + 84, y + 80, 2, 0.5), MakeRgba(80, 72, 62, 200));
+    r.FillPolygon(CurvedBand(x + 430, y + 20, x + 410, y + 40, x + 424, y + 60, 2, 0.5), MakeRgba(80, 72, 62, 200));
+    labels.Draw(r, title, static_cast<int>(x) + 30, static_cast<int>(y) + 20, 420, 110, MakeRgba(255, 214, 100),
+                MakeRgba(60, 34, 14));
+}
 
 void GameName(Raster& r, const std::string& name, LabelPainter& labels)
 {
-    const Polygon stone = {18, 30, 60, 8, 240, 2, 420, 6, 466, 26, 476, 90, 452, 136, 300, 146, 120, 144, 26, 128, 6, 80};
-    r.FillPolygon(Grown(stone, 3), kLine);
-    FillPolygonGradient(r, stone, MakeRgba(176, 166, 146), MakeRgba(118, 108, 94));
-    r.FillPolygon(CurvedBand(60, 120, 90, 100, 84, 80, 2, 0.5), MakeRgba(80, 72, 62, 200));
-    r.FillPolygon(CurvedBand(430, 20, 410, 40, 424, 60, 2, 0.5), MakeRgba(80, 72, 62, 200));
-    labels.Draw(r, IsRussianName(name) ? "Каменная деревня" : "Stone Village", 30, 20, 420, 110,
-                MakeRgba(255, 214, 100), MakeRgba(60, 34, 14));
+    NameStone(r, 0, 0, IsRussianName(name) ? "Каменная деревня" : "Stone Village", labels);
+}
+
+// Full screen under the loading display: the bar at y 620, the white
+// percentage at 656 and the hints at 706 lie on dark ground.
+void LoadingLogo(Raster& r, const std::string&, LabelPainter& labels)
+{
+    r.VerticalGradient(0, 0, 1024, 560, MakeRgba(52, 84, 128), MakeRgba(230, 170, 110));
+    r.FillEllipse(780, 470, 60, 60, MakeRgba(255, 214, 130));
+    Random rng(HashName("LoadingScreen/LoadingLogo"));
+    for (int layer = 0; layer < 2; ++layer) { // two rows of hills against the dusk
+        Polygon hills = {0, 768};
+        for (int x = 0; x <= 1024; x += 32)
+            hills.push_back(x), hills.push_back(470 + layer * 60 - 40 * std::sin(x / (140.0 + layer * 60) + layer) -
+                                                   12 * rng.Unit());
+        hills.insert(hills.end(), {1024, 768});
+        r.FillPolygon(hills, layer ? MakeRgba(34, 58, 36) : MakeRgba(62, 90, 60));
+    }
+    r.VerticalGradient(0, 590, 1024, 178, MakeRgba(34, 28, 22), MakeRgba(18, 14, 10));
+    NameStone(r, 1024 / 2 - 241, 200, "Stone Village", labels);
 }
 
 // ---- The buttons: a plate over the area the menu hit-tests, in the three
@@ -444,6 +471,7 @@ std::vector<DesignedArt> BuildTable()
         {menu + "HeroHand2", 46, 78, ImageFormat::PngRgba, HeroHand2},
         {menu + "PalmTop", 200, 430, ImageFormat::PngRgba, PalmTop},
         {menu + "GameName", 480, 150, ImageFormat::PngRgba, GameName},
+        {"Images/Interface/LoadingScreen/LoadingLogo", 1024, 768, ImageFormat::Jpeg, LoadingLogo},
     };
     // Each leaf's picture is as large as its frond reaches.
     for (int i = 0; i < 9; ++i) {

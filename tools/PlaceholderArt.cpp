@@ -272,15 +272,15 @@ void Mask(Raster& r, const std::string& name, LabelPainter& labels)
 
 // The loading panel: the frame with a full bar in rows 0..91, the empty bar in
 // rows 92..127, both 463 x 36 from column 22, so that drawing the empty bar's
-// right part over the full one shows the progress.
-void ProgressBar(Raster& r, LabelPainter& labels)
+// right part over the full one shows the progress. The white percentage is
+// written across the bar: both bars are deep enough in colour for it.
+void ProgressBar(Raster& r)
 {
     r.FillRoundRect(0, 0, 512, 92, 20, MakeRgba(90, 60, 30, 240));
     r.StrokeRoundRect(0, 0, 512, 92, 20, 3, MakeRgba(40, 25, 10));
-    r.FillRoundRect(22, 33, 463, 36, 12, MakeRgba(250, 200, 60));
-    r.FillRoundRect(22, 33, 463, 14, 7, MakeRgba(255, 240, 170, 160));
+    r.FillRoundRect(22, 33, 463, 36, 12, MakeRgba(212, 118, 34));
+    r.FillRoundRect(34, 35, 439, 10, 5, MakeRgba(255, 200, 120, 110)); // inside the empty bar's corners
     r.FillRoundRect(22, 92, 463, 36, 12, MakeRgba(50, 35, 20));
-    labels.Draw(r, "ProgressBar", 22, 4, 200, 24, MakeRgba(255, 230, 180), {});
 }
 
 void Cloud(Raster& r, const std::string& name, LabelPainter& labels)
@@ -340,7 +340,7 @@ Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPai
     case ArtStyle::Tree: Tree(r, name, hue, labels); break;
     case ArtStyle::MapPart: MapPart(r, name, hue, labels); break;
     case ArtStyle::Mask: Mask(r, name, labels); break;
-    case ArtStyle::ProgressBar: ProgressBar(r, labels); break;
+    case ArtStyle::ProgressBar: ProgressBar(r); break;
     case ArtStyle::Cloud: Cloud(r, name, labels); break;
     case ArtStyle::Arrow: Arrow(r, name, hue, labels); break;
     case ArtStyle::GlowStrip: GlowStrip(r, plan.cells); break;
