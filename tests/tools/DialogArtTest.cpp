@@ -15,25 +15,7 @@
 // dialog's panel (296, 161, 422, 346) drawn 22 left and 39 above.
 namespace {
 
-constexpr int kPanelX = 311, kPanelY = 287, kPanelW = 404, kPanelH = 153;
-
-DecodedImage Load(const std::string& name)
-{
-    const std::string file = FindImageFile(SampleDataDir(), name);
-    return file.empty() ? DecodedImage{} : DecodeImageFile((SampleDataDir() / file).string());
-}
-
-Raster ToRaster(const DecodedImage& img, int x0 = 0, int y0 = 0, int w = -1, int h = -1)
-{
-    w = w < 0 ? img.width : w, h = h < 0 ? img.height : h;
-    Raster r(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            r.At(x, y) = img.At(x0 + x, y0 + y);
-    return r;
-}
-
-int Luminance(const Rgba& p) { return (p.r * 30 + p.g * 59 + p.b * 11) / 100; }
+constexpr int kPanelW = 404, kPanelH = 153; // the question dialog's panel
 
 double MeanDistance(const DecodedImage& img, int y0, int y1, int x, int y, int w, int h)
 {
@@ -50,7 +32,7 @@ double MeanDistance(const DecodedImage& img, int y0, int y1, int x, int y, int w
 
 TEST(DialogArt, QuestionDialogFramesItsPanelWhichIsDarkUnderTheLightText)
 {
-    const DecodedImage dialog = Load("Images/Interface/QuestionDialog");
+    const DecodedImage dialog = LoadSampleImage("Images/Interface/QuestionDialog");
     ASSERT_TRUE(dialog.ok);
     EXPECT_EQ(dialog.width, 27 + kPanelW + 27);
     EXPECT_EQ(dialog.height, 37 + kPanelH + 37);
@@ -63,7 +45,7 @@ TEST(DialogArt, QuestionDialogFramesItsPanelWhichIsDarkUnderTheLightText)
 
 TEST(DialogArt, DialogButtonIsAStripOfFourDifferentFramesCoveringTheHitArea)
 {
-    const DecodedImage strip = Load("Images/Interface/OptionDialog/IlluminateButton");
+    const DecodedImage strip = LoadSampleImage("Images/Interface/OptionDialog/IlluminateButton");
     ASSERT_TRUE(strip.ok);
     ASSERT_EQ(strip.height % 4, 0);
     const int frame = strip.height / 4;
@@ -86,12 +68,12 @@ TEST(DialogArt, DialogButtonIsAStripOfFourDifferentFramesCoveringTheHitArea)
 TEST(DialogArt, NameDialogCaptionAndFieldFitTheirPanel)
 {
     for (const char* language : {"english", "russian"}) {
-        const DecodedImage caption = Load(std::string("Local/") + language + "/Images/Interface/EnterNameCaption");
+        const DecodedImage caption = LoadSampleImage(std::string("Local/") + language + "/Images/Interface/EnterNameCaption");
         ASSERT_TRUE(caption.ok) << language;
         EXPECT_LE(caption.width, kPanelW) << language;
         EXPECT_LE(7 + caption.height, 41 + 2) << language; // above the field
     }
-    const DecodedImage field = Load("Images/Interface/TextBox");
+    const DecodedImage field = LoadSampleImage("Images/Interface/TextBox");
     ASSERT_TRUE(field.ok);
     EXPECT_NEAR(field.width, 340, 12);
     EXPECT_NEAR(field.height, 40, 4);
@@ -104,18 +86,18 @@ TEST(DialogArt, NameDialogCaptionAndFieldFitTheirPanel)
 
 TEST(DialogArt, ProfilesDialogFramesItsPanelAndItsLinesAreListWide)
 {
-    const DecodedImage dialog = Load("Images/Interface/Profiles/Dialog");
+    const DecodedImage dialog = LoadSampleImage("Images/Interface/Profiles/Dialog");
     ASSERT_TRUE(dialog.ok);
     EXPECT_EQ(dialog.width, 22 + 422 + 22);
     EXPECT_EQ(dialog.height, 39 + 346 + 39);
     for (const char* line : {"Profile_selected", "Profile_over"}) {
-        const DecodedImage img = Load(std::string("Images/Interface/Profiles/") + line);
+        const DecodedImage img = LoadSampleImage(std::string("Images/Interface/Profiles/") + line);
         ASSERT_TRUE(img.ok) << line;
         EXPECT_EQ(img.width, 375) << line;
         EXPECT_EQ(img.height, 30) << line;
     }
     for (const char* language : {"english", "russian"}) {
-        const DecodedImage caption = Load(std::string("Local/") + language + "/Images/Interface/Profiles/Caption");
+        const DecodedImage caption = LoadSampleImage(std::string("Local/") + language + "/Images/Interface/Profiles/Caption");
         ASSERT_TRUE(caption.ok) << language;
         EXPECT_LE(caption.width, 422) << language;
         EXPECT_LE(13 + caption.height, 73) << language; // above the first line
@@ -128,11 +110,11 @@ TEST(DialogArt, DialogsAreComposedToBeLookedAt)
 {
     Raster sheet(1024, 1536, MakeRgba(60, 90, 70));
     const auto draw = [&](const std::string& name, int x, int y) {
-        const DecodedImage img = Load(name);
+        const DecodedImage img = LoadSampleImage(name);
         ASSERT_TRUE(img.ok) << name;
         sheet.Over(ToRaster(img), x, y);
     };
-    const DecodedImage strip = Load("Images/Interface/OptionDialog/IlluminateButton");
+    const DecodedImage strip = LoadSampleImage("Images/Interface/OptionDialog/IlluminateButton");
     ASSERT_TRUE(strip.ok);
     const int frame = strip.height / 4;
     const auto button = [&](int state, int x, int y) { sheet.Over(ToRaster(strip, 0, state * frame, strip.width, frame), x, y); };
@@ -141,7 +123,7 @@ TEST(DialogArt, DialogsAreComposedToBeLookedAt)
     button(0, 40 + 44, 60 + 71);
     button(3, 40 + 212, 60 + 71);
     draw("Images/Interface/QuestionDialog", 540 - 27, 60 - 37);
-    const DecodedImage caption = Load("Local/english/Images/Interface/EnterNameCaption");
+    const DecodedImage caption = LoadSampleImage("Local/english/Images/Interface/EnterNameCaption");
     ASSERT_TRUE(caption.ok);
     draw("Local/english/Images/Interface/EnterNameCaption", 540 + kPanelW / 2 - caption.width / 2, 60 + 7);
     draw("Images/Interface/TextBox", 540 + 40 - 8, 60 + 41 + 2);
@@ -150,7 +132,7 @@ TEST(DialogArt, DialogsAreComposedToBeLookedAt)
     for (int k = 0; k < 4; ++k)
         button(k, 40 + k * 160, 300);
     draw("Images/Interface/Profiles/Dialog", 40, 400);
-    const DecodedImage pcaption = Load("Local/russian/Images/Interface/Profiles/Caption");
+    const DecodedImage pcaption = LoadSampleImage("Local/russian/Images/Interface/Profiles/Caption");
     ASSERT_TRUE(pcaption.ok);
     draw("Local/russian/Images/Interface/Profiles/Caption", 40 + 22 + 211 - pcaption.width / 2, 400 + 39 + 13);
     draw("Images/Interface/Profiles/Profile_selected", 40 + 22 + 23, 400 + 39 + 73);
@@ -163,7 +145,7 @@ TEST(DialogArt, DialogsAreComposedToBeLookedAt)
         int x = 40, tallest = 0;
         for (const char* state : {"_normal", "_pressed", "_over"}) {
             const std::string name = std::string("Local/english/Images/Interface/MainMenu/Button") + id + state;
-            const DecodedImage img = Load(name);
+            const DecodedImage img = LoadSampleImage(name);
             ASSERT_TRUE(img.ok) << name;
             sheet.Over(ToRaster(img), x, y);
             x += img.width + 20;

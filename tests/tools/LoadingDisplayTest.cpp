@@ -10,30 +10,10 @@
 // centred, the progress bar's frame (0, 0, 512, 92) at y 620 with the empty
 // bar's part (22 + 463p, 92, 463(1 - p), 36) over its right end at y 653,
 // the white percentage at 656 and the white hint centred at 706.
-namespace {
-
-DecodedImage Load(const std::string& name)
-{
-    const std::string file = FindImageFile(SampleDataDir(), name);
-    return file.empty() ? DecodedImage{} : DecodeImageFile((SampleDataDir() / file).string());
-}
-
-Raster Part(const DecodedImage& img, int x0, int y0, int w, int h)
-{
-    Raster r(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            r.At(x, y) = img.At(x0 + x, y0 + y);
-    return r;
-}
-
-int Luminance(const Rgba& p) { return (p.r * 30 + p.g * 59 + p.b * 11) / 100; }
-
-} // namespace
 
 TEST(LoadingDisplay, LogoFillsTheScreenAndIsDarkUnderTheWhiteTexts)
 {
-    const DecodedImage logo = Load("Images/Interface/LoadingScreen/LoadingLogo");
+    const DecodedImage logo = LoadSampleImage("Images/Interface/LoadingScreen/LoadingLogo");
     ASSERT_TRUE(logo.ok);
     EXPECT_EQ(logo.width, 1024);
     EXPECT_EQ(logo.height, 768);
@@ -44,14 +24,14 @@ TEST(LoadingDisplay, LogoFillsTheScreenAndIsDarkUnderTheWhiteTexts)
 
 TEST(LoadingDisplay, HalfWayIsComposedToBeLookedAt)
 {
-    const DecodedImage logo = Load("Images/Interface/LoadingScreen/LoadingLogo");
-    const DecodedImage bar = Load("Images/Interface/LoadingScreen/ProgressBar");
+    const DecodedImage logo = LoadSampleImage("Images/Interface/LoadingScreen/LoadingLogo");
+    const DecodedImage bar = LoadSampleImage("Images/Interface/LoadingScreen/ProgressBar");
     ASSERT_TRUE(logo.ok && bar.ok);
-    Raster screen = Part(logo, 0, 0, logo.width, logo.height);
+    Raster screen = ToRaster(logo);
     const double p = 0.5;
     const int bx = 1024 / 2 - bar.width / 2 + 2, filled = static_cast<int>(463 * p);
-    screen.Over(Part(bar, 0, 0, 512, 92), bx, 620);
-    screen.Over(Part(bar, 22 + filled, 92, 463 - filled, 36), bx + 22 + filled, 653);
+    screen.Over(ToRaster(bar, 0, 0, 512, 92), bx, 620);
+    screen.Over(ToRaster(bar, 22 + filled, 92, 463 - filled, 36), bx + 22 + filled, 653);
     LabelPainter labels;
     labels.Draw(screen, "Loading 50 %", 0, 656, 1024, 20, MakeRgba(255, 255, 255), {});
     labels.Draw(screen, "Drag villagers onto buildings to give them work.", 0, 700, 1024, 20, MakeRgba(255, 255, 255), {});

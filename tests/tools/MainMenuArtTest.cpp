@@ -15,23 +15,6 @@ namespace {
 const std::string kMenu = "Images/Interface/MainMenu/";
 constexpr int kBx = 58, kBy = 347; // where the characters stand
 
-DecodedImage Load(const std::string& name)
-{
-    const std::string file = FindImageFile(SampleDataDir(), name);
-    if (file.empty())
-        return {};
-    return DecodeImageFile((SampleDataDir() / file).string());
-}
-
-Raster ToRaster(const DecodedImage& img)
-{
-    Raster r(img.width, img.height);
-    for (int y = 0; y < img.height; ++y)
-        for (int x = 0; x < img.width; ++x)
-            r.At(x, y) = img.At(x, y);
-    return r;
-}
-
 // Alpha of a picture drawn at (x, y), at a screen point; 0 outside it.
 int AlphaAt(const DecodedImage& img, int x, int y, int sx, int sy)
 {
@@ -76,11 +59,11 @@ Raster ComposeMenu(const std::string& language, bool blinking)
     Raster screen(1024, 768);
     screen.VerticalGradient(0, 0, 1024, 768, MakeRgba(120, 180, 230), MakeRgba(200, 230, 190));
     const auto draw = [&](const std::string& name, int x, int y) {
-        const DecodedImage img = Load(name);
+        const DecodedImage img = LoadSampleImage(name);
         if (img.ok)
             screen.Over(ToRaster(img), x, y);
     };
-    const DecodedImage panel = Load(kMenu + "Panel");
+    const DecodedImage panel = LoadSampleImage(kMenu + "Panel");
     draw(kMenu + "Panel", 0, 768 - panel.height);
     draw(kMenu + "Characters", kBx, kBy);
     draw(kMenu + "DinoEyesSubstrate", kBx + 228, kBy + 107);
@@ -114,8 +97,6 @@ Raster Zoom(const Raster& r, int x, int y, int w, int h, int factor)
     return out;
 }
 
-int Luminance(const Rgba& p) { return (p.r * 30 + p.g * 59 + p.b * 11) / 100; }
-
 } // namespace
 
 TEST(MainMenuArt, ComposedMenuIsWrittenToBeLookedAt)
@@ -135,7 +116,7 @@ TEST(MainMenuArt, ComposedMenuIsWrittenToBeLookedAt)
 
 TEST(MainMenuArt, PanelSpansTheBottomWithADarkPlateBehindTheWelcomeLine)
 {
-    const DecodedImage panel = Load(kMenu + "Panel");
+    const DecodedImage panel = LoadSampleImage(kMenu + "Panel");
     ASSERT_TRUE(panel.ok);
     EXPECT_EQ(panel.width, 1024);
     EXPECT_EQ(768 - panel.height, 498);
@@ -160,7 +141,7 @@ TEST(MainMenuArt, ButtonsCoverTheirHitAreasInThreePlainlyDifferentStates)
             const std::string base = "Local/" + std::string(language) + "/" + kMenu + "Button" + b.id;
             std::vector<DecodedImage> states;
             for (const char* state : {"_normal", "_pressed", "_over"})
-                states.push_back(Load(base + state));
+                states.push_back(LoadSampleImage(base + state));
             for (const DecodedImage& img : states) {
                 ASSERT_TRUE(img.ok);
                 EXPECT_EQ(img.width, states[0].width);
@@ -187,8 +168,8 @@ TEST(MainMenuArt, ButtonsCoverTheirHitAreasInThreePlainlyDifferentStates)
                 }
         }
     // The two languages write different words.
-    const DecodedImage en = Load("Local/english/" + kMenu + "ButtonPlay_normal");
-    const DecodedImage ru = Load("Local/russian/" + kMenu + "ButtonPlay_normal");
+    const DecodedImage en = LoadSampleImage("Local/english/" + kMenu + "ButtonPlay_normal");
+    const DecodedImage ru = LoadSampleImage("Local/russian/" + kMenu + "ButtonPlay_normal");
     ASSERT_TRUE(en.ok && ru.ok && en.pixels.size() == ru.pixels.size());
     int differ = 0;
     for (size_t i = 0; i < en.pixels.size(); ++i)
@@ -201,9 +182,9 @@ TEST(MainMenuArt, ButtonsCoverTheirHitAreasInThreePlainlyDifferentStates)
 // closes both holes.
 TEST(MainMenuArt, DinoEyesShowThroughTheHeadInEveryPoseAndTheLidClosesThem)
 {
-    const DecodedImage substrate = Load(kMenu + "DinoEyesSubstrate"), head = Load(kMenu + "DinoHead"),
-                       lid = Load(kMenu + "DinoEyelid"), eye1 = Load(kMenu + "DinoEye1"),
-                       eye2 = Load(kMenu + "DinoEye2");
+    const DecodedImage substrate = LoadSampleImage(kMenu + "DinoEyesSubstrate"), head = LoadSampleImage(kMenu + "DinoHead"),
+                       lid = LoadSampleImage(kMenu + "DinoEyelid"), eye1 = LoadSampleImage(kMenu + "DinoEye1"),
+                       eye2 = LoadSampleImage(kMenu + "DinoEye2");
     ASSERT_TRUE(substrate.ok && head.ok && lid.ok && eye1.ok && eye2.ok);
     const int sx = kBx + 228, sy = kBy + 107, hx = kBx + 220, hy = kBy + 82, lx = kBx + 227, ly = kBy + 103;
     const auto expectVisible = [&](const DecodedImage& eye, double x, double y, const char* what) {
@@ -233,7 +214,7 @@ TEST(MainMenuArt, DinoEyesShowThroughTheHeadInEveryPoseAndTheLidClosesThem)
 
 TEST(MainMenuArt, HeroEyelidCoversTheEyesOfTheCharacters)
 {
-    const DecodedImage characters = Load(kMenu + "Characters"), lid = Load(kMenu + "HeroEyelid");
+    const DecodedImage characters = LoadSampleImage(kMenu + "Characters"), lid = LoadSampleImage(kMenu + "HeroEyelid");
     ASSERT_TRUE(characters.ok && lid.ok);
     int whites = 0;
     for (int y = 0; y < characters.height; ++y)
@@ -279,7 +260,7 @@ TEST(MainMenuArt, MovingPartsHangFromTheirPivots)
     };
     for (const Part& p : parts) {
         SCOPED_TRACE(p.name);
-        const DecodedImage part = Load(p.name), carrier = Load(p.carrier);
+        const DecodedImage part = LoadSampleImage(p.name), carrier = LoadSampleImage(p.carrier);
         ASSERT_TRUE(part.ok && carrier.ok);
         EXPECT_TRUE(opaqueNear(part, p.x, p.y, p.pivotX, p.pivotY, 2));
         EXPECT_TRUE(opaqueNear(carrier, p.carrierX, p.carrierY, p.pivotX, p.pivotY, 4));
