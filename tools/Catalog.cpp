@@ -65,14 +65,6 @@ public:
     {
         entries_.push_back({ResourceKind::Image, image, group, stage_, optional});
     }
-    // The image the game composes from the last two fetched ones and adds to
-    // the group under the first one's name.
-    void Combined(const std::string& group, const std::string& image)
-    {
-        CatalogEntry e{ResourceKind::Image, image, group, stage_};
-        e.combined = true;
-        entries_.push_back(e);
-    }
 
     std::vector<CatalogEntry> Take() { return std::move(entries_); }
 
@@ -268,18 +260,13 @@ void GlobalMapResources(CatalogBuilder& c)
 {
     c.Stage(LoadStage::GlobalMap, "GLOBALMAPSCREEN");
     c.Numbered("Images/Interface/GlobalMap/FogWar_%02i", 1, 3, true);
-    // Each colour part is fetched ungrouped with its alpha part; the two make
-    // one image of the group, and both sources are unloaded (they stay listed).
-    static const std::pair<const char*, const char*> kParts[] = {{"WorldMap", "WorldMapWaterMask"},
-                                                                 {"WorldMapOverlay", "WorldMapRegions"}};
-    for (const auto& [colour, alpha] : kParts)
-        for (int n = 1; n <= 3; ++n) {
-            const std::string prefix = "Images/Interface/GlobalMap/", number = std::to_string(n);
-            c.Stage(LoadStage::GlobalMap, "");
-            c.Image(prefix + colour + number);
-            c.Image(prefix + alpha + number);
-            c.Combined("GLOBALMAPSCREEN", prefix + colour + number);
-        }
+    // Each colour part is fetched ungrouped with its alpha part, and what the
+    // two make is added to the group.
+    c.Stage(LoadStage::GlobalMap, "");
+    for (const ComposedImage& part : ComposedImages()) {
+        c.Image(part.colour);
+        c.Image(part.alpha);
+    }
     c.Stage(LoadStage::GlobalMap, "GLOBALMAPSCREEN");
     c.Images("Images/Interface/GlobalMap/", {"ScrollArrow", "InventoryPanel", "InventorySlot", "InventoryButtons",
                                              "ButtonSmall", "ButtonBig", "WayPoint", "RankPortret"});
@@ -341,6 +328,17 @@ void InGameResources(CatalogBuilder& c)
 
 } // namespace
 
+std::vector<ComposedImage> ComposedImages()
+{
+    std::vector<ComposedImage> parts;
+    const std::string map = "Images/Interface/GlobalMap/";
+    for (const auto& [colour, alpha] : {std::pair<const char*, const char*>{"WorldMap", "WorldMapWaterMask"},
+                                        {"WorldMapOverlay", "WorldMapRegions"}})
+        for (int n = 1; n <= 3; ++n)
+            parts.push_back({map + colour + std::to_string(n), map + alpha + std::to_string(n), "GLOBALMAPSCREEN"});
+    return parts;
+}
+
 std::vector<std::string> SplashImageNames()
 {
     return {"Images/Interface/Splash/Splash1", "Images/Interface/Splash/Splash2"};
@@ -368,7 +366,7 @@ int CountCreatedResources(const std::vector<CatalogEntry>& catalog, LoadStage la
     std::set<std::tuple<ResourceKind, std::string, std::string>> created;
     int count = 0;
     for (const CatalogEntry& e : catalog) {
-        if (e.stage == LoadStage::Splash || e.stage == LoadStage::Widescreen || e.stage > last || e.combined)
+        if (e.stage == LoadStage::Splash || e.stage == LoadStage::Widescreen || e.stage > last)
             continue;
         if (created.emplace(e.kind, e.name, e.group).second)
             ++count;

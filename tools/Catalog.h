@@ -39,15 +39,24 @@ struct CatalogEntry
     bool optional = false;
     bool fontLayer = false; // drawn by the font writer, not the image writer
     int maxInstances = 0;   // sounds
-    // Built by the game from the colour of one fetched image and the alpha of
-    // the next, and added to its group under the first one's name: it has no
-    // file, and adding is no creation the counter sees.
-    bool combined = false;
 };
 
 // The catalogue for one language (the localized images lie under
 // "Local/<language>/").
 std::vector<CatalogEntry> BuildCatalog(const std::string& language);
+
+// An image the game composes from the colour of one fetched image and the
+// alpha of another and adds to a group under the colour image's name; the
+// sources stay in the table, unloaded. Adding is no creation the counter
+// sees, and the composed image has no file of its own.
+struct ComposedImage
+{
+    std::string colour, alpha; // both fetched ungrouped, in this order
+    std::string group;
+};
+
+// The world-map parts, in the order the catalogue fetches their sources.
+std::vector<ComposedImage> ComposedImages();
 
 // The images the game shows at start-up before the catalogue exists.
 std::vector<std::string> SplashImageNames();

@@ -22,7 +22,7 @@ void Collect(const std::vector<CatalogEntry>& catalog, ResourceKind kind, std::v
              bool localOnly)
 {
     for (const CatalogEntry& e : catalog)
-        if (e.kind == kind && !e.fontLayer && !e.combined && (!localOnly || e.name.rfind("Local/", 0) == 0))
+        if (e.kind == kind && !e.fontLayer && (!localOnly || e.name.rfind("Local/", 0) == 0))
             names.push_back(e.name);
 }
 

@@ -87,11 +87,6 @@ TEST(Catalog, CountsCreationsTheWayTheResourceManagerDoes)
         image("B", "HUD", LoadStage::InGame),
         image("S", "SPLASH", LoadStage::Splash),     // fetched before the counter starts
         image("W", "WIDESCREEN", LoadStage::Widescreen),
-        [&] { // composed by the game and added to the group: no creation
-            CatalogEntry e = image("C", "GLOBALMAPSCREEN", LoadStage::Common);
-            e.combined = true;
-            return e;
-        }(),
     };
     EXPECT_EQ(CountCreatedResources(catalog, LoadStage::Common), 1);
     EXPECT_EQ(CountCreatedResources(catalog, LoadStage::MainMenu), 3);
@@ -117,8 +112,7 @@ TEST(Catalog, GroupsHoldAsManyResourcesAsTheGameLists)
     for (const char* language : {"english", "russian"}) {
         std::map<std::string, std::set<std::tuple<ResourceKind, std::string>>> groups;
         for (const CatalogEntry& e : BuildCatalog(language))
-            if (!e.combined)
-                groups[e.group].emplace(e.kind, e.name);
+            groups[e.group].emplace(e.kind, e.name);
         EXPECT_EQ(groups["LOADING_SCREEN"].size(), 1u);
         EXPECT_EQ(groups["WIDESCREEN"].size(), 2u);
         EXPECT_EQ(groups["MAIN_MENU_SCREEN"].size(), 40u);
@@ -134,27 +128,31 @@ TEST(Catalog, GroupsHoldAsManyResourcesAsTheGameLists)
     }
 }
 
-// Each world-map part is fetched ungrouped with its alpha part, and the game
-// adds the image it composes from them to the group under the first name.
-TEST(Catalog, MapPartsAreComposedFromTwoFetchedImagesAndAddedUnderTheFirstName)
+// Each world-map part is fetched ungrouped with its alpha part just after it,
+// and the game adds the image it composes from them to the group under the
+// first name: the catalogue fetches nothing else under those names.
+TEST(Catalog, MapPartsAreComposedFromTwoImagesFetchedUngroupedOneAfterTheOther)
 {
     const std::vector<CatalogEntry> catalog = BuildCatalog("english");
-    std::vector<std::string> combined;
-    for (size_t i = 0; i < catalog.size(); ++i) {
-        const CatalogEntry& e = catalog[i];
-        if (!e.combined)
-            continue;
-        combined.push_back(e.name);
-        EXPECT_EQ(e.group, "GLOBALMAPSCREEN");
-        ASSERT_GE(i, 2u);
-        EXPECT_EQ(catalog[i - 2].name, e.name);
-        EXPECT_TRUE(catalog[i - 2].group.empty() && catalog[i - 1].group.empty()) << e.name;
-        EXPECT_FALSE(catalog[i - 2].optional || catalog[i - 1].optional) << e.name;
+    const std::vector<ComposedImage> parts = ComposedImages();
+    ASSERT_EQ(parts.size(), 6u);
+    for (const ComposedImage& part : parts) {
+        SCOPED_TRACE(part.colour);
+        EXPECT_EQ(part.group, "GLOBALMAPSCREEN");
+        int fetches = 0;
+        for (size_t i = 0; i + 1 < catalog.size(); ++i) {
+            if (catalog[i].name == part.colour || catalog[i].name == part.alpha)
+                ++fetches;
+            if (catalog[i].name != part.colour)
+                continue;
+            const CatalogEntry &colour = catalog[i], &alpha = catalog[i + 1];
+            EXPECT_EQ(alpha.name, part.alpha);
+            EXPECT_TRUE(colour.group.empty() && alpha.group.empty());
+            EXPECT_FALSE(colour.optional || alpha.optional);
+            EXPECT_EQ(colour.stage, LoadStage::GlobalMap);
+        }
+        EXPECT_EQ(fetches, 2);
     }
-    const std::string map = "Images/Interface/GlobalMap/";
-    EXPECT_EQ(combined, (std::vector<std::string>{map + "WorldMap1", map + "WorldMap2", map + "WorldMap3",
-                                                  map + "WorldMapOverlay1", map + "WorldMapOverlay2",
-                                                  map + "WorldMapOverlay3"}));
 }
 
 TEST(Catalog, InGameLoadFetchesTheMenuSubsetsAgainWithoutCreatingThem)

@@ -1,5 +1,7 @@
 #include "tests/tools/DecodedImage.h"
 
+#include "tests/tools/SampleData.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -269,4 +271,10 @@ Raster ToRaster(const DecodedImage& img, int x0, int y0, int w, int h)
         for (int x = 0; x < w; ++x)
             r.At(x, y) = img.At(x0 + x, y0 + y);
     return r;
+}
+
+DecodedImage LoadSampleImage(const std::string& name)
+{
+    const std::string file = FindImageFile(SampleDataDir(), name);
+    return file.empty() ? DecodedImage{} : DecodeImageFile((SampleDataDir() / file).string());
 }

@@ -1,7 +1,5 @@
 #include "tests/tools/SampleData.h"
 
-#include "tests/tools/DecodedImage.h"
-
 #include <algorithm>
 #include <sstream>
 
@@ -41,10 +39,4 @@ std::vector<int> ParseInts(const std::string& text)
     for (int n; in >> n;)
         v.push_back(n);
     return v;
-}
-
-DecodedImage LoadSampleImage(const std::string& name)
-{
-    const std::string file = FindImageFile(SampleDataDir(), name);
-    return file.empty() ? DecodedImage{} : DecodeImageFile((SampleDataDir() / file).string());
 }

@@ -17,10 +17,5 @@ std::vector<std::string> SampleFilesWithExtension(const std::vector<std::string>
 // (png, jpg, tga, dds, jpeg) that exists; empty when none does.
 std::string FindImageFile(const std::filesystem::path& root, const std::string& name);
 
-// The decoded picture of a resource name in the sample set; not ok when the
-// set holds no file for it.
-struct DecodedImage;
-DecodedImage LoadSampleImage(const std::string& name);
-
 // The whitespace-separated integers of an attribute ("0 0 48 72").
 std::vector<int> ParseInts(const std::string& text);
