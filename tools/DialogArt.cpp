@@ -90,8 +90,8 @@ void TextBoxCursor(Raster& r, const std::string&, LabelPainter&) { r.Fill(MakeRg
 void Caption(Raster& r, const std::string& name, LabelPainter& labels)
 {
     const bool russian = IsRussianName(name);
-    const char* text = name.find("EnterNameCaption") != std::string::npos ? (russian ? "Введите своё имя" : "Enter your name")
-                                                                            : (russian ? "Игроки" : "Players");
+    const bool nameCaption = name.find("EnterNameCaption") != std::string::npos;
+    const char* text = nameCaption ? (russian ? "Введите своё имя" : "Enter your name") : (russian ? "Игроки" : "Players");
     labels.Draw(r, text, 0, 0, r.Width(), r.Height(), MakeRgba(255, 222, 120), MakeRgba(50, 30, 12));
 }
 

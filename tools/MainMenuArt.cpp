@@ -449,8 +449,9 @@ void MenuButtonArt(Raster& r, const std::string& name, LabelPainter& labels)
         r.FillRoundRect(x + 3, y + 3, w - 6, 7, 3.5, MakeRgba(0, 0, 0, 80));
     const Rgba ink = pressed ? MakeRgba(236, 214, 170) : over ? MakeRgba(255, 255, 255) : MakeRgba(255, 242, 206);
     const int pad = w < 120 ? 5 : 10;
-    labels.Draw(r, IsRussianName(name) ? b.russian : b.english, static_cast<int>(x) + pad, static_cast<int>(y + 6) + drop,
-                static_cast<int>(w) - 2 * pad, static_cast<int>(h - 12), ink, MakeRgba(70, 40, 14));
+    labels.Draw(r, IsRussianName(name) ? b.russian : b.english, static_cast<int>(x) + pad,
+                static_cast<int>(y + 6) + drop, static_cast<int>(w) - 2 * pad, static_cast<int>(h - 12), ink,
+                MakeRgba(70, 40, 14));
 }
 
 std::vector<DesignedArt> BuildTable()

@@ -68,7 +68,8 @@ TEST(DialogArt, DialogButtonIsAStripOfFourDifferentFramesCoveringTheHitArea)
 TEST(DialogArt, NameDialogCaptionAndFieldFitTheirPanel)
 {
     for (const char* language : {"english", "russian"}) {
-        const DecodedImage caption = LoadSampleImage(std::string("Local/") + language + "/Images/Interface/EnterNameCaption");
+        const DecodedImage caption =
+            LoadSampleImage(std::string("Local/") + language + "/Images/Interface/EnterNameCaption");
         ASSERT_TRUE(caption.ok) << language;
         EXPECT_LE(caption.width, kPanelW) << language;
         EXPECT_LE(7 + caption.height, 41 + 2) << language; // above the field
@@ -97,7 +98,8 @@ TEST(DialogArt, ProfilesDialogFramesItsPanelAndItsLinesAreListWide)
         EXPECT_EQ(img.height, 30) << line;
     }
     for (const char* language : {"english", "russian"}) {
-        const DecodedImage caption = LoadSampleImage(std::string("Local/") + language + "/Images/Interface/Profiles/Caption");
+        const DecodedImage caption =
+            LoadSampleImage(std::string("Local/") + language + "/Images/Interface/Profiles/Caption");
         ASSERT_TRUE(caption.ok) << language;
         EXPECT_LE(caption.width, 422) << language;
         EXPECT_LE(13 + caption.height, 73) << language; // above the first line
@@ -117,7 +119,9 @@ TEST(DialogArt, DialogsAreComposedToBeLookedAt)
     const DecodedImage strip = LoadSampleImage("Images/Interface/OptionDialog/IlluminateButton");
     ASSERT_TRUE(strip.ok);
     const int frame = strip.height / 4;
-    const auto button = [&](int state, int x, int y) { sheet.Over(ToRaster(strip, 0, state * frame, strip.width, frame), x, y); };
+    const auto button = [&](int state, int x, int y) {
+        sheet.Over(ToRaster(strip, 0, state * frame, strip.width, frame), x, y);
+    };
     // The quit question, then the name dialog beside it in the same rows.
     draw("Images/Interface/QuestionDialog", 40 - 27, 60 - 37);
     button(0, 40 + 44, 60 + 71);

@@ -34,7 +34,8 @@ TEST(LoadingDisplay, HalfWayIsComposedToBeLookedAt)
     screen.Over(ToRaster(bar, 22 + filled, 92, 463 - filled, 36), bx + 22 + filled, 653);
     LabelPainter labels;
     labels.Draw(screen, "Loading 50 %", 0, 656, 1024, 20, MakeRgba(255, 255, 255), {});
-    labels.Draw(screen, "Drag villagers onto buildings to give them work.", 0, 700, 1024, 20, MakeRgba(255, 255, 255), {});
+    labels.Draw(screen, "Drag villagers onto buildings to give them work.", 0, 700, 1024, 20,
+                MakeRgba(255, 255, 255), {});
     OutputTree out(ZV_TEST_SCRATCH);
     out.Write("loading-display.png", EncodePng(screen, ImageFormat::PngRgb));
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(ZV_TEST_SCRATCH) / "loading-display.png"));

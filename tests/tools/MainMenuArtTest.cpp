@@ -182,7 +182,8 @@ TEST(MainMenuArt, ButtonsCoverTheirHitAreasInThreePlainlyDifferentStates)
 // closes both holes.
 TEST(MainMenuArt, DinoEyesShowThroughTheHeadInEveryPoseAndTheLidClosesThem)
 {
-    const DecodedImage substrate = LoadSampleImage(kMenu + "DinoEyesSubstrate"), head = LoadSampleImage(kMenu + "DinoHead"),
+    const DecodedImage substrate = LoadSampleImage(kMenu + "DinoEyesSubstrate"),
+                       head = LoadSampleImage(kMenu + "DinoHead"),
                        lid = LoadSampleImage(kMenu + "DinoEyelid"), eye1 = LoadSampleImage(kMenu + "DinoEye1"),
                        eye2 = LoadSampleImage(kMenu + "DinoEye2");
     ASSERT_TRUE(substrate.ok && head.ok && lid.ok && eye1.ok && eye2.ok);
