@@ -166,6 +166,19 @@ AnimationPlan AnimationPackFor(const std::string& name)
     } else if (name == "Animation/Effects/FX_LevelComplete_Flash") {
         p.frameW = p.frameH = 256, p.centred = true;
         p.sequences = {{"Default", 6, 15}};
+    } else if (name == "Animation/Props/Common/Butterfly") {
+        // Three colours, each flying in four directions, with its shadow.
+        p.frameW = p.frameH = 24, p.centred = true;
+        for (const char* part : {"RGB", "Shadow"})
+            for (int colour = 1; colour <= 3; ++colour)
+                Directions(p.sequences, "0" + std::to_string(colour) + "/" + part, 0, 3, 6, 12);
+    } else if (name == "Animation/Props/Common/Lizard") {
+        p.frameW = 40, p.frameH = 24;
+        Directions(p.sequences, "Walk", 0, 3, 4, 10);
+        Directions(p.sequences, "Idle", 0, 3, 2, 4);
+    } else if (name == "Animation/Props/Common/Seagull") {
+        p.frameW = 64, p.frameH = 40, p.centred = true;
+        p.sequences = {{"Move", 6, 10}, {"Shadow", 6, 10}};
     } else {
         p.sequences = {{"Default", 4, 10}};
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "tools/BuildingArt.h"
 #include "tools/FontWriter.h"
@@ -60,9 +61,9 @@ public:
         for (const std::string& layer : FontLayerImageNames(plan))
             entries_.push_back({ResourceKind::Image, layer, "", stage_, false, true});
     }
-    void InGroup(const std::string& group, const std::string& image)
+    void InGroup(const std::string& group, const std::string& image, bool optional = false)
     {
-        entries_.push_back({ResourceKind::Image, image, group, stage_});
+        entries_.push_back({ResourceKind::Image, image, group, stage_, optional});
     }
 
     std::vector<CatalogEntry> Take() { return std::move(entries_); }
@@ -164,9 +165,9 @@ void BuildingType(CatalogBuilder& c, int type)
         break;
     case 33:
         for (int i = 0; i <= 9; ++i)
-            c.InGroup("INGAME", "Images/Constructions/Lunapark/Balloons/0" + std::to_string(i));
+            c.InGroup("INGAME", "Images/Constructions/Lunapark/Balloons/0" + std::to_string(i), true);
         for (const char* n : {"Flags/01", "Flags/02", "GlowSmall"})
-            c.InGroup("INGAME", std::string("Images/Constructions/Lunapark/") + n);
+            c.InGroup("INGAME", std::string("Images/Constructions/Lunapark/") + n, true);
         break;
     case 35:
         for (const char* n : {"Flying", "Shadow1", "Shadow2", "Support", "Light", "ForLight"})
@@ -183,20 +184,20 @@ void BuildingType(CatalogBuilder& c, int type)
     }
 }
 
-void MainMenuResources(CatalogBuilder& c)
+// The main menu's subset of HUMANS: the tribe of the menu village.
+void MenuHumans(CatalogBuilder& c, LoadStage stage)
 {
-    for (int type = 0; type < static_cast<int>(BuildingTypes().size()); ++type)
-        if (InMenuSubset(type))
-            BuildingType(c, type);
-
-    c.Stage(LoadStage::MainMenu, "HUMANS");
+    c.Stage(stage, "HUMANS");
     c.Animation("Animation/Peoples/Idler/IdlersCommercial");
     for (const char* job : kJobs)
         c.Animation(std::string("Animation/Peoples/") + job + "/Male");
     for (const char* job : kJobs)
         c.Animation(std::string("Animation/Peoples/") + job + "/Female");
+}
 
-    c.Stage(LoadStage::MainMenu, "INGAME");
+void InGameGroup(CatalogBuilder& c, LoadStage stage)
+{
+    c.Stage(stage, "INGAME");
     for (const char* a : {"Items/Cauldron", "Interface/IconHourglass", "Effects/FX_Water", "Items/Chest_New",
                           "Interface/CursorHammer", "Effects/FX_LevelComplete_Flash"})
         c.Animation(std::string("Animation/") + a);
@@ -230,6 +231,15 @@ void MainMenuResources(CatalogBuilder& c)
               "Fence3x2", "Fence3x3"});
     c.Image("Images/Particles/waterfall_water");
     c.Images("Images/Peoples/", {"HumanFootstep", "EnemyFootstep", "DinoFootstep", "PigFootstep", "ChickenFootstep"});
+}
+
+void MainMenuResources(CatalogBuilder& c)
+{
+    for (int type = 0; type < static_cast<int>(BuildingTypes().size()); ++type)
+        if (InMenuSubset(type))
+            BuildingType(c, type);
+    MenuHumans(c, LoadStage::MainMenu);
+    InGameGroup(c, LoadStage::MainMenu);
 
     c.Stage(LoadStage::MainMenu, "MAIN_MENU_SCREEN");
     for (const char* button : {"Play", "Options", "ChangePlayer", "Exit"})
@@ -250,14 +260,12 @@ void GlobalMapResources(CatalogBuilder& c)
 {
     c.Stage(LoadStage::GlobalMap, "GLOBALMAPSCREEN");
     c.Numbered("Images/Interface/GlobalMap/FogWar_%02i", 1, 3, true);
-    c.Stage(LoadStage::GlobalMap, ""); // fetched ungrouped, combined, then unloaded
-    for (int n = 1; n <= 3; ++n) {
-        c.Image("Images/Interface/GlobalMap/WorldMap" + std::to_string(n));
-        c.Image("Images/Interface/GlobalMap/WorldMapWaterMask" + std::to_string(n));
-    }
-    for (int n = 1; n <= 3; ++n) {
-        c.Image("Images/Interface/GlobalMap/WorldMapOverlay" + std::to_string(n));
-        c.Image("Images/Interface/GlobalMap/WorldMapRegions" + std::to_string(n));
+    // Each colour part is fetched ungrouped with its alpha part, and what the
+    // two make is added to the group.
+    c.Stage(LoadStage::GlobalMap, "");
+    for (const ComposedImage& part : ComposedImages()) {
+        c.Image(part.colour);
+        c.Image(part.alpha);
     }
     c.Stage(LoadStage::GlobalMap, "GLOBALMAPSCREEN");
     c.Images("Images/Interface/GlobalMap/", {"ScrollArrow", "InventoryPanel", "InventorySlot", "InventoryButtons",
@@ -273,6 +281,9 @@ void GlobalMapResources(CatalogBuilder& c)
 
 void InGameResources(CatalogBuilder& c)
 {
+    // Present since the main menu: these fetches only look them up again.
+    MenuHumans(c, LoadStage::InGame);
+    InGameGroup(c, LoadStage::InGame);
     for (int type = 0; type < static_cast<int>(BuildingTypes().size()); ++type)
         if (!InMenuSubset(type))
             BuildingType(c, type);
@@ -316,6 +327,17 @@ void InGameResources(CatalogBuilder& c)
 }
 
 } // namespace
+
+std::vector<ComposedImage> ComposedImages()
+{
+    std::vector<ComposedImage> parts;
+    const std::string map = "Images/Interface/GlobalMap/";
+    for (const auto& [colour, alpha] : {std::pair<const char*, const char*>{"WorldMap", "WorldMapWaterMask"},
+                                        {"WorldMapOverlay", "WorldMapRegions"}})
+        for (int n = 1; n <= 3; ++n)
+            parts.push_back({map + colour + std::to_string(n), map + alpha + std::to_string(n), "GLOBALMAPSCREEN"});
+    return parts;
+}
 
 std::vector<std::string> SplashImageNames()
 {

@@ -45,6 +45,19 @@ struct CatalogEntry
 // "Local/<language>/").
 std::vector<CatalogEntry> BuildCatalog(const std::string& language);
 
+// An image the game composes from the colour of one fetched image and the
+// alpha of another and adds to a group under the colour image's name; the
+// sources stay in the table, unloaded. Adding is no creation the counter
+// sees, and the composed image has no file of its own.
+struct ComposedImage
+{
+    std::string colour, alpha; // both fetched ungrouped, in this order
+    std::string group;
+};
+
+// The world-map parts, in the order the catalogue fetches their sources.
+std::vector<ComposedImage> ComposedImages();
+
 // The images the game shows at start-up before the catalogue exists.
 std::vector<std::string> SplashImageNames();
 

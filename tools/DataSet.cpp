@@ -4,6 +4,7 @@
 #include "tools/AudioWriter.h"
 #include "tools/Catalog.h"
 #include "tools/CursorWriter.h"
+#include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
 #include "tools/ImageWriter.h"
 #include "tools/OutputTree.h"
@@ -45,6 +46,11 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
         }
     }
 
+    for (const std::string& name : DefinitionImageNames())
+        images.push_back(name);
+    for (const std::string& name : DefinitionAnimationNames())
+        animations.push_back(name);
+
     // The dearest tasks first, so that no core waits for a late long one.
     TaskPool pool;
     WriteMusic(out, music, pool);
@@ -58,6 +64,7 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     pool.Run();
     WriteCursors(out);
     WriteLocalizedTexts(out);
+    WriteDefinitionFiles(out);
 
     // The product settings name the language of the counted catalogue.
     ProductCounts counts;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/BuildingArt.h"
+#include "tools/DesignedArt.h"
 
 namespace {
 
@@ -19,13 +20,13 @@ struct Rule
 };
 
 // Sizes the game's layout fixes come first (the loading panel, full-screen
-// pictures, side fillers of the screen's height); the rest are placeholders
+// pictures, side fillers of the screen's height; the menu's pieces and the
+// dialogs are designed pictures of their own); the rest are placeholders
 // of a plausible size. Formats are spread over every decoder variant.
 const std::vector<Rule>& Rules()
 {
     static const std::vector<Rule> rules = {
         {"Images/Interface/LoadingScreen/ProgressBar", 512, 128, S::ProgressBar, F::PngRgba},
-        {"Images/Interface/LoadingScreen/LoadingLogo", 1024, 768, S::Screen, F::Jpeg},
         {"Images/Interface/Splash/Splash1", 1024, 768, S::Screen, F::Jpeg},
         {"Images/Interface/Splash/Splash2", 1024, 768, S::Screen, F::JpegLong},
         {"Images/Interface/Widescreen/LeftFiller", 192, 768, S::Screen, F::TgaBgr24},
@@ -46,29 +47,15 @@ const std::vector<Rule>& Rules()
         {"Images/Interface/GlobalMap/HO_*", 96, 96, S::Icon, F::PngRgba},
         {"Images/Interface/GlobalMap/TrophiesPanel", 500, 120, S::Panel, F::PngRgba},
         {"Images/Interface/GlobalMap/*", 96, 96, S::Icon, F::PngRgba},
-        {"Images/Interface/MainMenu/Button*", 256, 64, S::Button, F::PngRgba},
-        {"Images/Interface/MainMenu/GameName", 512, 160, S::Caption, F::PngRgba},
-        {"Images/Interface/MainMenu/Panel", 400, 500, S::Panel, F::PngRgba},
-        {"Images/Interface/MainMenu/PalmTop", 512, 256, S::Cloud, F::PngRgba},
-        {"Images/Interface/MainMenu/PalmLeave_*", 128, 128, S::Icon, F::TgaBgra32},
-        {"Images/Interface/MainMenu/Characters", 512, 384, S::Panel, F::PngRgba},
-        {"Images/Interface/MainMenu/DinoHead", 256, 256, S::Icon, F::PngRgba},
-        {"Images/Interface/MainMenu/Dino*", 48, 32, S::Icon, F::PngRgba},
-        {"Images/Interface/MainMenu/Hero*", 96, 96, S::Icon, F::PngRgba},
-        {"Images/Interface/Profiles/Dialog", 480, 400, S::Panel, F::PngRgba},
-        {"Images/Interface/Profiles/Profile_*", 360, 40, S::Button, F::PngRgba},
         {"Images/Interface/*Caption", 256, 64, S::Caption, F::PngRgba},
         {"Images/Interface/NewItemDialog/Wow", 200, 80, S::Caption, F::PngRgba},
         {"Images/Interface/NewItemDialog/Glow*", 256, 256, S::Glow, F::PngRgba},
         {"Images/Interface/NewItemDialog/Item*", 96, 96, S::Icon, F::PngRgba},
         {"Images/Interface/NewItemDialog/DialogInfo", 300, 120, S::Panel, F::PngRgba},
-        {"Images/Interface/OptionDialog/IlluminateButton", 128, 48, S::Glow, F::PngRgba},
         {"Images/Interface/OptionDialog/SliderBar", 256, 24, S::Bar, F::PngRgba},
         {"Images/Interface/OptionDialog/SliderPin_*", 24, 32, S::Button, F::PngRgba},
         {"Images/Interface/OptionDialog/SliderButtons", 64, 32, S::Strip, F::PngRgba, 2},
         {"Images/Interface/TutorialArrow", 64, 96, S::Arrow, F::PngRgba16},
-        {"Images/Interface/TextBoxCursor", 4, 24, S::Bar, F::PngRgb},
-        {"Images/Interface/TextBox", 256, 40, S::Panel, F::PngRgba},
         {"Images/Interface/CheckBox_*", 32, 32, S::Button, F::PngRgba},
         {"Images/Interface/GameMenu/*Button", 240, 56, S::Button, F::PngRgba},
         {"Images/Interface/Bubbles/bubble1*", 32, 32, S::Icon, F::PngRgba},
@@ -80,7 +67,6 @@ const std::vector<Rule>& Rules()
         {"Images/Interface/LevelEnd/WellDoneSmall", 300, 80, S::Caption, F::PngRgba},
         {"Images/Interface/LevelEnd/Flowers", 256, 128, S::Cloud, F::PngRgba},
         {"Images/Interface/LevelEnd/Stripe", 512, 32, S::Bar, F::PngRgba},
-        {"Images/Interface/QuestionDialog", 420, 240, S::Panel, F::PngRgba},
         {"Images/Interface/Video_Dialog", 360, 200, S::Panel, F::PngRgba},
         {"Images/Interface/Trophies/*Dialog", 600, 450, S::Panel, F::PngRgba},
         {"Images/Interface/*Dialog", 512, 400, S::Panel, F::PngRgba},
@@ -121,7 +107,9 @@ const std::vector<Rule>& Rules()
         {"Images/Particles/SeaWave", 128, 32, S::Particle, F::PngGrayAlpha},
         {"Images/Particles/*", 32, 32, S::Particle, F::PngRgba},
         {"Images/Props/Common/Cloud*", 256, 128, S::Cloud, F::DdsArgb32},
-        {"Images/Props/Common/LightBug", 16, 16, S::Glow, F::PngRgba},
+        {"Images/Props/Common/LightBug", 110, 22, S::GlowStrip, F::PngRgba, 5},
+        {"Images/Props/Common/Lantern_*_Light", 48, 96, S::Glow, F::PngRgba},
+        {"Images/Props/Common/Lantern_*", 48, 96, S::Panel, F::PngRgba},
         {"Images/Props/Common/Levels/Leaves/*", 32, 32, S::Icon, F::TgaBgra32},
         {"Images/Grid/DebugGrid*", 64, 32, S::Diamond, F::DdsXrgb32},
         {"Images/Grid/DecorRadius*", 0, 0, S::Diamond, F::PngRgba},
@@ -237,6 +225,8 @@ int TrailingNumber(const std::string& name)
 ImagePlan ImagePlanFor(const std::string& fullName)
 {
     const std::string name = WithoutLocalPrefix(fullName);
+    if (const DesignedArt* art = FindDesignedArt(name))
+        return {art->width, art->height, ArtStyle::Designed, art->format};
     if (const int type = BuildingTypeOfImage(name); type >= 0)
         return BuildingPlan(type, name);
     for (const Rule& r : Rules()) {

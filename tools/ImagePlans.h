@@ -25,6 +25,8 @@ enum class ArtStyle
     ProgressBar, // the loading panel: full bar above, empty bar below
     Cloud,       // soft white cloud
     Arrow,       // a pointing arrow
+    GlowStrip,   // several soft lights side by side (a blinking sprite)
+    Designed,    // drawn for its place on screen (see DesignedArt.h)
 };
 
 struct ImagePlan
@@ -32,7 +34,7 @@ struct ImagePlan
     int width = 64, height = 64;
     ArtStyle style = ArtStyle::Icon;
     ImageFormat format = ImageFormat::PngRgba;
-    int cells = 1; // Strip: number of cells
+    int cells = 1; // Strip, GlowStrip: number of cells
 };
 
 // The number a name ends with ("Cloud_03" -> 3); 1 when it ends in none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/DesignedArt.h"
 #include "tools/GlyphRasterizer.h"
 #include "tools/Random.h"
 
@@ -271,15 +272,15 @@ void Mask(Raster& r, const std::string& name, LabelPainter& labels)
 
 // The loading panel: the frame with a full bar in rows 0..91, the empty bar in
 // rows 92..127, both 463 x 36 from column 22, so that drawing the empty bar's
-// right part over the full one shows the progress.
-void ProgressBar(Raster& r, LabelPainter& labels)
+// right part over the full one shows the progress. The white percentage is
+// written across the bar: both bars are deep enough in colour for it.
+void ProgressBar(Raster& r)
 {
     r.FillRoundRect(0, 0, 512, 92, 20, MakeRgba(90, 60, 30, 240));
     r.StrokeRoundRect(0, 0, 512, 92, 20, 3, MakeRgba(40, 25, 10));
-    r.FillRoundRect(22, 33, 463, 36, 12, MakeRgba(250, 200, 60));
-    r.FillRoundRect(22, 33, 463, 14, 7, MakeRgba(255, 240, 170, 160));
+    r.FillRoundRect(22, 33, 463, 36, 12, MakeRgba(212, 118, 34));
+    r.FillRoundRect(34, 35, 439, 10, 5, MakeRgba(255, 200, 120, 110)); // inside the empty bar's corners
     r.FillRoundRect(22, 92, 463, 36, 12, MakeRgba(50, 35, 20));
-    labels.Draw(r, "ProgressBar", 22, 4, 200, 24, MakeRgba(255, 230, 180), {});
 }
 
 void Cloud(Raster& r, const std::string& name, LabelPainter& labels)
@@ -306,6 +307,17 @@ void Arrow(Raster& r, const std::string& name, double hue, LabelPainter& labels)
         Label(r, labels, LabelOf(name), 0, static_cast<int>(h * 0.2), static_cast<int>(w), static_cast<int>(h * 0.3));
 }
 
+// A blinking light: one soft glow per cell, dim to bright.
+void GlowStrip(Raster& r, int cells)
+{
+    const int cw = r.Width() / cells, h = r.Height();
+    for (int i = 0; i < cells; ++i) {
+        const double level = cells > 1 ? static_cast<double>(i) / (cells - 1) : 1.0;
+        r.RadialGlow(i * cw + cw / 2.0, h / 2.0, std::min(cw, h) / 2.0, MakeRgba(255, 250, 170, 90 + static_cast<int>(165 * level)));
+        r.FillEllipse(i * cw + cw / 2.0, h / 2.0, 2 + level, 2 + level, MakeRgba(255, 255, 230));
+    }
+}
+
 } // namespace
 
 Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels)
@@ -328,9 +340,11 @@ Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPai
     case ArtStyle::Tree: Tree(r, name, hue, labels); break;
     case ArtStyle::MapPart: MapPart(r, name, hue, labels); break;
     case ArtStyle::Mask: Mask(r, name, labels); break;
-    case ArtStyle::ProgressBar: ProgressBar(r, labels); break;
+    case ArtStyle::ProgressBar: ProgressBar(r); break;
     case ArtStyle::Cloud: Cloud(r, name, labels); break;
     case ArtStyle::Arrow: Arrow(r, name, hue, labels); break;
+    case ArtStyle::GlowStrip: GlowStrip(r, plan.cells); break;
+    case ArtStyle::Designed: FindDesignedArt(name)->paint(r, name, labels); break;
     }
     // Opaque formats get an opaque picture: what has no alpha shows on a
     // dark ground rather than on undefined colour.

@@ -87,6 +87,23 @@ const std::vector<LocalizedRow>& LocalizedRows()
          "Can not switch to the windowed mode because your current desktop color depth is set to less than 16 bits per pixel.",
          "Нельзя перейти в оконный режим: глубина цвета рабочего стола меньше 16 бит на пиксель."},
         {"Dialog.Ok", "OK", "ОК"},
+        {"Dialog.Yes", "Yes", "Да"},
+        {"Dialog.No", "No", "Нет"},
+        // Start-up and the main menu: the loading hints, the greeting, the first
+        // player's name and the quit question.
+        {"LoadMessage.1", "Drag villagers onto buildings to give them work.",
+         "Перетащите жителя на постройку, чтобы дать ему работу."},
+        {"LoadMessage.2", "Keep your villagers fed and happy, and they will work harder.",
+         "Сытые и довольные жители работают усерднее."},
+        {"LoadMessage.3", "Put out fires quickly, before a building burns down.",
+         "Тушите пожары быстро, пока постройка не сгорела."},
+        {"LoadMessage.4", "Finish a level within the expert time to earn a star.",
+         "Пройдите уровень быстрее времени эксперта и получите звезду."},
+        {"LoadMessage.5", "Special places hide objects worth finding.",
+         "В особых местах спрятаны предметы, которые стоит найти."},
+        {"MainMenu.Welcome", "Welcome,", "Привет,"},
+        {"EnterName.DefaultName", "Player", "Игрок"},
+        {"QuitConfirm.Text", "Do you really want to quit the game?", "Вы действительно хотите выйти из игры?"},
         {"Trophies.Caption", "New trophy!", "Новый трофей!"},
         {"Hud.Button.Menu", "Menu", "Меню"},
     };

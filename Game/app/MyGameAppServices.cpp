@@ -13,6 +13,7 @@
 #include "Platform/system/WinTimer.h"
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Engine/runtime/graphics/GraphicsInterface.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/app/SideBorderPainter.h"
 #include "Platform/window/WinUser.h"
 
@@ -157,6 +158,11 @@ void MyGameApp::LoadMainMenuResources()
         return;
     Log("Loading main menu resources...\n");
     DrawLoadingPanel();
+    if (!productSettings.memoryEfficientLoading)
+        LoadBuildings(true);
+    LoadHumans(true);
+    LoadInGame();
+    LoadMainMenuScreen();
     mainMenuLoaded.store(true, std::memory_order_release);
     Log("  %u common resources loaded.\n", static_cast<unsigned>(resourceManager->GetCreatedCount()));
 }
@@ -167,6 +173,7 @@ void MyGameApp::LoadGlobalMapResources()
         return;
     Log("Loading Global Map Screen resources...\n");
     DrawLoadingPanel();
+    LoadGlobalMapScreen();
     globalMapLoaded.store(true, std::memory_order_release);
 }
 
@@ -176,24 +183,44 @@ void MyGameApp::LoadInGameResources()
         return;
     Log("Loading in-game resources...\n");
     DrawLoadingPanel();
+    // The menu's share is present already and is only looked up again.
+    LoadHumans(true);
+    LoadInGame();
+    if (!productSettings.memoryEfficientLoading)
+        LoadBuildings(false);
+    LoadHumans(false);
+    LoadHud();
+    LoadHiddenObjectScreen();
+    LoadLevelEndScreen();
     inGameLoaded.store(true, std::memory_order_release);
 }
 
 void MyGameApp::UnloadInGameResources()
 {
     Log("Unloading in-game resources...\n");
+    UnloadHumans();
+    UnloadBuildings();
+    UnloadInGame();
+    UnloadHud();
+    UnloadHiddenObjectScreen();
+    UnloadLevelEndScreen();
+    resourceManager->UnloadGroup("DECOR");
+    resourceManager->UnloadGroup("CHARACTERS");
     inGameLoaded.store(false, std::memory_order_release);
 }
 
 void MyGameApp::UnloadGlobalMapResources()
 {
     Log("Unloading Global Map Screen resources...\n");
+    UnloadGlobalMapScreen();
+    resourceManager->UnloadGroup("DECOR");
     globalMapLoaded.store(false, std::memory_order_release);
 }
 
 void MyGameApp::UnloadMainMenuResources()
 {
     Log("Unloading main menu resources...\n");
+    UnloadMainMenuScreen();
     mainMenuLoaded.store(false, std::memory_order_release);
 }
 

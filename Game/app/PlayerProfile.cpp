@@ -168,7 +168,7 @@ void PlayerProfile::RebuildResultIndex(const Array<ProfileLevelRecord>& records,
 bool PlayerProfile::AddTrophyProgress(int trophy, int amount)
 {
     const int t = trophy;
-    if (t < 0 || t >= trophies.GetCount())
+    if (t < 0 || t >= trophies.GetCount() || t >= levelTrophyProgress.GetCount() || t >= trophyLevels.GetCount())
         return false;
     // The running level's check goes here when levels exist: nothing while it is complete,
     // unless t is 11.

@@ -71,10 +71,15 @@ void GiveRepeatedUidsFreshOnes(Array<PlayerProfile*>& profiles, int firstRead, c
 
 ProfilesFileReading ReadProfilesFile(const String& path, Array<PlayerProfile*>& profiles)
 {
-    ProfilesFileReading result;
     if (!FileExists(path))
-        return result;
+        return ProfilesFileReading();
     XmlReader reader(path);
+    return ReadProfiles(reader, path, profiles);
+}
+
+ProfilesFileReading ReadProfiles(XmlReader& reader, const String& path, Array<PlayerProfile*>& profiles)
+{
+    ProfilesFileReading result;
     if (!reader.IsStartElement()) {
         if (!reader.HasError())
             Log("warning: %s holds no element; no profile is read.\n", path.CStr());
@@ -121,13 +126,18 @@ ProfilesFileReading ReadProfilesFile(const String& path, Array<PlayerProfile*>& 
 bool WriteProfilesFile(const String& path, const Array<PlayerProfile*>& profiles, const PlayerProfile* current)
 {
     XmlWriter writer(path);
+    WriteProfiles(writer, profiles, current);
+    return writer.Close();
+}
+
+void WriteProfiles(XmlWriter& writer, const Array<PlayerProfile*>& profiles, const PlayerProfile* current)
+{
     writer.WriteStartElement(u"Profiles");
     if (current)
         writer.WriteAttribute(u"currentID", WidenString(current->GetUidString()));
     for (const PlayerProfile* profile : profiles)
         profile->WriteXml(writer);
     writer.WriteEndElement();
-    return writer.Close();
 }
 
 String ProfilesBackupPath(const String& path)

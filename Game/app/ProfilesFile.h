@@ -10,6 +10,8 @@
 #include <cstdint>
 
 class PlayerProfile;
+class XmlReader;
+class XmlWriter;
 
 struct ProfilesFileReading {
     // False when the file's root is not Profiles: nothing was read and the current profile
@@ -26,10 +28,14 @@ struct ProfilesFileReading {
 // already has gets a fresh uid, so that no two share a saves folder. A missing file is no
 // damage: it is the first start.
 ProfilesFileReading ReadProfilesFile(const String& path, Array<PlayerProfile*>& profiles);
+// The same from a reader that has not read yet; `name` names the document in the log.
+ProfilesFileReading ReadProfiles(XmlReader& reader, const String& name, Array<PlayerProfile*>& profiles);
 
 // Writes the whole file; true only when it replaced the old one completely (otherwise the old
 // file is as it was).
 bool WriteProfilesFile(const String& path, const Array<PlayerProfile*>& profiles, const PlayerProfile* current);
+// The same document through a writer that has written nothing yet; the caller closes it.
+void WriteProfiles(XmlWriter& writer, const Array<PlayerProfile*>& profiles, const PlayerProfile* current);
 
 // The copy of a damaged file kept beside it.
 String ProfilesBackupPath(const String& path);

@@ -3,10 +3,11 @@
 #include "Game/app/ResourceCatalog.h"
 
 #include "Engine/foundation/FormatString.h"
+#include "Engine/foundation/OsServices.h"
+#include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalogFetch.h"
 
 #include <initializer_list>
-#include <utility>
 
 using catalog::Anim;
 using catalog::Image;
@@ -74,11 +75,15 @@ bool IsMenuType(int type)
     }
 }
 
-// prefix + "01", "02", ... up to "99", until the first that does not exist.
-void LoadNumberedFrames(Array<Bitmap*>& frames, const String& prefix)
+// folder + "/01", "/02", ... up to "/99", until the first that does not exist. Most types lack
+// most of the optional folders: one look at the folder saves the look for each image kind.
+void LoadNumberedFrames(Array<Bitmap*>& frames, const String& folder)
 {
+    ResourceManager* resources = catalog::Manager();
+    if (!resources || !DirectoryExists(resources->GetBasePath() + folder))
+        return;
     for (int number = 1; number <= 99; ++number) {
-        Bitmap* frame = Image(prefix + FormatString("%02i", number), BuildingsGroup, true);
+        Bitmap* frame = Image(folder + FormatString("/%02i", number), BuildingsGroup, true);
         if (!frame)
             return;
         frames.Add(frame);
@@ -87,18 +92,19 @@ void LoadNumberedFrames(Array<Bitmap*>& frames, const String& prefix)
 
 void LoadOwnImages(BuildingTypeInfo& info, int type, int season)
 {
-    const String base = FormatString("Images/Constructions/%s/", GetBuildingTypeName(type));
+    const String folder = FormatString("Images/Constructions/%s", GetBuildingTypeName(type));
     if (season == CatalogAllSeasons || season == CatalogWinterSeason)
-        LoadNumberedFrames(info.winterFrames, base + "Winter/");
+        LoadNumberedFrames(info.winterFrames, folder + "/Winter");
     if (season == CatalogAllSeasons || season == CatalogFallSeason)
-        LoadNumberedFrames(info.fallFrames, base + "Fall/");
+        LoadNumberedFrames(info.fallFrames, folder + "/Fall");
     bool normal = season != CatalogWinterSeason && season != CatalogFallSeason;
     bool noWinter = season == CatalogWinterSeason && info.winterFrames.IsEmpty();
     bool noFall = season == CatalogFallSeason && info.fallFrames.IsEmpty();
     if (normal || noWinter || noFall)
-        LoadNumberedFrames(info.frames, base);
-    LoadNumberedFrames(info.animationFrames, base + "Animation/");
-    LoadNumberedFrames(info.constructionFrames, base + "Construction/");
+        LoadNumberedFrames(info.frames, folder);
+    LoadNumberedFrames(info.animationFrames, folder + "/Animation");
+    LoadNumberedFrames(info.constructionFrames, folder + "/Construction");
+    const String base = folder + "/";
     info.burnOut = Image(base + "BurnOut", BuildingsGroup, true);
     info.toBuild = Image(base + "tobuild", BuildingsGroup, true);
     info.toBuildGray = Image(base + "tobuildgray", BuildingsGroup, true);
@@ -113,12 +119,6 @@ void AppendExisting(Array<Bitmap*>& to, const Array<Bitmap*>& from, std::initial
     for (int i : indices)
         if (i < from.GetCount())
             to.Add(from[i]);
-}
-
-void LoadInGameExtras(std::initializer_list<std::pair<Bitmap**, const char*>> slots, bool optional = false)
-{
-    for (const auto& [slot, name] : slots)
-        *slot = Image(name, InGameGroup, optional);
 }
 
 void LoadExtras(int type, int season)
@@ -162,10 +162,11 @@ void LoadExtras(int type, int season)
         break;
     case Lunapark:
         catalog::Numbered(r.lunaparkBalloons, 10, "Images/Constructions/Lunapark/Balloons/0%i", 0, InGameGroup, true);
-        LoadInGameExtras({{&r.lunaparkFlags[0], "Images/Constructions/Lunapark/Flags/01"},
-                          {&r.lunaparkFlags[1], "Images/Constructions/Lunapark/Flags/02"},
-                          {&r.lunaparkGlowSmall, "Images/Constructions/Lunapark/GlowSmall"}},
-                         true);
+        catalog::Images("Images/Constructions/Lunapark/",
+                        {{&r.lunaparkFlags[0], "Flags/01"},
+                         {&r.lunaparkFlags[1], "Flags/02"},
+                         {&r.lunaparkGlowSmall, "GlowSmall"}},
+                        InGameGroup, true);
         break;
     case UFO:
         catalog::Images("Images/Constructions/UFO/",

@@ -4,20 +4,14 @@
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Game/app/ValueParsing.h"
+#include "Game/effects/decor/NameHashTable.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-HiddenObjectType* buckets[HiddenObjectBucketCount] = {};
-// Every entry ever read; the buckets only link those of the last load.
-std::vector<std::unique_ptr<HiddenObjectType>> entries;
-
-HiddenObjectType*& BucketOf(const String& name)
-{
-    return buckets[name.GetHash() & (HiddenObjectBucketCount - 1)];
-}
+// Every entry ever read; only those of the last load are linked.
+NameHashTable<HiddenObjectType> table;
 
 void ApplyAttribute(HiddenObjectType& type, const XmlAttribute& attribute)
 {
@@ -37,12 +31,8 @@ void ReadObject(const XmlReader& reader)
     auto type = std::make_unique<HiddenObjectType>();
     for (const XmlAttribute& attribute : reader.GetAttributes())
         ApplyAttribute(*type, attribute);
-    if (type->name.IsEmpty())
-        return;
-    HiddenObjectType*& head = BucketOf(type->name);
-    type->next = head;
-    head = type.get();
-    entries.push_back(std::move(type));
+    if (!type->name.IsEmpty())
+        table.Insert(std::move(type));
 }
 
 } // namespace
@@ -50,8 +40,7 @@ void ReadObject(const XmlReader& reader)
 void LoadHiddenObjectCatalog(const String& path)
 {
     try {
-        for (HiddenObjectType*& head : buckets)
-            head = nullptr;
+        table.UnlinkAll();
         XmlReader reader(path);
         reader.ReadStartElement();
         for (bool more = !reader.HasError(); more; more = reader.Read()) {
@@ -64,11 +53,7 @@ void LoadHiddenObjectCatalog(const String& path)
 
 const HiddenObjectType* FindHiddenObjectType(const String& name)
 {
-    for (const HiddenObjectType* type = BucketOf(name); type; type = type->next) {
-        if (type->name.Equals(name))
-            return type;
-    }
-    return nullptr;
+    return table.Find(name);
 }
 
 HiddenObjectKind ParseHiddenObjectKind(const WString& text)
@@ -86,7 +71,5 @@ HiddenObjectKind ParseHiddenObjectKind(const WString& text)
 
 void ClearHiddenObjectCatalog()
 {
-    for (HiddenObjectType*& head : buckets)
-        head = nullptr;
-    entries.clear();
+    table.Clear();
 }

@@ -28,8 +28,6 @@ struct HiddenObjectType {
     ResourceSet defaultValues;
 };
 
-constexpr int HiddenObjectBucketCount = 256;
-
 // Empties the table (the entries of an earlier load stay alive for the objects made from them),
 // then reads every "Object" element below the root. A later entry of a name hides an earlier
 // one; entries without a name are dropped. A broken file keeps what was read before the

@@ -27,6 +27,7 @@
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowLayer.h"
 #include "tools/AnimationWriter.h"
+#include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
 #include "tools/ImagePlans.h"
 #include "tools/TextTable.h"
@@ -357,6 +358,13 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
         EXPECT_FALSE(file.empty()) << "no image file for " << e.name;
         read.insert(file);
     }
+    // The definition files the loader reads, and the decor and hidden-object art they name.
+    for (const char* file : {"Props.xml", "DistortionPresets.xml", "HiddenObjects/Objects.xml"})
+        read.insert(file);
+    for (const std::string& name : DefinitionImageNames())
+        read.insert(FileOf(ResourceKind::Image, name));
+    for (const std::string& name : DefinitionAnimationNames())
+        read.insert(FileOf(ResourceKind::Animation, name));
 
     const std::vector<std::string> files = FilesBelow(DataDir());
     const std::set<std::string> present(files.begin(), files.end());

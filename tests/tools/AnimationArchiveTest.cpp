@@ -137,6 +137,9 @@ TEST(AnimationArchives, HoldTheSequencesTheGameLooksUp)
         {"Animation/Enemies/Savage/Male", {"Run_with_Bag/0", "Walk_with_Fakel/3", "Run_from_Enemy/1", "EnemyScare/2"}},
         {"Animation/Animals/Dino", {"Drag/4", "ScareEnemy/0", "Run/3"}},
         {"Animation/Animals/DinoWithTovan", {"FemaleRun/0", "MaleRun/3"}},
+        {"Animation/Props/Common/Butterfly", {"01/RGB/0", "02/RGB/2", "03/RGB/3", "01/Shadow/0", "03/Shadow/3"}},
+        {"Animation/Props/Common/Lizard", {"Walk/0", "Walk/3", "Idle/0", "Idle/3"}},
+        {"Animation/Props/Common/Seagull", {"Move", "Shadow"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pack);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <tuple>
 
 #include "tests/tools/SampleData.h"
 #include "tests/tools/XmlDocument.h"
@@ -103,4 +105,85 @@ TEST(Catalog, VersionFileCarriesTheCountsOfItsLanguage)
     EXPECT_EQ(common, CountCreatedResources(catalog, LoadStage::MainMenu));
     EXPECT_EQ(total, CountCreatedResources(catalog, LoadStage::InGame));
     EXPECT_LT(common, total);
+}
+
+TEST(Catalog, GroupsHoldAsManyResourcesAsTheGameLists)
+{
+    for (const char* language : {"english", "russian"}) {
+        std::map<std::string, std::set<std::tuple<ResourceKind, std::string>>> groups;
+        for (const CatalogEntry& e : BuildCatalog(language))
+            groups[e.group].emplace(e.kind, e.name);
+        EXPECT_EQ(groups["LOADING_SCREEN"].size(), 1u);
+        EXPECT_EQ(groups["WIDESCREEN"].size(), 2u);
+        EXPECT_EQ(groups["MAIN_MENU_SCREEN"].size(), 40u);
+        EXPECT_EQ(groups["HUD"].size(), 29u);
+        EXPECT_EQ(groups["HIDDENOBJECTSCREEN"].size(), 13u);
+        EXPECT_EQ(groups["LEVELENDSCREEN"].size(), 11u);
+        EXPECT_EQ(groups["SPLASH"].size(), 2u);
+        // The main menu's buttons and names are the language's.
+        int localized = 0;
+        for (const auto& [kind, name] : groups["MAIN_MENU_SCREEN"])
+            localized += name.rfind(std::string("Local/") + language + "/", 0) == 0;
+        EXPECT_EQ(localized, 12 + 3) << language; // buttons, both captions, the game's name
+    }
+}
+
+// Each world-map part is fetched ungrouped with its alpha part just after it,
+// and the game adds the image it composes from them to the group under the
+// first name: the catalogue fetches nothing else under those names.
+TEST(Catalog, MapPartsAreComposedFromTwoImagesFetchedUngroupedOneAfterTheOther)
+{
+    const std::vector<CatalogEntry> catalog = BuildCatalog("english");
+    const std::vector<ComposedImage> parts = ComposedImages();
+    ASSERT_EQ(parts.size(), 6u);
+    for (const ComposedImage& part : parts) {
+        SCOPED_TRACE(part.colour);
+        EXPECT_EQ(part.group, "GLOBALMAPSCREEN");
+        int fetches = 0;
+        for (size_t i = 0; i + 1 < catalog.size(); ++i) {
+            if (catalog[i].name == part.colour || catalog[i].name == part.alpha)
+                ++fetches;
+            if (catalog[i].name != part.colour)
+                continue;
+            const CatalogEntry &colour = catalog[i], &alpha = catalog[i + 1];
+            EXPECT_EQ(alpha.name, part.alpha);
+            EXPECT_TRUE(colour.group.empty() && alpha.group.empty());
+            EXPECT_FALSE(colour.optional || alpha.optional);
+            EXPECT_EQ(colour.stage, LoadStage::GlobalMap);
+        }
+        EXPECT_EQ(fetches, 2);
+    }
+}
+
+TEST(Catalog, InGameLoadFetchesTheMenuSubsetsAgainWithoutCreatingThem)
+{
+    const std::vector<CatalogEntry> catalog = BuildCatalog("english");
+    std::set<std::tuple<ResourceKind, std::string, std::string>> menu, again;
+    for (const CatalogEntry& e : catalog) {
+        if (e.group != "HUMANS" && e.group != "INGAME")
+            continue;
+        if (e.stage == LoadStage::MainMenu)
+            menu.emplace(e.kind, e.name, e.group);
+        else if (e.stage == LoadStage::InGame)
+            again.emplace(e.kind, e.name, e.group);
+    }
+    // The extras of the menu's building types come with the types, once.
+    for (const char* extra : {"Animation/Animals/Pig", "Animation/Animals/Chicken",
+                              "Images/Constructions/WheatField/WheatFieldBorder"})
+        EXPECT_EQ(again.count({ResourceKind::Animation, extra, "HUMANS"}) +
+                      again.count({ResourceKind::Image, extra, "INGAME"}),
+                  0u)
+            << extra;
+    size_t fetchedAgain = 0;
+    for (const auto& m : menu)
+        fetchedAgain += again.count(m);
+    EXPECT_EQ(fetchedAgain + 3, menu.size());
+    // The extras of the amusement park are optional.
+    int lunapark = 0;
+    for (const CatalogEntry& e : catalog)
+        if (e.name.rfind("Images/Constructions/Lunapark/", 0) == 0 && e.group == "INGAME") {
+            EXPECT_TRUE(e.optional) << e.name;
+            ++lunapark;
+        }
+    EXPECT_EQ(lunapark, 13);
 }

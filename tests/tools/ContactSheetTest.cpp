@@ -25,7 +25,9 @@ TEST(ContactSheet, ShowsASampleOfEveryFormatAndLook)
         "Images/Particles/RainDrop", "Images/Props/Common/Cloud_01", "Images/Hud/GameSpeedButtons",
         "Images/Interface/NewItemDialog/ItemBinoculars", "Images/Peoples/IconWantCocktail",
         "Images/Interface/TutorialArrow", "Images/Grid/DebugGridGreen", "Fonts/Goal_outline", "Fonts/Goal_fill",
-        "Fonts/Resource",
+        "Fonts/Resource", "Images/Props/Common/LightBug", "Images/Props/Common/Lantern_01",
+        "Images/Props/Common/Lantern_01_Light", "Images/HiddenObjects/CrashPlane/Teddybear",
+        "Images/Interface/TextBoxCursor",
     };
     const int cell = 256, columns = 6;
     const int rows = static_cast<int>((std::size(names) + columns - 1) / columns);

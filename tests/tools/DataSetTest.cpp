@@ -96,6 +96,7 @@ TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
         {"Images/Interface/GlobalMap/WorldMapWaterMask1", 1024, 768},
         {"Images/Interface/GlobalMap/WorldMapOverlay2", 1024, 768},
         {"Images/Interface/GlobalMap/WorldMapRegions3", 1024, 768},
+        {"Images/Props/Common/LightBug", 5 * 22, 22}, // five frames of 22 x 22
     };
     for (const Case& c : cases) {
         const std::string file = FindImageFile(SampleDataDir(), c.name);

@@ -1,5 +1,7 @@
 #include "tests/tools/DecodedImage.h"
 
+#include "tests/tools/SampleData.h"
+
 #include <png.h>
 
 #include <cstdio>
@@ -259,4 +261,20 @@ DecodedImage DecodeImageBytes(const std::vector<uint8_t>& bytes, const std::stri
 DecodedImage DecodeImageFile(const std::string& path)
 {
     return DecodeImageBytes(ReadFileBytes(path), path.substr(path.rfind('.') + 1));
+}
+
+Raster ToRaster(const DecodedImage& img, int x0, int y0, int w, int h)
+{
+    w = w < 0 ? img.width : w, h = h < 0 ? img.height : h;
+    Raster r(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            r.At(x, y) = img.At(x0 + x, y0 + y);
+    return r;
+}
+
+DecodedImage LoadSampleImage(const std::string& name)
+{
+    const std::string file = FindImageFile(SampleDataDir(), name);
+    return file.empty() ? DecodedImage{} : DecodeImageFile((SampleDataDir() / file).string());
 }

@@ -22,3 +22,13 @@ struct DecodedImage
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 DecodedImage DecodeImageBytes(const std::vector<uint8_t>& bytes, const std::string& extension);
 DecodedImage DecodeImageFile(const std::string& path);
+
+// The decoded picture of a resource name in the generated sample set; not ok
+// when the set holds no file for it.
+DecodedImage LoadSampleImage(const std::string& name);
+
+// A part of a decoded picture (all of it by default) as a raster to draw with.
+Raster ToRaster(const DecodedImage& img, int x0 = 0, int y0 = 0, int w = -1, int h = -1);
+
+// Perceived brightness, 0..255: whether white text reads on a colour.
+inline int Luminance(const Rgba& p) { return (p.r * 30 + p.g * 59 + p.b * 11) / 100; }

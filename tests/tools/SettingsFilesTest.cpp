@@ -83,8 +83,15 @@ TEST(LocalizedTexts, CsvHasItsBomHeaderAndOneTextPerLanguageForEveryKey)
     }
     for (const char* key : {"Tooltip.Cancel", "LoadingScreen.Loading", "LoadingScreen.LoadingText", "Hud.Tip.Paused",
                             "PlayerRank.TotalScore", "Locale.CurrencyGroupSeparator", "Locale.CurrencyPositivePattern",
-                            "Locale.CurrencyNegativePattern", "Error.WindowedFailedResolution", "Dialog.Ok"})
+                            "Locale.CurrencyNegativePattern", "Error.WindowedFailedResolution", "Dialog.Ok",
+                            "Dialog.Yes", "Dialog.No", "LoadMessage.1", "LoadMessage.2", "LoadMessage.3",
+                            "LoadMessage.4", "LoadMessage.5", "MainMenu.Welcome", "EnterName.DefaultName",
+                            "QuitConfirm.Text"})
         EXPECT_TRUE(keys.count(key)) << key;
+    for (const auto& row : rows)
+        if (row[0] == "EnterName.DefaultName") {
+            EXPECT_EQ(row[1], "Player");
+        }
 }
 
 TEST(LocalizedTexts, CellsWithCommasQuotesAndLineFeedsSurviveTheReader)

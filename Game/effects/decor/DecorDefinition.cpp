@@ -4,20 +4,13 @@
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Game/app/ValueParsing.h"
+#include "Game/effects/decor/NameHashTable.h"
 
 #include <memory>
-#include <vector>
 
 namespace {
 
-DecorDefinition* buckets[DecorBucketCount] = {};
-// The records themselves; the buckets only link them.
-std::vector<std::unique_ptr<DecorDefinition>> records;
-
-DecorDefinition*& BucketOf(const String& name)
-{
-    return buckets[name.GetHash() & (DecorBucketCount - 1)];
-}
+NameHashTable<DecorDefinition> table;
 
 void SetType(DecorDefinition& decor, const WString& text)
 {
@@ -65,12 +58,8 @@ void ReadDecor(const XmlReader& reader)
     auto decor = std::make_unique<DecorDefinition>();
     for (const XmlAttribute& attribute : reader.GetAttributes())
         ApplyAttribute(*decor, attribute);
-    if (decor->name.IsEmpty())
-        return;
-    DecorDefinition*& head = BucketOf(decor->name);
-    decor->next = head;
-    head = decor.get();
-    records.push_back(std::move(decor));
+    if (!decor->name.IsEmpty())
+        table.Insert(std::move(decor));
 }
 
 } // namespace
@@ -90,16 +79,10 @@ void LoadDecorDefinitions(const String& path)
 
 const DecorDefinition* FindDecorDefinition(const String& name)
 {
-    for (const DecorDefinition* decor = BucketOf(name); decor; decor = decor->next) {
-        if (decor->name.Equals(name))
-            return decor;
-    }
-    return nullptr;
+    return table.Find(name);
 }
 
 void ClearDecorDefinitions()
 {
-    for (DecorDefinition*& head : buckets)
-        head = nullptr;
-    records.clear();
+    table.Clear();
 }

@@ -38,8 +38,6 @@ struct DecorDefinition {
     float offsetFlying = 0;
 };
 
-constexpr int DecorBucketCount = 256;
-
 // Reads every "Decor" element below the root, at any depth, into the table; a later record of
 // a name hides an earlier one. A broken file keeps what was read before the reader's error.
 void LoadDecorDefinitions(const String& path);

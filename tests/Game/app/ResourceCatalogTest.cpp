@@ -188,7 +188,7 @@ TEST_F(CatalogTest, GroupsLandInTheirOwnGroups)
         EXPECT_EQ(NameOf(c.resource), c.name);
         EXPECT_EQ(GroupOf(c.resource), c.group) << c.name;
     }
-    // Slots the Part leaves empty, and optional images without files.
+    // Slots no image fills, and optional images without files.
     EXPECT_EQ(ResMainMenuScreen.buttonPlay.disabled, nullptr);
     EXPECT_EQ(ResInGame.smallIcons[3], nullptr);
     EXPECT_EQ(ResInGame.bigIcons[5], nullptr);

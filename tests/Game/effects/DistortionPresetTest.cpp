@@ -5,6 +5,7 @@
 
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Game/app/TestFiles.h"
+#include "tests/Game/effects/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -89,10 +90,7 @@ TEST_F(DistortionPresetTest, ABrokenFileKeepsThePresetsReadBeforeItsOneError)
     EXPECT_EQ(Find("First").gridSizeX, 2);
     EXPECT_EQ(Find("Second").gridSizeX, 3);
     EXPECT_EQ(DistortionPresets.count(String("Third")), 0u);
-    int errors = 0;
-    for (const std::string& line : LogCapture::Taken())
-        errors += line.rfind("error: ", 0) == 0;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(CountLoggedErrors(), 1);
 }
 
 TEST_F(DistortionPresetTest, AGridTooLargeToDrawIsReportedOnce)

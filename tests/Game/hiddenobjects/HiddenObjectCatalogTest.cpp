@@ -7,6 +7,7 @@
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Engine/foundation/Printers.h"
 #include "tests/Game/app/TestFiles.h"
+#include "tests/Game/effects/ReaderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +84,7 @@ TEST_F(HiddenObjectCatalogTest, ABrokenFileKeepsTheEntriesReadBeforeItsOneError)
     EXPECT_NE(Find("First"), nullptr);
     EXPECT_NE(Find("Second"), nullptr);
     EXPECT_EQ(Find("Cut"), nullptr);
-    int errors = 0;
-    for (const std::string& line : LogCapture::Taken())
-        errors += line.rfind("error: ", 0) == 0;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(CountLoggedErrors(), 1);
 }
 
 TEST_F(HiddenObjectCatalogTest, ALoadReplacesTheTableButKeepsEarlierEntriesAlive)

@@ -1,0 +1,152 @@
+#include "tools/DefinitionFiles.h"
+
+#include "tools/OutputTree.h"
+#include "tools/XmlText.h"
+
+namespace {
+
+struct DecorGroup
+{
+    const char* element; // empty: directly under the root
+    std::vector<XmlAttributes> decors;
+};
+
+// One definition of each kind the game tells apart: a plain prop with its
+// anchor, layer and night light; fireflies; a critter; a bird; and the
+// butterflies the flower beds ask for by name. Nested groups are read too.
+const std::vector<DecorGroup>& DecorGroups()
+{
+    static const std::vector<DecorGroup> groups = {
+        {"", {{{"name", "Common.Effect.Butterfly"}, {"type", "lightfly"},
+               {"animation", "Animation/Props/Common/Butterfly"}, {"offsetFlying", "12"}}}},
+        {"Common",
+         {{{"name", "Common.Props.Lantern.01"}, {"image", "Images/Props/Common/Lantern_01"},
+           {"lightImage", "Images/Props/Common/Lantern_01_Light"}, {"origin", "24 90"}, {"zorder", "1"}},
+          {{"name", "Common.Effect.LightFly"}, {"type", "lightfly"}, {"lightspeed", "1.5"}, {"alfa", "0.2"}}}},
+        {"Animals",
+         {{{"name", "Common.Animals.Lizard"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Lizard"},
+           {"speed", "20 35"}, {"zorder", "0"}},
+          {{"name", "Common.Animals.Seagull"}, {"type", "flying"}, {"animation", "Animation/Props/Common/Seagull"},
+           {"speed", "60 90"}}}},
+    };
+    return groups;
+}
+
+struct Preset
+{
+    const char* name;
+    XmlAttributes waves;
+};
+
+// Ribbons and flags ripple along their length, ropes and sails sway.
+const std::vector<Preset>& Presets()
+{
+    static const std::vector<Preset> presets = {
+        {"TapesTails", {{"gridSize", "8 2"}, {"amplitudeY", "0.04"}, {"frequencyY", "0.7"}, {"lengthY", "1"},
+                        {"phaseOffsetY", "1"}}},
+        {"ParachuteTails", {{"gridSize", "4 6"}, {"amplitudeX", "0.02"}, {"frequencyX", "0.5"}, {"lengthX", "1"},
+                            {"phaseOffsetX", "1.5"}}},
+        {"RopeTails", {{"gridSize", "2 8"}, {"amplitudeX", "0.05"}, {"frequencyX", "0.4"}, {"lengthX", "1"},
+                       {"phaseOffsetX", "1"}}},
+        {"ShipTails", {{"gridSize", "6 6"}, {"amplitudeX", "0.015"}, {"frequencyX", "0.3"}, {"lengthX", "2"},
+                       {"phaseOffsetX", "0.5"}, {"amplitudeY", "0.01"}, {"frequencyY", "0.3"}, {"lengthY", "2"},
+                       {"phaseOffsetY", "0.5"}}},
+        {"LunaparkFlagTails", {{"gridSize", "6 2"}, {"amplitudeY", "0.08"}, {"frequencyY", "1.2"}, {"lengthY", "1"},
+                               {"phaseOffsetY", "1"}}},
+    };
+    return presets;
+}
+
+// Scene images lie below "Images/HiddenObjects"; the catalogue gives the rest
+// of the path with its leading separator.
+const std::vector<XmlAttributes>& HiddenObjects()
+{
+    static const std::vector<XmlAttributes> objects = {
+        {{"name", "CrashPlane.Teddybear"}, {"image", "/CrashPlane/Teddybear"},
+         {"interfaceImg", "/CrashPlane/Teddybear_Interface"}, {"defaultValues", "Gold:25,ItemBoots:1"}},
+        {{"name", "CrashPlane.Parachute"}, {"image", "/CrashPlane/Parachute"}},
+        {{"name", "CrashPlane.Rope3"}, {"image", "/CrashPlane/Rope3"}},
+        {{"name", "Lunapark.Balloon01"}, {"image", "/Lunapark/Balloon01"}, {"defaultValues", "Wood:10"}},
+        {{"name", "Ship.Shell"}, {"image", "/Ship/Shell"}, {"defaultValues", "Food:15"}},
+    };
+    return objects;
+}
+
+std::string Value(const XmlAttributes& attributes, const std::string& key)
+{
+    for (const auto& [k, v] : attributes)
+        if (k == key)
+            return v;
+    return {};
+}
+
+} // namespace
+
+std::string PropsXml()
+{
+    XmlText xml;
+    xml.Open("Props");
+    for (const DecorGroup& g : DecorGroups()) {
+        const bool nested = g.element[0] != '\0';
+        if (nested)
+            xml.Open(g.element);
+        for (const XmlAttributes& d : g.decors)
+            xml.Empty("Decor", d);
+        if (nested)
+            xml.Close();
+    }
+    xml.Close();
+    return xml.Text();
+}
+
+std::string DistortionPresetsXml()
+{
+    XmlText xml;
+    xml.Open("DistortionPresets");
+    for (const Preset& p : Presets())
+        xml.Empty(p.name, p.waves);
+    xml.Close();
+    return xml.Text();
+}
+
+std::string HiddenObjectsXml()
+{
+    XmlText xml;
+    xml.Open("Objects");
+    for (const XmlAttributes& o : HiddenObjects())
+        xml.Empty("Object", o);
+    xml.Close();
+    return xml.Text();
+}
+
+std::vector<std::string> DefinitionImageNames()
+{
+    std::vector<std::string> names;
+    for (const DecorGroup& g : DecorGroups())
+        for (const XmlAttributes& d : g.decors)
+            for (const char* key : {"image", "lightImage"})
+                if (const std::string v = Value(d, key); !v.empty())
+                    names.push_back(v);
+    for (const XmlAttributes& o : HiddenObjects())
+        for (const char* key : {"image", "interfaceImg"})
+            if (const std::string v = Value(o, key); !v.empty())
+                names.push_back("Images/HiddenObjects" + v);
+    return names;
+}
+
+std::vector<std::string> DefinitionAnimationNames()
+{
+    std::vector<std::string> names;
+    for (const DecorGroup& g : DecorGroups())
+        for (const XmlAttributes& d : g.decors)
+            if (const std::string v = Value(d, "animation"); !v.empty())
+                names.push_back(v);
+    return names;
+}
+
+void WriteDefinitionFiles(OutputTree& out)
+{
+    out.Write("Props.xml", PropsXml());
+    out.Write("DistortionPresets.xml", DistortionPresetsXml());
+    out.Write("HiddenObjects/Objects.xml", HiddenObjectsXml());
+}
