@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -25,11 +27,17 @@ FolderCache& FolderCache::Instance()
     return cache;
 }
 
-bool FolderCache::ReadListing(const std::string& folder, Listing& listing)
+bool FolderCache::ReadListing(int folder, Listing& listing)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    // The descriptor may not be readable itself (O_PATH): the listing reads a copy.
+    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        close(fd);
+        return false;
+    }
     listing.names.clear();
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
@@ -43,10 +51,10 @@ bool FolderCache::ReadListing(const std::string& folder, Listing& listing)
     return true;
 }
 
-std::optional<std::string> FolderCache::FindName(const std::string& folder, const std::string& name)
+std::optional<std::string> FolderCache::FindName(int folder, const std::string& name)
 {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     Key key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 
@@ -75,8 +83,19 @@ std::optional<std::string> FolderCache::FindName(const std::string& folder, cons
 void FolderCache::Forget(const std::string& folder)
 {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return;
+    if (stat(folder.c_str(), &st) == 0)
+        Forget(st);
+}
+
+void FolderCache::Forget(int folder)
+{
+    struct stat st;
+    if (fstat(folder, &st) == 0)
+        Forget(st);
+}
+
+void FolderCache::Forget(const struct stat& st)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     listings_.erase(Key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
 }
