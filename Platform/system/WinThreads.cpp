@@ -38,12 +38,21 @@ struct StartRequest {
 
 const HANDLE kCurrentThread = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-2));
 
+// The tables outlive the process's static destructors: a detached thread may
+// still be ending while the program exits.
+template <class T>
+T& Lasting()
+{
+    static T* value = new T;
+    return *value;
+}
+
 // Guards the handle table and every niceness change: a thread leaves the
 // table under it before it ends, so no change reaches a reused thread id.
-std::mutex gMutex;
-std::unordered_map<uintptr_t, std::shared_ptr<ThreadRecord>> gThreads;
+std::mutex& gMutex = Lasting<std::mutex>();
+auto& gThreads = Lasting<std::unordered_map<uintptr_t, std::shared_ptr<ThreadRecord>>>();
 // Handles of joinable threads, until CloseHandle.
-std::unordered_map<uintptr_t, std::shared_ptr<JoinState>> gJoinable;
+auto& gJoinable = Lasting<std::unordered_map<uintptr_t, std::shared_ptr<JoinState>>>();
 // Handles stay clear of 0, 1, -1 and the current-thread handle.
 uintptr_t gNextHandle = 0x10000;
 std::atomic<bool> gStartFails{false};
