@@ -14,6 +14,9 @@ if(ZV_TSAN)
     set(ZV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
     add_compile_options(${ZV_SANITIZER_FLAGS})
     add_link_options(${ZV_SANITIZER_FLAGS})
+    # The flavour's suppressions, built into every executable.
+    add_library(zv_tsan_suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/TsanSuppressions.cpp)
+    link_libraries(zv_tsan_suppressions)
 endif()
 
 # zv_target_defaults(<target>): warnings and the repository-root include path.
