@@ -3,6 +3,7 @@
 #include "Platform/system/WinProcess.h"
 #include "Platform/system/WinShell.h"
 #include "tests/Engine/foundation/Printers.h"
+#include "tests/Platform/system/Fifo.h"
 #include "tests/Platform/system/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -250,9 +251,11 @@ TEST(OsServicesTest, CopyFolderTakesEveryNameAsListedAndLeavesLinksOut)
 {
     ScratchFolder scratch;
     WriteHostileTree(scratch, "top/source");
-    mkfifo((scratch / "top/source/sub/pipe").c_str(), 0600);
+    // A pipe is no file to copy, and must not hold the copy up.
+    FifoGuard pipe(scratch / "top/source/sub/pipe");
+    ASSERT_TRUE(pipe.Made());
     const auto before = Snapshot(scratch.Root());
-    CopyFolder(S(scratch / "top/source"), S(scratch / "top/copy"));
+    EXPECT_LT(TimeOf([&] { CopyFolder(S(scratch / "top/source"), S(scratch / "top/copy")); }).count(), 1000);
     EXPECT_EQ(Without(Snapshot(scratch.Root()), "top/copy"), before);
 
     std::map<std::string, std::string> expected;

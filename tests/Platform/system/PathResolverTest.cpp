@@ -125,12 +125,14 @@ TEST_F(PathResolverTest, SeesFilesThatOtherProgramsMakeInAListedFolder)
 
 TEST_F(PathResolverTest, AVeryLongMissingNameIsAnsweredAtOnce)
 {
-    std::string deep;
+    std::string deep, many;
     for (int i = 0; i < 1500; ++i)
         deep += "Data/";
+    for (int i = 0; i < 50 * 1024; ++i)
+        many += "d/";
     const std::string cases[] = {
         dir / std::string(100 * 1024, 'x'),
-        dir / ("data/" + std::string(100 * 1024, '/') + "x"),
+        dir / ("data/" + many), // 100 KB of components
         std::string(PATH_MAX + 1, 'a'),
         dir / ("data/" + std::string(PATH_MAX + 1 - (dir / "data/").size(), 'b')),
         (dir / deep).substr(0, PATH_MAX - 1), // just short enough: walked, in one pass
