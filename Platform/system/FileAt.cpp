@@ -11,11 +11,6 @@
 namespace plat {
 namespace {
 
-bool SameEntry(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 bool WriteAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -100,16 +95,17 @@ void Descriptor::Reset(int fd)
     fd_ = fd;
 }
 
-std::vector<std::string> ListNames(int folder)
+bool ListNames(int folder, std::vector<std::string>& names)
 {
-    std::vector<std::string> names;
+    names.clear();
+    // A descriptor opened only to name the folder cannot be read: the listing reads a copy.
     int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return names;
+        return false;
     DIR* dir = fdopendir(fd);
     if (!dir) {
         close(fd);
-        return names;
+        return false;
     }
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
@@ -117,7 +113,7 @@ std::vector<std::string> ListNames(int folder)
             names.push_back(std::move(name));
     }
     closedir(dir);
-    return names;
+    return true;
 }
 
 bool CopyFileAt(int fromFolder, const std::string& fromName, bool followLink, int toFolder,

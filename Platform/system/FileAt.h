@@ -4,9 +4,16 @@
 // part of the name. Internal to the system layer.
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace plat {
+
+// Whether two descriptions are of one entry.
+inline bool SameEntry(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 // A file descriptor that closes itself.
 class Descriptor {
@@ -25,9 +32,9 @@ private:
     int fd_;
 };
 
-// The names of the folder's entries but "." and "..", taken whole; empty when
-// the folder cannot be read.
-std::vector<std::string> ListNames(int folder);
+// The names of the folder's entries but "." and "..", taken whole; false when
+// the folder cannot be read. The descriptor may be an O_PATH one.
+bool ListNames(int folder, std::vector<std::string>& names);
 
 // Copies the regular file `fromName` in one open folder to `toName` in
 // another, keeping its permission bits and times. The copy is written beside

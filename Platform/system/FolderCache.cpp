@@ -1,12 +1,10 @@
 #include "Platform/system/FolderCache.h"
 
+#include "Platform/system/FileAt.h"
 #include "Platform/system/NameMatch.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -29,25 +27,14 @@ FolderCache& FolderCache::Instance()
 
 bool FolderCache::ReadListing(int folder, Listing& listing)
 {
-    // The descriptor may not be readable itself (O_PATH): the listing reads a copy.
-    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    std::vector<std::string> names;
+    if (!ListNames(folder, names))
         return false;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return false;
-    }
     listing.names.clear();
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+    for (std::string& name : names)
         listing.names[FoldName(name)].push_back(std::move(name));
-    }
-    closedir(dir);
-    for (auto& [folded, names] : listing.names)
-        std::sort(names.begin(), names.end());
+    for (auto& [folded, candidates] : listing.names)
+        std::sort(candidates.begin(), candidates.end());
     return true;
 }
 

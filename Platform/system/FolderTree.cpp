@@ -9,6 +9,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -39,9 +40,16 @@ std::string WithoutTrailingSeparators(std::string path)
     return path;
 }
 
+std::vector<std::string> NamesIn(int folder)
+{
+    std::vector<std::string> names;
+    ListNames(folder, names);
+    return names;
+}
+
 void EmptyFolder(int folder)
 {
-    for (const std::string& name : ListNames(folder)) {
+    for (const std::string& name : NamesIn(folder)) {
         BeforeOpening(name);
         Descriptor child(openat(folder, name.c_str(), kFolderFlags));
         if (child.IsOpen()) {
@@ -55,14 +63,9 @@ void EmptyFolder(int folder)
     FolderCache::Instance().Forget(folder);
 }
 
-bool SameEntry(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 void CopyEntries(int from, int to, const struct stat& top)
 {
-    for (const std::string& name : ListNames(from)) {
+    for (const std::string& name : NamesIn(from)) {
         struct stat st;
         if (fstatat(from, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;

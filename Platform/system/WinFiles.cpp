@@ -15,11 +15,6 @@ namespace {
 
 bool LStat(const std::string& path, struct stat& st) { return lstat(path.c_str(), &st) == 0; }
 
-bool SameEntry(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 std::atomic<bool> gFolderSyncFails{false};
 
 bool SyncFolder(const std::string& folder)
@@ -40,7 +35,7 @@ std::string RenameTarget(const std::string& source, const char* target)
     std::string resolved = plat::ResolvePath(target);
     std::string given = plat::ToSlashes(target);
     struct stat a, b;
-    if (resolved != given && LStat(source, a) && LStat(resolved, b) && SameEntry(a, b)) {
+    if (resolved != given && LStat(source, a) && LStat(resolved, b) && plat::SameEntry(a, b)) {
         return resolved.substr(0, resolved.rfind('/') + 1) + given.substr(given.rfind('/') + 1);
     }
     return resolved;
@@ -182,7 +177,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     struct stat fromStat, toStat;
     if (!LStat(from, fromStat))
         return FALSE;
-    bool replacing = LStat(to, toStat) && !SameEntry(fromStat, toStat);
+    bool replacing = LStat(to, toStat) && !plat::SameEntry(fromStat, toStat);
     if (replacing && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(toStat.st_mode)))
         return FALSE;
     bool moved = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0

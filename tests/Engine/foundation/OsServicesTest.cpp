@@ -107,6 +107,29 @@ void WriteHostileTree(const ScratchFolder& scratch, const std::string& folder)
     scratch.Link(scratch / "missing", folder + "/sub/deeper/dangling");
 }
 
+// Another program swaps a folder for a link to `target` once a walk has listed it, just before
+// the walk opens it. Counts the swaps.
+class SwapWhenListed {
+public:
+    SwapWhenListed(const ScratchFolder& scratch, const std::string& folder, const std::string& target)
+    {
+        const std::filesystem::path path = scratch / folder, link = scratch / target;
+        const std::string name = path.filename().string();
+        plat::SetFolderWalkHook([this, path, link, name](const char* reached) {
+            if (name == reached && swaps == 0) {
+                ++swaps;
+                std::filesystem::remove_all(path);
+                std::filesystem::create_symlink(link, path);
+            }
+        });
+    }
+    ~SwapWhenListed() { plat::SetFolderWalkHook(nullptr); }
+    SwapWhenListed(const SwapWhenListed&) = delete;
+    SwapWhenListed& operator=(const SwapWhenListed&) = delete;
+
+    int swaps = 0;
+};
+
 TEST(OsServicesTest, FileAndDirectoryTests)
 {
     ScratchFolder scratch;
@@ -232,17 +255,11 @@ TEST(OsServicesTest, DeleteFolderNeverEntersAFolderSwappedForALink)
     scratch.Write("user/sub/own.txt", "own");
     scratch.Write("user/sub/deeper/own.txt", "own");
     const auto outside = Snapshot(scratch / "outside");
-    // Another program swaps the folder for a link once the walk has listed it.
-    int swaps = 0;
-    plat::SetFolderWalkHook([&](const char* name) {
-        if (std::string(name) == "sub" && swaps++ == 0) {
-            std::filesystem::remove_all(scratch / "user/sub");
-            std::filesystem::create_symlink(scratch / "outside", scratch / "user/sub");
-        }
-    });
-    DeleteFolder(S(scratch / "user"));
-    plat::SetFolderWalkHook(nullptr);
-    EXPECT_EQ(swaps, 1);
+    {
+        SwapWhenListed swap(scratch, "user/sub", "outside");
+        DeleteFolder(S(scratch / "user"));
+        EXPECT_EQ(swap.swaps, 1);
+    }
     EXPECT_FALSE(scratch.Exists("user"));
     EXPECT_EQ(Snapshot(scratch / "outside"), outside);
 }
@@ -291,14 +308,11 @@ TEST(OsServicesTest, CopyFolderSkipsAFolderSwappedForALinkAndItsOwnTarget)
     scratch.Write("outside/secret.txt", "secret");
     scratch.Write("source/sub/own.txt", "own");
     scratch.Write("source/a.txt", "a");
-    plat::SetFolderWalkHook([&](const char* name) {
-        if (std::string(name) == "sub" && !std::filesystem::is_symlink(scratch / "source/sub")) {
-            std::filesystem::remove_all(scratch / "source/sub");
-            std::filesystem::create_symlink(scratch / "outside", scratch / "source/sub");
-        }
-    });
-    CopyFolder(S(scratch / "source"), S(scratch / "copy"));
-    plat::SetFolderWalkHook(nullptr);
+    {
+        SwapWhenListed swap(scratch, "source/sub", "outside");
+        CopyFolder(S(scratch / "source"), S(scratch / "copy"));
+        EXPECT_EQ(swap.swaps, 1);
+    }
     EXPECT_FALSE(scratch.Exists("copy/sub/secret.txt"));
     EXPECT_EQ(scratch.Read("copy/a.txt"), "a");
 
