@@ -29,8 +29,8 @@ protected:
     ScratchFolder dir;
 };
 
-// Walks a tree the way the engine copies and deletes folders: through the
-// listing, descending only into entries with the directory attribute.
+// Walks a tree through the listing alone, descending only into entries with
+// the directory attribute: what any walker built on the listing would see.
 void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& visit)
 {
     WIN32_FIND_DATAA data;
