@@ -2,10 +2,21 @@
 
 set(ZV_WARNINGS -Wall -Wextra)
 
+if(ZV_SANITIZE AND ZV_TSAN)
+    message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer: choose ZV_SANITIZE or ZV_TSAN")
+endif()
 if(ZV_SANITIZE)
     set(ZV_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_compile_options(${ZV_SANITIZER_FLAGS})
     add_link_options(${ZV_SANITIZER_FLAGS})
+endif()
+if(ZV_TSAN)
+    set(ZV_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${ZV_SANITIZER_FLAGS})
+    add_link_options(${ZV_SANITIZER_FLAGS})
+    # The flavour's suppressions, built into every executable.
+    add_library(zv_tsan_suppressions OBJECT ${CMAKE_CURRENT_LIST_DIR}/TsanSuppressions.cpp)
+    link_libraries(zv_tsan_suppressions)
 endif()
 
 # zv_target_defaults(<target>): warnings and the repository-root include path.

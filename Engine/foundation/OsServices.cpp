@@ -1,10 +1,13 @@
 #include "Engine/foundation/OsServices.h"
 
+#include "Platform/system/FolderTree.h"
 #include "Platform/system/WinFiles.h"
 #include "Platform/system/WinFind.h"
 #include "Platform/system/WinProcess.h"
 #include "Platform/system/WinShell.h"
 #include "Platform/system/WinTimer.h"
+
+#include <vector>
 
 namespace {
 
@@ -24,36 +27,9 @@ bool EndsWithSeparator(const String& path)
     return length > 0 && (path.CStr()[length - 1] == '/' || path.CStr()[length - 1] == '\\');
 }
 
-String WithTrailingSeparator(const String& path)
-{
-    return EndsWithSeparator(path) ? path : path + "\\";
-}
-
-bool IsDotEntry(const char* name)
-{
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 bool IsDirectory(const WIN32_FIND_DATAA& entry)
 {
     return (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-// Calls visit(entry) for every entry of folder (which ends with a separator) but "." and "..";
-// false when the folder could not be listed.
-template <class Visit>
-bool ForEachEntry(const String& folder, Visit visit)
-{
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((folder + "*.*").CStr(), &entry);
-    if (find == INVALID_HANDLE_VALUE)
-        return false;
-    do {
-        if (!IsDotEntry(entry.cFileName))
-            visit(entry);
-    } while (FindNextFileA(find, &entry));
-    FindClose(find);
-    return true;
 }
 
 // Found as given, and whether it is a folder.
@@ -119,41 +95,30 @@ void CopyFolder(const String& source, const String& target)
         folder = folder.Mid(0, folder.GetLength() - 1);
     if (!DirectoryExists(folder))
         return;
-    String from = WithTrailingSeparator(source);
-    String to = target;
-    if (!to.IsEmpty()) {
-        MakePath(to);
-        to = WithTrailingSeparator(to);
-    }
-    ForEachEntry(from, [&](const WIN32_FIND_DATAA& entry) {
-        if (IsDirectory(entry))
-            CopyFolder(from + entry.cFileName, to + entry.cFileName);
-        else
-            CopyFileA((from + entry.cFileName).CStr(), (to + entry.cFileName).CStr(), FALSE);
-    });
+    if (!target.IsEmpty())
+        MakePath(target);
+    plat::CopyFolderTree(folder.CStr(), target.CStr());
 }
 
 void DeleteFolder(const String& path)
 {
-    if (path.IsEmpty())
-        return;
-    String folder = WithTrailingSeparator(path);
-    bool listed = ForEachEntry(folder, [&](const WIN32_FIND_DATAA& entry) {
-        if (IsDirectory(entry))
-            DeleteFolder(folder + entry.cFileName);
-        else
-            DeleteFileA((folder + entry.cFileName).CStr());
-    });
-    if (listed)
-        RemoveDirectoryA(folder.CStr());
+    if (!path.IsEmpty())
+        plat::DeleteFolderTree(path.CStr());
 }
 
 String GetExePath()
 {
-    char buffer[MAX_PATH];
-    if (GetModuleFileNameA(nullptr, buffer, MAX_PATH) == 0)
-        return String();
-    return WithSlashes(buffer);
+    // An install path may be longer than the system's usual limit.
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        DWORD length = GetModuleFileNameA(nullptr, buffer.data(), size);
+        if (length == 0)
+            return String();
+        if (length < size)
+            return WithSlashes(buffer.data());
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 String GetCurrentDir()

@@ -11,10 +11,15 @@ bool DirectoryExists(const String& path);
 bool RemoveFile(const String& path);
 // Makes every folder along the path; folders that exist already are fine.
 void MakePath(const String& path);
+// The only two walkers of folder trees. The paths given follow the rules above; the entries below
+// them are taken exactly as listed ('\\' and ".." inside a name are part of it) and no link is
+// ever followed.
 // Copies a folder tree, replacing files that exist in the target; nothing when the source is
-// no folder. Symbolic links are never walked.
+// no folder. Links, pipes and devices in the source are not copied, and nothing is written
+// through a link in the target.
 void CopyFolder(const String& source, const String& target);
-// Deletes a folder tree as far as it can; a link inside it is removed as a link.
+// Deletes a folder tree as far as it can; a link, also one given as the path, is removed as a
+// link and what it points to stays.
 void DeleteFolder(const String& path);
 
 String GetExePath();

@@ -1,15 +1,19 @@
 #include "Engine/foundation/SafeFileWriter.h"
 
+#include "Engine/foundation/Log.h"
 #include "Platform/system/WinFiles.h"
 
-SafeFileWriter::SafeFileWriter(const String& path) : path_(path), tempPath_(path + ".new")
+#include <string>
+
+SafeFileWriter::SafeFileWriter(const String& path) : path_(path)
 {
     if (path.IsEmpty())
         return;
-    // A leftover from an interrupted save goes first; exclusive creation then never writes
-    // through a link someone left at that name.
-    DeleteFileA(tempPath_.CStr());
-    file_ = plat::FOpen(tempPath_.CStr(), "wbx");
+    // A file of this writer's own: another writer of the same path, or a leftover of a killed
+    // process, never shares it.
+    std::string created;
+    file_ = plat::CreateNewFileBeside(path.CStr(), created);
+    tempPath_ = String(created.c_str());
 }
 
 SafeFileWriter::~SafeFileWriter()
@@ -28,13 +32,18 @@ bool SafeFileWriter::Commit()
 {
     if (!file_)
         return false;
-    bool ok = !failed_ && plat::SyncFile(file_);
+    // A save keeps the permissions the player gave the file.
+    bool ok = !failed_ && plat::TakePermissions(file_, path_.CStr()) && plat::SyncFile(file_);
     ok = std::fclose(file_) == 0 && ok;
     file_ = nullptr;
-    ok = ok && MoveFileExA(tempPath_.CStr(), path_.CStr(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
+    // Once the rename is done the new bytes are the file, whatever the folder's flush says.
+    if (!ok || !MoveFileExA(tempPath_.CStr(), path_.CStr(), MOVEFILE_REPLACE_EXISTING)) {
         DeleteFileA(tempPath_.CStr());
-    return ok;
+        return false;
+    }
+    if (!plat::SyncFolderOf(path_.CStr()))
+        Log("warning: The folder of '%s' could not be flushed to disk.\n", path_.CStr());
+    return true;
 }
 
 void SafeFileWriter::Abandon()

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a file that holds the player's progress so that a crash or a full disk never leaves
-// it torn: the text goes to a new file beside the old one, and only when every write, the sync
-// and the close succeeded does the new file replace the old one in one rename.
+// it torn: the text goes to a new file of the writer's own beside the old one, and only when
+// every write, the sync and the close succeeded does the new file replace the old one in one
+// rename. The new file takes the old one's permission bits.
 //
 //     SafeFileWriter writer(path);
 //     ... writer.Write(...) or fwrite/fputc on writer.GetFile() ...
@@ -26,9 +27,11 @@ public:
     FILE* GetFile() const { return file_; }
     bool Write(const void* data, size_t size);
 
-    // True only when the whole file is on disk under its own name.
+    // True once the whole file has replaced the old one under its name. A folder that could
+    // not be flushed after the rename is logged as a warning, not a failure.
     bool Commit();
 
+    // The writer's own new file (<path>.new.XXXXXX); empty when none could be made.
     const String& GetTempPath() const { return tempPath_; }
 
 private:

@@ -11,6 +11,44 @@ HANDLE StartThread(ThreadFunction function, void* argument)
     return reinterpret_cast<HANDLE>(thread);
 }
 
+namespace {
+
+struct JoinableStart {
+    ThreadFunction function;
+    void* argument;
+};
+
+unsigned RunJoinable(void* start)
+{
+    JoinableStart call = *static_cast<JoinableStart*>(start);
+    delete static_cast<JoinableStart*>(start);
+    call.function(call.argument);
+    return 0;
+}
+
+}  // namespace
+
+HANDLE StartJoinableThread(ThreadFunction function, void* argument)
+{
+    if (!function)
+        return nullptr;
+    auto* start = new JoinableStart{function, argument};
+    uintptr_t thread = _beginthreadex(nullptr, 0, &RunJoinable, start, 0, nullptr);
+    if (thread == 0) {
+        delete start;
+        return nullptr;
+    }
+    return reinterpret_cast<HANDLE>(thread);
+}
+
+void JoinThread(HANDLE thread)
+{
+    if (!thread)
+        return;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+}
+
 void SetThreadPriorityLevel(int level, HANDLE thread)
 {
     int priority;

@@ -30,32 +30,31 @@ void StopEventDispatcher::Post(StopEvent event)
     queued_.notify_one();
 }
 
-bool StopEventDispatcher::TakeNext(StopEvent* event, bool wait)
+std::optional<StopEvent> StopEventDispatcher::TakeNext(bool wait)
 {
     std::unique_lock guard(queueLock_);
     if (wait)
         queued_.wait(guard, [this] { return quit_ || !queue_.empty(); });
     if (quit_ || queue_.empty())
-        return false;
-    *event = std::move(queue_.front());
+        return std::nullopt;
+    std::optional<StopEvent> event(std::move(queue_.front()));
     queue_.pop_front();
-    return true;
+    return event;
 }
 
+// Each event goes once it has been delivered, outside the queue's lock: its stream may be the
+// last reference, and a stream's end takes the mixer's lock, which the audio thread holds while
+// it posts.
 void StopEventDispatcher::Run()
 {
-    StopEvent event(nullptr, StopReason::StopCalled);
-    while (TakeNext(&event, true)) {
-        Deliver(event);
-        event = StopEvent(nullptr, StopReason::StopCalled); // drop the stream here, not later
-    }
+    while (std::optional<StopEvent> event = TakeNext(true))
+        Deliver(*event);
 }
 
 void StopEventDispatcher::DeliverPending()
 {
-    StopEvent event(nullptr, StopReason::StopCalled);
-    while (TakeNext(&event, false))
-        Deliver(event);
+    while (std::optional<StopEvent> event = TakeNext(false))
+        Deliver(*event);
 }
 
 void StopEventDispatcher::Deliver(const StopEvent& event)

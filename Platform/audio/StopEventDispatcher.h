@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
 
 private:
     void Run();
-    bool TakeNext(StopEvent* event, bool wait);
+    std::optional<StopEvent> TakeNext(bool wait);
     void Deliver(const StopEvent& event);
     bool InsideCallback() const;
 

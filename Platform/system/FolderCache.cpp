@@ -1,9 +1,9 @@
 #include "Platform/system/FolderCache.h"
 
+#include "Platform/system/FileAt.h"
 #include "Platform/system/NameMatch.h"
 
 #include <algorithm>
-#include <dirent.h>
 #include <sys/stat.h>
 
 namespace plat {
@@ -25,28 +25,23 @@ FolderCache& FolderCache::Instance()
     return cache;
 }
 
-bool FolderCache::ReadListing(const std::string& folder, Listing& listing)
+bool FolderCache::ReadListing(int folder, Listing& listing)
 {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
+    std::vector<std::string> names;
+    if (!ListNames(folder, names))
         return false;
     listing.names.clear();
-    while (dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+    for (std::string& name : names)
         listing.names[FoldName(name)].push_back(std::move(name));
-    }
-    closedir(dir);
-    for (auto& [folded, names] : listing.names)
-        std::sort(names.begin(), names.end());
+    for (auto& [folded, candidates] : listing.names)
+        std::sort(candidates.begin(), candidates.end());
     return true;
 }
 
-std::optional<std::string> FolderCache::FindName(const std::string& folder, const std::string& name)
+std::optional<std::string> FolderCache::FindName(int folder, const std::string& name)
 {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    if (fstat(folder, &st) != 0 || !S_ISDIR(st.st_mode))
         return std::nullopt;
     Key key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 
@@ -75,8 +70,19 @@ std::optional<std::string> FolderCache::FindName(const std::string& folder, cons
 void FolderCache::Forget(const std::string& folder)
 {
     struct stat st;
-    if (stat(folder.c_str(), &st) != 0)
-        return;
+    if (stat(folder.c_str(), &st) == 0)
+        Forget(st);
+}
+
+void FolderCache::Forget(int folder)
+{
+    struct stat st;
+    if (fstat(folder, &st) == 0)
+        Forget(st);
+}
+
+void FolderCache::Forget(const struct stat& st)
+{
     std::lock_guard<std::mutex> lock(mutex_);
     listings_.erase(Key{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)});
 }

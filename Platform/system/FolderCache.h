@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,12 +18,14 @@ class FolderCache {
 public:
     static FolderCache& Instance();
 
-    // The on-disk name in `folder` that equals `name` ignoring case: `name`
-    // itself when it is there, else the first candidate in byte order.
-    std::optional<std::string> FindName(const std::string& folder, const std::string& name);
+    // The on-disk name in the open folder that equals `name` ignoring case:
+    // `name` itself when it is there, else the first candidate in byte order.
+    // The descriptor may be an O_PATH one.
+    std::optional<std::string> FindName(int folder, const std::string& name);
 
-    // Drops the listing of `folder`; the next look-up reads it again.
+    // Drops the listing of a folder; the next look-up reads it again.
     void Forget(const std::string& folder);
+    void Forget(int folder);
 
     void Clear();
 
@@ -41,7 +44,8 @@ private:
         std::map<std::string, std::vector<std::string>> names;
     };
 
-    static bool ReadListing(const std::string& folder, Listing& listing);
+    static bool ReadListing(int folder, Listing& listing);
+    void Forget(const struct stat& st);
 
     std::mutex mutex_;
     std::unordered_map<Key, Listing, KeyHash> listings_;

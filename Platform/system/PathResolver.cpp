@@ -1,9 +1,12 @@
 #include "Platform/system/PathResolver.h"
 
+#include "Platform/system/FileAt.h"
 #include "Platform/system/FolderCache.h"
 
+#include <climits>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -14,38 +17,33 @@ bool Exists(const std::string& path)
     return lstat(path.c_str(), &st) == 0;
 }
 
-std::vector<std::string> SplitComponents(const std::string& path)
+void AppendComponent(std::string& out, bool absolute, std::string_view component)
 {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        if (end > start)
-            parts.push_back(path.substr(start, end - start));
-        start = end + 1;
+    if (out.empty() ? absolute : out.back() != '/')
+        out += '/';
+    out += component;
+}
+
+// The folder the walk stands in, held open so that each step looks up one
+// name instead of the whole prefix again.
+class WalkFolder {
+public:
+    explicit WalkFolder(bool absolute) : fd_(open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+
+    bool IsOpen() const { return fd_.IsOpen(); }
+    int Get() const { return fd_.Get(); }
+    bool Has(const std::string& name) const
+    {
+        struct stat st;
+        return fstatat(fd_.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
-    return parts;
-}
+    // Steps into a sub-folder; the walk ends where that is no folder.
+    void Enter(const std::string& name) { fd_.Reset(openat(fd_.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)); }
+    void Leave() { fd_.Reset(); }
 
-void AppendComponent(std::string& out, bool absolute, const std::string& component)
-{
-    if (out.empty())
-        out = absolute ? "/" + component : component;
-    else if (out.back() == '/')
-        out += component;
-    else
-        out += "/" + component;
-}
-
-std::string JoinComponents(const std::vector<std::string>& parts, size_t count, bool absolute)
-{
-    std::string out;
-    for (size_t i = 0; i < count; ++i)
-        AppendComponent(out, absolute, parts[i]);
-    return out;
-}
+private:
+    Descriptor fd_;
+};
 
 } // namespace
 
@@ -61,33 +59,33 @@ std::string ToSlashes(std::string_view path)
 std::string ResolvePath(std::string_view path)
 {
     std::string given = ToSlashes(path);
-    if (given.empty() || Exists(given))
+    // A path the system refuses anyway is not worth a walk.
+    if (given.empty() || given.size() >= PATH_MAX || Exists(given))
         return given;
 
-    bool absolute = given.front() == '/';
-    bool trailing = given.back() == '/';
-    std::vector<std::string> parts = SplitComponents(given);
-
-    // Usually only the last component or two are spelt differently, so the
-    // longest prefix that exists as given is searched from the end.
-    size_t known = parts.empty() ? 0 : parts.size() - 1;
-    while (known > 0 && !Exists(JoinComponents(parts, known, absolute)))
-        --known;
-
-    std::string out = JoinComponents(parts, known, absolute);
-    for (size_t i = known; i < parts.size(); ++i) {
-        std::string component = parts[i];
-        if (component != "." && component != "..") {
-            std::string folder = out.empty() ? (absolute ? "/" : ".") : out;
-            std::optional<std::string> match = FolderCache::Instance().FindName(folder, component);
-            if (!match) {
-                for (; i < parts.size(); ++i)
-                    AppendComponent(out, absolute, parts[i]);
-                break;
-            }
-            component = *match;
+    const bool absolute = given.front() == '/';
+    const bool trailing = given.back() == '/';
+    std::string out;
+    WalkFolder folder(absolute);
+    for (size_t start = 0; start < given.size();) {
+        size_t end = given.find('/', start);
+        if (end == std::string::npos)
+            end = given.size();
+        std::string component = given.substr(start, end - start);
+        start = end + 1;
+        if (component.empty())
+            continue;
+        // From the first component that matches nothing on, the rest stays as given.
+        if (folder.IsOpen() && component != "." && component != ".." && !folder.Has(component)) {
+            std::optional<std::string> match = FolderCache::Instance().FindName(folder.Get(), component);
+            if (match)
+                component = *match;
+            else
+                folder.Leave();
         }
         AppendComponent(out, absolute, component);
+        if (folder.IsOpen() && end < given.size())
+            folder.Enter(component);
     }
     if (trailing && (out.empty() || out.back() != '/'))
         out += '/';

@@ -1,7 +1,9 @@
 #include "Platform/system/WinFiles.h"
 
+#include "Platform/system/FileAt.h"
 #include "Platform/system/PathResolver.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -13,62 +15,12 @@ namespace {
 
 bool LStat(const std::string& path, struct stat& st) { return lstat(path.c_str(), &st) == 0; }
 
-bool SameEntry(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-bool CopyContents(int from, int to)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!WriteAll(to, buffer, static_cast<size_t>(n)))
-            return false;
-    }
-}
-
-// Writes the copy into a new file beside the target; its path on success.
-bool WriteCopyBeside(int source, const struct stat& sourceStat, const std::string& target, std::string& temp)
-{
-    std::string pattern = target + ".~copyXXXXXX";
-    int fd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-    bool ok = CopyContents(source, fd) && fchmod(fd, sourceStat.st_mode & 0777) == 0 &&
-              futimens(fd, times) == 0;
-    ok = close(fd) == 0 && ok;
-    if (!ok) {
-        unlink(pattern.c_str());
-        return false;
-    }
-    temp = pattern;
-    return true;
-}
+std::atomic<bool> gFolderSyncFails{false};
 
 bool SyncFolder(const std::string& folder)
 {
+    if (gFolderSyncFails)
+        return false;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -83,7 +35,7 @@ std::string RenameTarget(const std::string& source, const char* target)
     std::string resolved = plat::ResolvePath(target);
     std::string given = plat::ToSlashes(target);
     struct stat a, b;
-    if (resolved != given && LStat(source, a) && LStat(resolved, b) && SameEntry(a, b)) {
+    if (resolved != given && LStat(source, a) && LStat(resolved, b) && plat::SameEntry(a, b)) {
         return resolved.substr(0, resolved.rfind('/') + 1) + given.substr(given.rfind('/') + 1);
     }
     return resolved;
@@ -110,6 +62,84 @@ std::string PosixMode(const char* mode)
     return out + "e";
 }
 
+// The last component of a path, trailing separators ignored.
+std::string NameIn(const std::string& path)
+{
+    size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos)
+        return std::string();
+    size_t slash = path.rfind('/', end);
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(start, end + 1 - start);
+}
+
+// The C runtime's modes that read.
+bool Reads(const char* mode)
+{
+    return mode[0] == 'r';
+}
+
+// The file mask new files get: the system tells it without changing it.
+mode_t CurrentUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value;
+        while (fgets(line, sizeof line, status))
+            if (sscanf(line, "Umask: %o", &value) == 1)
+                mask = static_cast<mode_t>(value);
+        fclose(status);
+    }
+    return mask;
+}
+
+// A folder gives EISDIR as before; anything else that is no regular file is
+// named in one line.
+FILE* Refuse(const std::string& path, const struct stat& st)
+{
+    if (S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    std::fprintf(stderr, "system: \"%s\" is no regular file: not opened\n", path.c_str());
+    errno = EINVAL;
+    return nullptr;
+}
+
+// A reader waits for nothing: a pipe, device or socket is refused before the
+// open could block or act on it, and again if one took the name meanwhile.
+FILE* OpenToRead(const std::string& resolved, const char* mode)
+{
+    struct stat st;
+    if (stat(resolved.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return Refuse(resolved, st);
+    bool update = std::string_view(mode).find('+') != std::string_view::npos;
+    int fd = open(resolved.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    bool measured = fstat(fd, &st) == 0;
+    if (!measured || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return measured ? Refuse(resolved, st) : nullptr;
+    }
+    FILE* file = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, PosixMode(mode).c_str()) : nullptr;
+    if (!file)
+        close(fd);
+    return file;
+}
+
+// An open folder and the name of an entry in it.
+struct EntryAt {
+    explicit EntryAt(const std::string& path)
+        : folder(open(plat::ParentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), name(NameIn(path))
+    {
+    }
+
+    plat::Descriptor folder;
+    std::string name;
+};
+
 } // namespace
 
 BOOL DeleteFileA(LPCSTR path)
@@ -128,25 +158,12 @@ BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL failIfExists)
 {
     if (!existing || !target)
         return FALSE;
-    std::string from = plat::ResolvePath(existing);
     std::string to = plat::ResolvePath(target);
-    int source = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0)
+    EntryAt from(plat::ResolvePath(existing));
+    EntryAt into(to);
+    if (!from.folder.IsOpen() || !into.folder.IsOpen() || from.name.empty() || into.name.empty() ||
+        !plat::CopyFileAt(from.folder.Get(), from.name, true, into.folder.Get(), into.name, failIfExists != FALSE))
         return FALSE;
-    struct stat sourceStat, targetStat;
-    bool targetExists = LStat(to, targetStat);
-    std::string temp;
-    bool ok = fstat(source, &sourceStat) == 0 && S_ISREG(sourceStat.st_mode) &&
-              !(failIfExists && targetExists) &&
-              !(targetExists && (S_ISDIR(targetStat.st_mode) || SameEntry(sourceStat, targetStat))) &&
-              WriteCopyBeside(source, sourceStat, to, temp);
-    close(source);
-    if (!ok)
-        return FALSE;
-    if (rename(temp.c_str(), to.c_str()) != 0) {
-        unlink(temp.c_str());
-        return FALSE;
-    }
     plat::NoteEntryChanged(to);
     return TRUE;
 }
@@ -160,7 +177,7 @@ BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags)
     struct stat fromStat, toStat;
     if (!LStat(from, fromStat))
         return FALSE;
-    bool replacing = LStat(to, toStat) && !SameEntry(fromStat, toStat);
+    bool replacing = LStat(to, toStat) && !plat::SameEntry(fromStat, toStat);
     if (replacing && (!(flags & MOVEFILE_REPLACE_EXISTING) || S_ISDIR(toStat.st_mode)))
         return FALSE;
     bool moved = (flags & MOVEFILE_REPLACE_EXISTING) ? rename(from.c_str(), to.c_str()) == 0
@@ -210,6 +227,8 @@ FILE* FOpen(const char* path, const char* mode)
         return nullptr;
     }
     std::string resolved = ResolvePath(path);
+    if (Reads(mode))
+        return OpenToRead(resolved, mode);
     struct stat st;
     bool existed = LStat(resolved, st);
     FILE* file = fopen(resolved.c_str(), PosixMode(mode).c_str());
@@ -233,6 +252,45 @@ bool SyncFile(FILE* file)
     bool ok = !ferror(file);
     ok = fflush(file) == 0 && ok;
     return fsync(fileno(file)) == 0 && ok;
+}
+
+FILE* CreateNewFileBeside(const char* path, std::string& created)
+{
+    created.clear();
+    if (!path || !path[0])
+        return nullptr;
+    std::string pattern = ResolvePath(path) + ".new.XXXXXX";
+    int fd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    FILE* file = fdopen(fd, "wb");
+    if (!file) {
+        close(fd);
+        unlink(pattern.c_str());
+        return nullptr;
+    }
+    NoteEntryChanged(pattern);
+    created = pattern;
+    return file;
+}
+
+bool TakePermissions(FILE* file, const char* path)
+{
+    if (!file || !path)
+        return false;
+    struct stat st;
+    mode_t mode = LStat(ResolvePath(path), st) && S_ISREG(st.st_mode) ? st.st_mode & 0777 : 0666 & ~CurrentUmask();
+    return fchmod(fileno(file), mode) == 0;
+}
+
+bool SyncFolderOf(const char* path)
+{
+    return path && SyncFolder(ParentFolder(ResolvePath(path)));
+}
+
+void SetFolderSyncFailure(bool fail)
+{
+    gFolderSyncFails = fail;
 }
 
 } // namespace plat

@@ -7,6 +7,7 @@
 #include "Platform/system/WinTypes.h"
 
 #include <cstdio>
+#include <string>
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 // The rename is on disk when the call returns (the folder is flushed).
@@ -36,11 +37,29 @@ namespace plat {
 
 // fopen with the layer's path rules. The mode is the C runtime's: 't' and the
 // Windows-only flags are dropped, and the file is not inherited by programs
-// the process starts. A folder is never opened (errno EISDIR).
+// the process starts. A folder is never opened (errno EISDIR). To read, only
+// a regular file is opened: a pipe, device or socket is refused at once
+// (errno EINVAL) with one line on stderr, never waited for.
 FILE* FOpen(const char* path, const char* mode);
 
 // Writes the file's buffers to disk: false when any earlier write, the flush
 // or the sync failed.
 bool SyncFile(FILE* file);
+
+// A new file beside `path` that no other writer shares, open for writing:
+// named path + ".new.XXXXXX" and created exclusively, so it never writes
+// through a link. Its name goes to `created`; null when it cannot be made.
+FILE* CreateNewFileBeside(const char* path, std::string& created);
+
+// Gives an open file the permission bits of the regular file at `path`, or
+// those of a new file (0666 less the umask) when there is none.
+bool TakePermissions(FILE* file, const char* path);
+
+// Flushes the folder that holds `path`, so that a rename in it is on disk.
+bool SyncFolderOf(const char* path);
+
+// While on, every folder flush fails: SyncFolderOf and the write-through of
+// MoveFileExA (which then reports FALSE although the entry has moved).
+void SetFolderSyncFailure(bool fail);
 
 } // namespace plat

@@ -34,9 +34,16 @@ std::string SystemCommandLine()
 
 std::string SystemExecutablePath()
 {
-    char buffer[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    // readlink cuts a long path without saying so: a full buffer is read again larger.
+    std::string buffer(PATH_MAX, '\0');
+    for (;;) {
+        ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (n <= 0)
+            return std::string();
+        if (static_cast<size_t>(n) < buffer.size())
+            return buffer.substr(0, static_cast<size_t>(n));
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 } // namespace

@@ -2,17 +2,21 @@
 
 #include "Platform/system/PathResolver.h"
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -26,15 +30,44 @@ bool gRecording = false;
 std::vector<plat::ShellOpenCall> gRecorded;
 std::string gProgram = "xdg-open";
 
+std::atomic<bool> gUserDatabaseFails{false};
+std::atomic<bool> gNoHomeTold{false};
+
+// The user's home folder from the password database; empty when it has none.
+std::string PasswordHome()
+{
+    if (gUserDatabaseFails)
+        return std::string();
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<size_t>(suggested) : 16384);
+    passwd entry;
+    passwd* found = nullptr;
+    int error;
+    while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+           buffer.size() < (1u << 20))
+        buffer.resize(buffer.size() * 2);
+    return error == 0 && found && found->pw_dir && found->pw_dir[0] == '/' ? std::string(found->pw_dir) : std::string();
+}
+
+// HOME counts only as an absolute path: a relative one would move with the working folder.
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return home;
+    std::string fromDatabase = PasswordHome();
+    if (fromDatabase.empty() && !gNoHomeTold.exchange(true))
+        std::fprintf(stderr, "system: no home folder: HOME is not an absolute path and the user database names none\n");
+    return fromDatabase;
+}
+
 std::string AppDataFolder()
 {
     const char* data = std::getenv("XDG_DATA_HOME");
     if (data && data[0] == '/')
         return data;
-    const char* home = std::getenv("HOME");
-    if (home && home[0])
-        return std::string(home) + "/.local/share";
-    return std::string();
+    std::string home = HomeFolder();
+    return home.empty() ? home : home + "/.local/share";
 }
 
 HINSTANCE ShellResult(INT code) { return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(code)); }
@@ -150,6 +183,12 @@ std::vector<ShellOpenCall> TakeRecordedShellOpens()
     std::vector<ShellOpenCall> calls;
     calls.swap(gRecorded);
     return calls;
+}
+
+void SetUserDatabaseFailure(bool fail)
+{
+    gUserDatabaseFails = fail;
+    gNoHomeTold = false;
 }
 
 void SetShellOpenProgram(const char* program)

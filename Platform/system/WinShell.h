@@ -12,8 +12,10 @@ constexpr int CSIDL_FLAG_CREATE = 0x8000;
 constexpr DWORD SHGFP_TYPE_CURRENT = 0;
 
 // For CSIDL_APPDATA: $XDG_DATA_HOME when it is an absolute path, else
-// $HOME/.local/share; E_FAIL when neither is known or the path does not fit
-// MAX_PATH characters, E_INVALIDARG for any other folder.
+// <home>/.local/share, where the home is $HOME when it is an absolute path,
+// else the user's home in the password database. E_FAIL when no home is
+// known (told once on stderr) or the path does not fit MAX_PATH characters,
+// E_INVALIDARG for any other folder.
 HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPSTR path);
 
 // Results of ShellExecuteA up to 32 are failures.
@@ -43,6 +45,10 @@ struct ShellOpenCall {
 // instead of starting anything.
 void RecordShellOpens(bool on);
 std::vector<ShellOpenCall> TakeRecordedShellOpens();
+
+// While on, the password database knows no home for the user, as for a user
+// id without an entry. Each call lets the missing home be told once again.
+void SetUserDatabaseFailure(bool fail);
 
 // The opener program (looked up in PATH); null restores "xdg-open".
 void SetShellOpenProgram(const char* program);

@@ -1,7 +1,8 @@
 #pragma once
-// Threads under the C-runtime and Windows names: starting a detached thread
-// and thread priorities.
+// Threads under the C-runtime and Windows names: starting a detached or a
+// joinable thread, waiting for a joinable one, and thread priorities.
 
+#include "Platform/system/WinTimer.h"
 #include "Platform/system/WinTypes.h"
 
 #include <cstdint>
@@ -10,6 +11,28 @@
 // Returns the thread's handle, or (uintptr_t)-1 when it cannot start. The
 // handle is valid for SetThreadPriority while the thread runs.
 uintptr_t _beginthread(void (*start)(void*), unsigned stackSize, void* argument);
+
+// Starts start(argument) on a new thread that can be waited for (security is
+// ignored; flags must be 0: no suspended start). Returns its handle, or 0 when
+// it cannot start; *threadId, when given, gets a number of the thread. The
+// handle stays valid, also after the thread ends, until CloseHandle.
+uintptr_t _beginthreadex(void* security, unsigned stackSize, unsigned (*start)(void*), void* argument,
+                         unsigned flags, unsigned* threadId);
+
+constexpr DWORD WAIT_OBJECT_0 = 0;
+constexpr DWORD WAIT_TIMEOUT = 258;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+
+// For a handle from _beginthreadex: waits up to `milliseconds` (or INFINITE)
+// until the thread has returned from its function and ended. WAIT_OBJECT_0
+// then, WAIT_TIMEOUT when it still runs, WAIT_FAILED for any other handle or
+// when the thread would wait for itself. Everything the thread did happens
+// before the wait returns.
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+
+// Frees a handle from _beginthreadex; a thread not waited for runs on
+// detached. FALSE for any other handle.
+BOOL CloseHandle(HANDLE object);
 
 // A handle that stands for the calling thread wherever it is used.
 HANDLE GetCurrentThread();
@@ -34,7 +57,8 @@ int GetThreadPriority(HANDLE thread);
 
 namespace plat {
 
-// While on, _beginthread fails as when the system has no threads left.
+// While on, _beginthread and _beginthreadex fail as when the system has no
+// threads left.
 void SetThreadStartFailure(bool fail);
 
 } // namespace plat

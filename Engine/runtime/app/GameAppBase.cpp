@@ -77,8 +77,8 @@ void GameAppBase::Quit()
 
 void GameAppBase::QuitWithCode(int code)
 {
-    quitRequested = true;
     exitCode = code;
+    quitRequested.store(true, std::memory_order_release);
 }
 
 int GameAppBase::Run()
@@ -141,7 +141,7 @@ void GameAppBase::Uninitialize()
 
 void GameAppBase::MainLoop()
 {
-    while (!quitRequested)
+    while (!IsQuitRequested())
         Tick();
 }
 

@@ -12,6 +12,7 @@
 #include "Engine/runtime/app/FileLogWriter.h"
 #include "Platform/system/WinTypes.h"
 
+#include <atomic>
 #include <cstdint>
 
 class AudioInterface;
@@ -134,7 +135,8 @@ public:
     bool IsModeChanging() const { return modeChanging; }
     bool IsMinimized() const { return minimized; }
     bool IsDrawing() const { return drawing; }
-    bool IsQuitRequested() const { return quitRequested; }
+    // Any thread: the loading thread stops early once the main thread asks to quit.
+    bool IsQuitRequested() const { return quitRequested.load(std::memory_order_acquire); }
     bool IsLoadingThrottle() const { return loadingThrottle; }
     void SetLoadingThrottle(bool on) { loadingThrottle = on; }
     uint32_t GetMsSinceStart() const { return msSinceStart; }
@@ -217,7 +219,7 @@ protected:
     int32_t exitCode = 0;
     uint32_t startTime = 0;
     bool drawing = false;
-    bool quitRequested = false;
+    std::atomic<bool> quitRequested{false};
     bool minimized = false;
     bool audioPaused = false;
     bool systemCursorShown = true;

@@ -4,6 +4,7 @@
 
 #include "Engine/runtime/resources/ResourceBase.h"
 
+#include <atomic>
 #include <cstdint>
 
 class AudioResource : public ResourceBase {
@@ -21,14 +22,15 @@ public:
     Sound() = default;
     Sound(int maxInstances, float volume) : maxInstances(maxInstances), volume(volume) {}
 
-    // The most instances that may play at once; 0 is no limit.
-    int GetMaxInstances() const { return maxInstances; }
-    void SetMaxInstances(int value) { maxInstances = value; }
+    // The most instances that may play at once; 0 is no limit. The loading thread may raise it
+    // while the main thread plays the sound: only the value itself is shared.
+    int GetMaxInstances() const { return maxInstances.load(std::memory_order_relaxed); }
+    void SetMaxInstances(int value) { maxInstances.store(value, std::memory_order_relaxed); }
     // 0..1, multiplied into every instance.
     float GetVolume() const { return volume; }
     void SetVolume(float value) { volume = value; }
 
 private:
-    int32_t maxInstances = 0;
+    std::atomic<int32_t> maxInstances{0};
     float volume = 1.0f;
 };

@@ -3,6 +3,7 @@
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Engine/foundation/Printers.h"
 #include "tests/Platform/system/ScratchFolder.h"
+#include "tests/Platform/system/Fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -278,6 +279,19 @@ TEST_F(GameStateDumpFileTest, FailedSaveIsReported)
     dump.WriteInt32(int32_t{1});
     EXPECT_FALSE(dump.SaveToFile(S(scratch_ / "no/such/folder/x.sav")));
     EXPECT_EQ(LogCapture::Taken().size(), 1u);
+}
+
+TEST_F(GameStateDumpFileTest, ASaveThatIsAPipeFailsAtOnce)
+{
+    FifoGuard pipe(scratch_ / "level1.sav");
+    ASSERT_TRUE(pipe.Made());
+    GameStateDump loaded;
+    bool read = true;
+    testing::internal::CaptureStderr();
+    EXPECT_LT(TimeOf([&] { read = loaded.LoadFromFile(S(scratch_ / "level1.sav")); }).count(), 1000);
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(read);
+    EXPECT_NE(told.find("level1.sav"), std::string::npos) << told;
 }
 
 }  // namespace

@@ -1,19 +1,31 @@
 #include "Engine/foundation/SafeFileWriter.h"
+#include "Platform/system/WinFiles.h"
+#include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Platform/system/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <csignal>
-
+#include <filesystem>
+#include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 String S(const std::string& text)
 {
     return String(text.c_str());
+}
+
+// Whether any writer's new file for `name` is left in the folder.
+bool HasNewFiles(const ScratchFolder& scratch, const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Root()))
+        if (entry.path().filename().string().rfind(name + ".new", 0) == 0)
+            return true;
+    return false;
 }
 
 TEST(SafeFileWriterTest, CommitReplacesTheOldFile)
@@ -30,7 +42,7 @@ TEST(SafeFileWriterTest, CommitReplacesTheOldFile)
         EXPECT_FALSE(writer.Commit());
     }
     EXPECT_EQ(scratch.Read("profiles.xml"), "new text");
-    EXPECT_FALSE(scratch.Exists("profiles.xml.new"));
+    EXPECT_FALSE(HasNewFiles(scratch, "profiles.xml"));
 }
 
 TEST(SafeFileWriterTest, WithoutCommitTheOldFileStays)
@@ -42,7 +54,7 @@ TEST(SafeFileWriterTest, WithoutCommitTheOldFileStays)
         writer.Write("half", 4);
     }
     EXPECT_EQ(scratch.Read("profiles.xml"), "old");
-    EXPECT_FALSE(scratch.Exists("profiles.xml.new"));
+    EXPECT_FALSE(HasNewFiles(scratch, "profiles.xml"));
 }
 
 TEST(SafeFileWriterTest, NeverWritesThroughALinkLeftAtTheTemporaryName)
@@ -84,7 +96,7 @@ TEST(SafeFileWriterTest, FullDiskIsReportedAndTheOldFileStays)
     std::signal(SIGXFSZ, savedHandler);
     EXPECT_FALSE(committed);
     EXPECT_EQ(scratch.Read("level1.sav"), "old");
-    EXPECT_FALSE(scratch.Exists("level1.sav.new"));
+    EXPECT_FALSE(HasNewFiles(scratch, "level1.sav"));
 }
 
 TEST(SafeFileWriterTest, FailuresToCreateOrReplace)
@@ -104,7 +116,93 @@ TEST(SafeFileWriterTest, FailuresToCreateOrReplace)
     ASSERT_TRUE(folder.IsOpen());
     folder.Write("x", 1);
     EXPECT_FALSE(folder.Commit());
-    EXPECT_FALSE(scratch.Exists("taken.new"));
+    EXPECT_FALSE(HasNewFiles(scratch, "taken"));
+}
+
+TEST(SafeFileWriterTest, TwoWritersOfOneFileEachCommitTheirOwnBytes)
+{
+    for (bool firstCommitsFirst : {true, false}) {
+        SCOPED_TRACE(firstCommitsFirst);
+        ScratchFolder scratch;
+        scratch.Write("profiles.xml", "old");
+        SafeFileWriter first(S(scratch / "profiles.xml"));
+        SafeFileWriter second(S(scratch / "profiles.xml"));
+        ASSERT_TRUE(first.IsOpen());
+        ASSERT_TRUE(second.IsOpen());
+        EXPECT_NE(first.GetTempPath(), second.GetTempPath());
+        SafeFileWriter& early = firstCommitsFirst ? first : second;
+        SafeFileWriter& late = firstCommitsFirst ? second : first;
+        early.Write("early, whole", 12);
+        late.Write("late, ", 6); // half written when the other commits
+        EXPECT_TRUE(early.Commit());
+        EXPECT_EQ(scratch.Read("profiles.xml"), "early, whole");
+        late.Write("whole", 5);
+        EXPECT_TRUE(late.Commit());
+        EXPECT_EQ(scratch.Read("profiles.xml"), "late, whole");
+        EXPECT_FALSE(HasNewFiles(scratch, "profiles.xml"));
+    }
+}
+
+TEST(SafeFileWriterTest, ALeftoverOfAKilledSaveIsNeverRead)
+{
+    ScratchFolder scratch;
+    scratch.Write("level1.sav", "old");
+    scratch.Write("level1.sav.new", "killed");
+    scratch.Write("level1.sav.new.a1B2c3", "killed too");
+    SafeFileWriter writer(S(scratch / "level1.sav"));
+    ASSERT_TRUE(writer.IsOpen());
+    const std::string temp = writer.GetTempPath().CStr();
+    EXPECT_EQ(temp.substr(0, temp.size() - 6), scratch / "level1.sav.new.");
+    writer.Write("new", 3);
+    EXPECT_TRUE(writer.Commit());
+    EXPECT_EQ(scratch.Read("level1.sav"), "new");
+    EXPECT_EQ(scratch.Read("level1.sav.new"), "killed");
+    EXPECT_EQ(scratch.Read("level1.sav.new.a1B2c3"), "killed too");
+}
+
+TEST(SafeFileWriterTest, AFolderThatCannotBeFlushedIsAWarningOnceTheFileIsReplaced)
+{
+    ScratchFolder scratch;
+    scratch.Write("profiles.xml", "old");
+    LogCapture log;
+    bool committed = false;
+    {
+        SafeFileWriter writer(S(scratch / "profiles.xml"));
+        writer.Write("new", 3);
+        plat::SetFolderSyncFailure(true);
+        committed = writer.Commit();
+        plat::SetFolderSyncFailure(false);
+    }
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(scratch.Read("profiles.xml"), "new");
+    const std::vector<std::string> lines = LogCapture::Taken();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("warning: ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("profiles.xml"), std::string::npos) << lines[0];
+}
+
+TEST(SafeFileWriterTest, ASaveKeepsTheFilesPermissions)
+{
+    ScratchFolder scratch;
+    const mode_t saved = umask(027);
+    struct Case {
+        const char* name;
+        int oldMode; // -1: no old file
+        unsigned expected;
+    } cases[] = {{"private.sav", 0600, 0600}, {"shared.sav", 0664, 0664}, {"fresh.sav", -1, 0640}};
+    for (const Case& c : cases) {
+        if (c.oldMode >= 0) {
+            scratch.Write(c.name, "old");
+            chmod((scratch / c.name).c_str(), static_cast<mode_t>(c.oldMode));
+        }
+        SafeFileWriter writer(S(scratch / c.name));
+        writer.Write("new", 3);
+        EXPECT_TRUE(writer.Commit()) << c.name;
+        struct stat st;
+        ASSERT_EQ(stat((scratch / c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.expected) << c.name;
+    }
+    umask(saved);
 }
 
 }  // namespace

@@ -29,6 +29,31 @@ TEST(ThreadsTest, StartThreadFailureGivesNull)
     EXPECT_EQ(thread, nullptr);
 }
 
+TEST(ThreadsTest, JoinThreadWaitsForTheFunctionToReturn)
+{
+    // Written by the thread without a lock: the join alone makes the values visible.
+    struct Work {
+        int steps = 0;
+    } work;
+    HANDLE thread = StartJoinableThread([](void* argument) {
+        auto* w = static_cast<Work*>(argument);
+        for (int i = 0; i < 5; ++i) {
+            SleepMs(2);
+            ++w->steps;
+        }
+    }, &work);
+    ASSERT_NE(thread, nullptr);
+    JoinThread(thread);
+    EXPECT_EQ(work.steps, 5);
+    JoinThread(nullptr);
+
+    plat::SetThreadStartFailure(true);
+    HANDLE failed = StartJoinableThread([](void*) {}, nullptr);
+    plat::SetThreadStartFailure(false);
+    EXPECT_EQ(failed, nullptr);
+    EXPECT_EQ(StartJoinableThread(nullptr, nullptr), nullptr);
+}
+
 TEST(ThreadsTest, PriorityLevels)
 {
     const struct {

@@ -3,6 +3,7 @@
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Engine/foundation/Printers.h"
 #include "tests/Platform/system/ScratchFolder.h"
+#include "tests/Platform/system/Fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +31,12 @@ std::string Utf8(const WString& text)
 std::string Describe(const XmlReader& reader)
 {
     std::string attributes;
-    for (const XmlAttribute& a : reader.GetAttributes())
-        attributes += " " + Utf8(a.name) + "=" + Utf8(a.value);
+    for (const XmlAttribute& a : reader.GetAttributes()) {
+        attributes += ' ';
+        attributes += Utf8(a.name);
+        attributes += '=';
+        attributes += Utf8(a.value);
+    }
     std::string name = Utf8(reader.GetName());
     std::string value = Utf8(reader.GetValue());
     switch (reader.GetNodeType()) {
@@ -531,6 +536,23 @@ TEST(XmlReaderTest, ALoaderLoopSeesEveryElement)
     }
     EXPECT_EQ(elements, (std::vector<std::string>{"<Level name=a>", "<Level name=b>", "<Goal>"}));
     EXPECT_FALSE(reader.HasError());
+}
+
+TEST(XmlReaderTest, AFileThatIsAPipeFailsAtOnce)
+{
+    ScratchFolder scratch;
+    FifoGuard pipe(scratch / "Levels.xml");
+    ASSERT_TRUE(pipe.Made());
+    LogCapture capture;
+    XmlReader reader(String((scratch / "levels.XML").c_str()));
+    bool read = true;
+    testing::internal::CaptureStderr();
+    EXPECT_LT(TimeOf([&] { read = reader.Read(); }).count(), 1000);
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(read);
+    const std::vector<std::string> lines = LogCapture::Taken();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Failed opening an XML file."), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -261,17 +261,23 @@ TEST_F(OutputStreamTest, ARepeatingStreamStopsOnBrokenDataOrWhenItCannotRewind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failAt);
         int deletions = 0;
-        Ref<FakeSource> source(new FakeSource(100, &deletions));
-        source->failAt = c.failAt;
-        source->canRewind = c.canRewind;
-        Ref<OutputStream> stream = device_->OpenStream(source.Get());
-        stream->SetRepeat(true);
-        stream->Play();
-        const std::vector<int16_t> out = Render(300);
-        EXPECT_EQ(Left(out, c.lastFrame), c.lastFrame);
-        EXPECT_EQ(Left(out, c.lastFrame + 1), 0);
-        EXPECT_EQ(Left(out, 299), 0);
-        EXPECT_FALSE(stream->IsPlaying());
+        {
+            Ref<FakeSource> source(new FakeSource(100, &deletions));
+            source->failAt = c.failAt;
+            source->canRewind = c.canRewind;
+            Ref<OutputStream> stream = device_->OpenStream(source.Get());
+            stream->SetRepeat(true);
+            stream->Play();
+            const std::vector<int16_t> out = Render(300);
+            EXPECT_EQ(Left(out, c.lastFrame), c.lastFrame);
+            EXPECT_EQ(Left(out, c.lastFrame + 1), 0);
+            EXPECT_EQ(Left(out, 299), 0);
+            EXPECT_FALSE(stream->IsPlaying());
+            // The stop event holds the stream, and the stream its source: delivered here, both
+            // go with this pass, while the counter still lives.
+            device_->Update();
+        }
+        EXPECT_EQ(deletions, 1);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/audio/StopEventDispatcher.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 namespace plat::test {
@@ -135,6 +136,60 @@ TEST(StopEventDispatcherTest, EventsLeftAtShutdownAreDroppedWithTheirStreams)
         EXPECT_EQ(stream->GetRefCount(), 2);
     }
     EXPECT_EQ(stream->GetRefCount(), 1);
+    ResetAudioTestHooks();
+}
+
+// A source whose end runs a function: it ends with the last stream over it.
+class ReleasingSource : public FakeSource {
+public:
+    ReleasingSource(int* deletions, std::function<void()> onRelease)
+        : FakeSource(16, deletions), onRelease_(std::move(onRelease))
+    {
+    }
+    ~ReleasingSource() override { onRelease_(); }
+
+private:
+    std::function<void()> onRelease_;
+};
+
+TEST(StopEventDispatcherTest, AnEventsStreamIsReleasedOutsideTheQueueLock)
+{
+    // A stream's end takes the mixer's lock, which the audio thread holds while it posts: were
+    // the queue's lock held meanwhile, the two threads would wait for each other.
+    ResetAudioTestHooks();
+    GetAudioTestHooks().manualOutput = true;
+    Ref<AudioDevice> device = OpenAudioDevice();
+    ASSERT_TRUE(device);
+    StopEventDispatcher dispatcher(false);
+    std::thread poster;
+    std::promise<void> posted;
+    std::future<void> postedDone = posted.get_future();
+    bool postedAtOnce = false;
+    int deletions = 0;
+    {
+        Ref<ReleasingSource> source(new ReleasingSource(&deletions, [&] {
+            poster = std::thread([&] {
+                dispatcher.Post(Ended());
+                posted.set_value();
+            });
+            postedAtOnce = postedDone.wait_for(1s) == std::future_status::ready;
+        }));
+        Ref<OutputStream> stream = device->OpenStream(source.Get());
+        ASSERT_TRUE(stream);
+        dispatcher.Post(StopEvent(stream, StopReason::StreamEnded));
+        dispatcher.Post(Ended());
+    }
+    RecordingCallback callback;
+    dispatcher.Register(&callback);
+    dispatcher.DeliverPending();
+    if (poster.joinable())
+        poster.join();
+    dispatcher.DeliverPending();
+    EXPECT_EQ(deletions, 1);
+    EXPECT_TRUE(postedAtOnce);
+    EXPECT_EQ(callback.Events().size(), 3u);
+    dispatcher.Unregister(&callback);
+    device.Reset();
     ResetAudioTestHooks();
 }
 

@@ -4,6 +4,8 @@
 #include "Platform/system/WinTimer.h"
 #include "ScratchFolder.h"
 
+#include <chrono>
+#include <climits>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -119,6 +121,33 @@ TEST_F(PathResolverTest, SeesFilesThatOtherProgramsMakeInAListedFolder)
     Sleep(50); // past the file system's time-stamp granularity
     dir.Write("Data/Levels/Level02.xml", "made elsewhere");
     EXPECT_EQ(Resolve("data/levels/level02.xml"), dir / "Data/Levels/Level02.xml");
+}
+
+TEST_F(PathResolverTest, AVeryLongMissingNameIsAnsweredAtOnce)
+{
+    std::string deep, many;
+    for (int i = 0; i < 1500; ++i)
+        deep += "Data/";
+    for (int i = 0; i < 50 * 1024; ++i)
+        many += "d/";
+    const std::string cases[] = {
+        dir / std::string(100 * 1024, 'x'),
+        dir / ("data/" + many), // 100 KB of components
+        std::string(PATH_MAX + 1, 'a'),
+        dir / ("data/" + std::string(PATH_MAX + 1 - (dir / "data/").size(), 'b')),
+        (dir / deep).substr(0, PATH_MAX - 1), // just short enough: walked, in one pass
+    };
+    for (const std::string& asked : cases) {
+        std::string found;
+        auto start = std::chrono::steady_clock::now();
+        found = plat::ResolvePath(asked);
+        auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::milliseconds(10)) << asked.size() << " bytes";
+        EXPECT_EQ(found.size(), asked.size());
+    }
+    // Past the limit nothing is looked up, not even the case of an existing prefix.
+    const std::string tooLong = dir / ("data/" + std::string(PATH_MAX, 'c'));
+    EXPECT_EQ(plat::ResolvePath(tooLong), tooLong);
 }
 
 TEST(ParentFolder, IgnoresTrailingSeparators)

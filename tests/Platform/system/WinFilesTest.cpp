@@ -1,8 +1,10 @@
 #include "Platform/system/WinFiles.h"
 
 #include "Platform/system/WinFind.h"
+#include "Fifo.h"
 #include "ScratchFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -27,8 +29,8 @@ protected:
     ScratchFolder dir;
 };
 
-// Walks a tree the way the engine copies and deletes folders: through the
-// listing, descending only into entries with the directory attribute.
+// Walks a tree through the listing alone, descending only into entries with
+// the directory attribute: what any walker built on the listing would see.
 void ForEachEntry(const std::string& folder, const std::function<void(const std::string&, bool)>& visit)
 {
     WIN32_FIND_DATAA data;
@@ -336,6 +338,98 @@ TEST_F(FilesTest, FOpenTakesTheCRuntimeModes)
     EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(plat::FOpen(nullptr, "rb"), nullptr);
     EXPECT_EQ(plat::FOpen((dir / "Text.txt").c_str(), nullptr), nullptr);
+}
+
+TEST_F(FilesTest, FOpenRefusesToReadWhatIsNoRegularFileWithoutWaiting)
+{
+    FifoGuard pipe(dir / "Pipe.xml");
+    ASSERT_TRUE(pipe.Made());
+    const struct {
+        std::string path;
+        const char* mode;
+    } cases[] = {{dir / "pipe.XML", "rb"}, {dir / "Pipe.xml", "r+b"}, {dir / "Pipe.xml", "rt"}, {"/dev/zero", "rb"}};
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        FILE* file = nullptr;
+        errno = 0;
+        EXPECT_LT(TimeOf([&] { file = plat::FOpen(c.path.c_str(), c.mode); }).count(), 1000) << c.path;
+        int error = errno;
+        std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(file, nullptr) << c.path;
+        if (file)
+            fclose(file);
+        EXPECT_EQ(error, EINVAL) << c.path;
+        EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+        EXPECT_NE(told.find("is no regular file"), std::string::npos) << told;
+    }
+    // A link to a regular file still opens.
+    dir.Write("real.txt", "real");
+    dir.Link(dir / "real.txt", "alias.txt");
+    FILE* alias = plat::FOpen((dir / "alias.txt").c_str(), "rb");
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(fgetc(alias), 'r');
+    EXPECT_EQ(fcntl(fileno(alias), F_GETFL) & O_NONBLOCK, 0);
+    fclose(alias);
+}
+
+TEST_F(FilesTest, EveryNewFileBesideIsTheCallersOwn)
+{
+    dir.Write("profiles.xml", "old");
+    std::string first, second;
+    FILE* a = plat::CreateNewFileBeside((dir / "PROFILES.xml").c_str(), first);
+    FILE* b = plat::CreateNewFileBeside((dir / "profiles.xml").c_str(), second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(first, second);
+    for (const std::string& name : {first, second}) {
+        EXPECT_EQ(name.substr(0, name.size() - 6), dir / "profiles.xml.new.") << name;
+        struct stat st;
+        ASSERT_EQ(lstat(name.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+    }
+    fclose(a);
+    fclose(b);
+    std::string none;
+    EXPECT_EQ(plat::CreateNewFileBeside((dir / "no/folder/x").c_str(), none), nullptr);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(FilesTest, PermissionsComeFromTheOldFileOrTheUmask)
+{
+    dir.Write("old.sav", "old");
+    chmod((dir / "old.sav").c_str(), 0640);
+    mode_t saved = umask(027);
+    std::string temp;
+    FILE* replacing = plat::CreateNewFileBeside((dir / "old.sav").c_str(), temp);
+    FILE* fresh = plat::CreateNewFileBeside((dir / "fresh.sav").c_str(), temp);
+    ASSERT_NE(replacing, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    chmod((dir / "old.sav").c_str(), 0604);
+    EXPECT_TRUE(plat::TakePermissions(replacing, (dir / "OLD.sav").c_str()));
+    EXPECT_TRUE(plat::TakePermissions(fresh, (dir / "fresh.sav").c_str()));
+    umask(saved);
+    struct stat st;
+    ASSERT_EQ(fstat(fileno(replacing), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0604u);
+    ASSERT_EQ(fstat(fileno(fresh), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    fclose(replacing);
+    fclose(fresh);
+    EXPECT_FALSE(plat::TakePermissions(nullptr, (dir / "old.sav").c_str()));
+}
+
+TEST_F(FilesTest, AFolderFlushCanBeMadeToFail)
+{
+    dir.Write("new.sav", "new");
+    EXPECT_TRUE(plat::SyncFolderOf((dir / "new.sav").c_str()));
+    plat::SetFolderSyncFailure(true);
+    bool synced = plat::SyncFolderOf((dir / "new.sav").c_str());
+    BOOL moved = MoveFileExA((dir / "new.sav").c_str(), (dir / "moved.sav").c_str(), MOVEFILE_WRITE_THROUGH);
+    plat::SetFolderSyncFailure(false);
+    EXPECT_FALSE(synced);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(dir.Read("moved.sav"), "new"); // the rename itself was done
+    EXPECT_FALSE(plat::SyncFolderOf((dir / "missing/x").c_str()));
 }
 
 } // namespace

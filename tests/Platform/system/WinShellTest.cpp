@@ -3,9 +3,11 @@
 #include "Platform/system/WinTimer.h"
 #include "ScratchFolder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,35 +37,65 @@ private:
     std::optional<std::string> saved_;
 };
 
+// The home the password database gives the user running the tests.
+std::string DatabaseHome()
+{
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
 TEST(AppDataFolder, FollowsTheDesktopDataFolderConvention)
 {
-    std::string tooLong = "/" + std::string(300, 'x');
+    const std::string tooLong = "/" + std::string(300, 'x');
+    const std::string database = DatabaseHome() + "/.local/share";
+    ASSERT_EQ(database.front(), '/');
     struct Case {
         const char* dataHome;
         const char* home;
         HRESULT result;
-        const char* folder;
+        std::string folder;
     } cases[] = {
         {"/x/data", "/home/u", S_OK, "/x/data"},
         {nullptr, "/home/u", S_OK, "/home/u/.local/share"},
         {"relative/data", "/home/u", S_OK, "/home/u/.local/share"},
         {"", "/home/u", S_OK, "/home/u/.local/share"},
-        {"", "", E_FAIL, nullptr},
-        {nullptr, nullptr, E_FAIL, nullptr},
-        {tooLong.c_str(), "/home/u", E_FAIL, nullptr},
+        // Only an absolute HOME counts: saves must not move with the working folder.
+        {nullptr, "saves/elsewhere", S_OK, database},
+        {"", "", S_OK, database},
+        {nullptr, nullptr, S_OK, database},
+        {tooLong.c_str(), "/home/u", E_FAIL, ""},
     };
     for (const Case& c : cases) {
         EnvironmentValue data("XDG_DATA_HOME", c.dataHome);
         EnvironmentValue home("HOME", c.home);
         char path[MAX_PATH] = "untouched";
         EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), c.result)
-            << (c.dataHome ? c.dataHome : "(unset)");
-        if (c.folder) {
-            EXPECT_STREQ(path, c.folder);
+            << (c.home ? c.home : "(unset)");
+        if (c.result == S_OK) {
+            EXPECT_EQ(std::string(path), c.folder);
         }
     }
     char path[MAX_PATH];
     EXPECT_EQ(SHGetFolderPathA(nullptr, 0x001C, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+}
+
+TEST(AppDataFolder, WithoutAnyHomeFailsAndSaysSoOnce)
+{
+    EnvironmentValue data("XDG_DATA_HOME", nullptr);
+    plat::SetUserDatabaseFailure(true);
+    testing::internal::CaptureStderr();
+    for (const char* home : {static_cast<const char*>(nullptr), "relative", ""}) {
+        EnvironmentValue value("HOME", home);
+        for (int call = 0; call < 2; ++call) {
+            char path[MAX_PATH] = "untouched";
+            EXPECT_EQ(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), E_FAIL);
+            EXPECT_STREQ(path, "untouched");
+        }
+    }
+    std::string told = testing::internal::GetCapturedStderr();
+    plat::SetUserDatabaseFailure(false);
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find("no home folder"), std::string::npos) << told;
 }
 
 class ShellOpenTest : public testing::Test {

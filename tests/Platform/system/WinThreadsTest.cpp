@@ -3,6 +3,7 @@
 #include "Platform/system/WinTimer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -144,6 +145,75 @@ TEST(ThreadPriority, RejectsUnknownLevelsAndHandles)
     EXPECT_FALSE(SetThreadPriority(reinterpret_cast<HANDLE>(uintptr_t(12345)), THREAD_PRIORITY_NORMAL));
     EXPECT_EQ(GetThreadPriority(nullptr), THREAD_PRIORITY_ERROR_RETURN);
     EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_NORMAL);
+}
+
+// What a joinable thread and its waiter share; the thread writes `result`
+// without a lock, so only the wait can make it visible.
+struct JoinProbe {
+    std::promise<void> go;
+    std::shared_future<void> started;
+    int result = 0;
+    HANDLE self = nullptr;
+    DWORD selfWait = 0;
+};
+
+TEST(BeginThreadEx, WaitingReturnsOnceTheThreadHasEndedWithAllItWrote)
+{
+    JoinProbe probe;
+    std::shared_future<void> go = probe.go.get_future().share();
+    probe.started = go;
+    unsigned id = 0;
+    uintptr_t handle = _beginthreadex(nullptr, 0, [](void* p) -> unsigned {
+        auto* probe = static_cast<JoinProbe*>(p);
+        probe->started.wait();
+        probe->selfWait = WaitForSingleObject(probe->self, INFINITE);
+        probe->result = 42;
+        return 0;
+    }, &probe, 0, &id);
+    ASSERT_NE(handle, 0u);
+    EXPECT_NE(id, 0u);
+    HANDLE thread = reinterpret_cast<HANDLE>(handle);
+    probe.self = thread;
+    // The handle reaches the thread while it runs, as one from _beginthread does.
+    EXPECT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_BELOW_NORMAL));
+    EXPECT_EQ(WaitForSingleObject(thread, 20), WAIT_TIMEOUT);
+    probe.go.set_value();
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(probe.result, 42);
+    EXPECT_EQ(probe.selfWait, WAIT_FAILED); // it would have waited for ever
+    // An ended thread answers at once, as often as asked, until its handle is closed.
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(thread));
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_FAILED);
+    EXPECT_FALSE(CloseHandle(thread));
+}
+
+TEST(BeginThreadEx, AClosedHandleLeavesTheThreadRunningAndFailuresGiveZero)
+{
+    std::promise<void> ran;
+    std::future<void> done = ran.get_future();
+    uintptr_t handle = _beginthreadex(nullptr, 64 * 1024, [](void* p) -> unsigned {
+        Sleep(20);
+        static_cast<std::promise<void>*>(p)->set_value();
+        return 0;
+    }, &ran, 0, nullptr);
+    ASSERT_NE(handle, 0u);
+    EXPECT_TRUE(CloseHandle(reinterpret_cast<HANDLE>(handle)));
+    EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    auto idle = [](void*) -> unsigned { return 0; };
+    plat::SetThreadStartFailure(true);
+    EXPECT_EQ(_beginthreadex(nullptr, 0, idle, nullptr, 0, nullptr), 0u);
+    plat::SetThreadStartFailure(false);
+    EXPECT_EQ(_beginthreadex(nullptr, 0, nullptr, nullptr, 0, nullptr), 0u);
+    EXPECT_EQ(_beginthreadex(nullptr, 0, idle, nullptr, 4 /* suspended */, nullptr), 0u);
+
+    // Threads from _beginthread and other handles cannot be waited for.
+    uintptr_t detached = _beginthread([](void*) {}, 0, nullptr);
+    ASSERT_NE(detached, static_cast<uintptr_t>(-1));
+    EXPECT_EQ(WaitForSingleObject(reinterpret_cast<HANDLE>(detached), 0), WAIT_FAILED);
+    EXPECT_EQ(WaitForSingleObject(GetCurrentThread(), 0), WAIT_FAILED);
+    EXPECT_FALSE(CloseHandle(nullptr));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "Engine/foundation/Log.h"
 #include "Engine/foundation/OsServices.h"
+#include "Platform/system/WinShell.h"
 #include "Platform/system/WinTimer.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/WinUser.h"
@@ -92,11 +93,16 @@ TEST_F(SystemStartTest, UserDataFolderFallsBackToTheExecutableFolder)
         EXPECT_EQ(std::string(GetUserDataFolder().CStr()), GameFolder().string() + "/");
     }
     {
+        // No home anywhere: neither HOME nor the user database names one.
         const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
         unsetenv("XDG_DATA_HOME");
         unsetenv("HOME");
+        plat::SetUserDatabaseFailure(true);
+        testing::internal::CaptureStderr();
         TestApp app;
         app.Initialize();
+        testing::internal::GetCapturedStderr();
+        plat::SetUserDatabaseFailure(false);
         EXPECT_EQ(std::string(GetUserDataFolder().CStr()), GameFolder().string() + "/") << "no application-data folder";
         if (!home.empty())
             setenv("HOME", home.c_str(), 1);

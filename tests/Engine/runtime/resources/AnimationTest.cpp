@@ -8,6 +8,7 @@
 #include "tests/Engine/runtime/resources/RecordingListener.h"
 #include "tests/Engine/runtime/resources/ZipWriter.h"
 #include "tests/Platform/system/ScratchFolder.h"
+#include "tests/Platform/system/Fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -571,6 +572,19 @@ TEST(AnimationSequenceTest, DurationAndEmptySequences)
     sequence.fps = 0;
     EXPECT_EQ(sequence.GetDuration(), 0.0f);
     EXPECT_EQ(sequence.GetFrameAt(3.0f, false), sequence.frames.GetData());
+}
+
+TEST_F(AnimationTest, AnArchiveThatIsAPipeIsLoggedAndLeftEmptyAtOnce)
+{
+    FifoGuard pipe(Path("Pipe.apk"));
+    ASSERT_TRUE(pipe.Made());
+    Animation* animation = nullptr;
+    testing::internal::CaptureStderr();
+    EXPECT_LT(TimeOf([&] { animation = manager_.GetAnimation("Pipe", ""); }).count(), 1000);
+    testing::internal::GetCapturedStderr();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_TRUE(animation->IsEmpty());
+    EXPECT_EQ(NewLogLines(), std::vector<std::string>{"WARNING: Can not open animation file: '" + Path("Pipe") + ".apk'.\n"});
 }
 
 }  // namespace
