@@ -185,11 +185,6 @@ TEST(MyGameAppProfilesTest, AFolderAnotherProfileNamesStays)
     EXPECT_EQ(scratch.Read("0000000A/level0.sav"), "shared");
 }
 
-// EXPECTED TO FAIL until DeleteFolder removes a link given as its own argument as a link: it
-// still walks into the link and empties the folder it points to. The inverted check below keeps
-// the suite green meanwhile; once DeleteFolder is mended it fails, and the marker goes.
-constexpr bool kDeleteFolderWalksIntoALinkArgument = true;
-
 TEST(MyGameAppProfilesTest, ASavesFolderThatIsALinkGoesAsALink)
 {
     ScratchFolder scratch;
@@ -201,14 +196,9 @@ TEST(MyGameAppProfilesTest, ASavesFolderThatIsALinkGoesAsALink)
     PlayerProfile* anna = AddProfile(app, u"Anna", 0xA);
 
     app.DeleteProfile(anna);
-    const bool linkGone = !scratch.Exists("user/0000000A");
-    const bool outsideKept = scratch.Read("outside/keep.sav") == "not the player's";
-    if (kDeleteFolderWalksIntoALinkArgument) {
-        EXPECT_FALSE(linkGone && outsideKept) << "DeleteFolder is mended: drop the expected-failure marker";
-    } else {
-        EXPECT_TRUE(linkGone);
-        EXPECT_TRUE(outsideKept);
-    }
+    // Only the link goes; the folder it points to keeps what it holds.
+    EXPECT_FALSE(scratch.Exists("user/0000000A"));
+    EXPECT_EQ(scratch.Read("outside/keep.sav"), "not the player's");
 }
 
 TEST(MyGameAppProfilesTest, TheProfileFolderIsMadeWhenMissing)
