@@ -18,12 +18,28 @@
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/Balance.h"
+#include "Game/app/CheatKeys.h"
 #include "Game/app/DataPaths.h"
 #include "Game/app/Formatting.h"
 #include "Game/app/LevelsDescription.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/app/SideBorderPainter.h"
 #include "Game/app/UiTextTable.h"
+#include "Game/app/WebAddress.h"
+#include "Game/effects/decor/DecorDefinition.h"
+#include "Game/effects/decor/DistortionPreset.h"
+#include "Game/hiddenobjects/HiddenObjectCatalog.h"
+#include "Game/hiddenobjects/HiddenObjectScreen.h"
+#include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/cutscenes/ComicsScreen.h"
+#include "Game/ui/cutscenes/VideoPlayerScreen.h"
+#include "Game/ui/frontend/LoadingScreen.h"
+#include "Game/ui/frontend/MainMenuScreen.h"
+#include "Game/ui/frontend/SplashScreen.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Platform/system/WinTimer.h"
+
+#include <exception>
 
 MyGameApp* MyGameApp::Instance = nullptr;
 
@@ -32,11 +48,20 @@ namespace {
 constexpr int kVirtualWidth = 1024;
 constexpr int kVirtualHeight = 768;
 constexpr int kIconId = 101;
+constexpr int kLoadingPanelTextIndex = 29;
 
 // The nearest integer, halves away from zero.
 int Nearest(float x)
 {
     return static_cast<int>(Round(x));
+}
+
+const Color32 kWhite = Color32::White(255);
+const Color32 kBlack = Color32::Black(255);
+
+void DrawProgressFrame(Canvas& canvas, float x, float y)
+{
+    canvas.DrawImageRectColored(ImgLoadingProgressBar, Rect(0, 0, 512, 92), Rect(x, y, 512, 92), kWhite);
 }
 
 } // namespace
@@ -53,7 +78,12 @@ MyGameApp::MyGameApp()
     iconId = kIconId;
 }
 
-MyGameApp::~MyGameApp() = default;
+MyGameApp::~MyGameApp()
+{
+    // A run that ended in a top-level handler never reached Uninitialize: the loader may still
+    // be at work on members that are about to go.
+    JoinLoader();
+}
 
 void MyGameApp::ReadVersionSettings()
 {
@@ -69,6 +99,9 @@ void MyGameApp::ReadVersionSettings()
         widgetManager->SetTouchMode(shell.touchScreenDevice);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
 void MyGameApp::Initialize()
 {
     try {
@@ -79,6 +112,8 @@ void MyGameApp::Initialize()
         SetCursor(1);
         LevelsDescription::Load(GetLevelListPath(arguments));
         LevelsDescription::SetDefaultName();
+        splashScreen = new SplashScreen();
+        widgetManager->AddChild(splashScreen);
         StartResourceLoading();
         userDataFolder = GetUserDataFolder();
         LoadPlayerProfiles();
@@ -98,10 +133,11 @@ void MyGameApp::StartResourceLoading()
 {
     SetLoadingThrottle(true);
     SetThreadPriorityLevel(1);
+    SetCatalogMemoryEfficient(productSettings.memoryEfficientLoading);
     if (productSettings.loadOnMainThread)
-        LoadResources();
+        RunLoaderGuarded();
     else
-        loaderStarted = StartLoaderThread();
+        StartLoaderThread();
 }
 
 void MyGameApp::LoadResources()
@@ -110,8 +146,13 @@ void MyGameApp::LoadResources()
     LocalizedText::Load("Data/Local/Text.csv", language);
     UiTextTable::Load();
     const String balancePath = GetBalancePath(arguments);
+    LoadHiddenObjectCatalog("Data/HiddenObjects/Objects.xml");
     Balance::Load(balancePath);
+    LoadDecorDefinitions("Data/Props.xml");
+    LoadDistortionPresets("Data/DistortionPresets.xml");
+    LoadCommonResources(resourceManager);
     DrawLoadingPanel();
+    LoadLoadingScreen();
     LoadMainMenuResources();
     if (!productSettings.memoryEfficientLoading) {
         LoadGlobalMapResources();
@@ -121,6 +162,70 @@ void MyGameApp::LoadResources()
     loadingDone.store(true, std::memory_order_release);
 }
 
+void MyGameApp::RunLoader(void* app)
+{
+    static_cast<MyGameApp*>(app)->RunLoaderGuarded();
+}
+
+void MyGameApp::StartLoaderThread()
+{
+    loaderThread = StartJoinableThread(&MyGameApp::RunLoader, this);
+    if (!loaderThread)
+        throw Exception("The resource loading thread could not be started.");
+}
+
+void MyGameApp::JoinLoader()
+{
+    if (!loaderThread)
+        return;
+    // Every resource the loader still asks for comes back null once the quit is requested, so
+    // a close during loading ends quickly.
+    if (!IsLoadingDone() && !IsQuitRequested())
+        QuitWithCode(GetExitCode());
+    JoinThread(loaderThread);
+    loaderThread = nullptr;
+}
+
+void MyGameApp::RunLoaderGuarded()
+{
+    // Whatever the loader meets ends loading, never the process: the main thread rethrows it.
+    try {
+        try {
+            LoadResources();
+        } catch (Exception&) {
+            throw;
+        } catch (std::exception& e) {
+            throw Exception(e.what());
+        } catch (...) {
+            throw Exception("Unknown error.");
+        }
+    } catch (Exception& e) {
+        e.AddTrace("MyGameApp::LoadResources");
+        e.Log();
+        loaderError = std::current_exception();
+        loadingFailed.store(true, std::memory_order_release);
+        loadingDone.store(true, std::memory_order_release);
+    }
+}
+
+void MyGameApp::CreateScreens()
+{
+    LoadNumberFormatTexts();
+    mainMenuScreen = new MainMenuScreen();
+    globalMapScreen = new GlobalMapScreen();
+    if (widgetManager->IsTouchMode())
+        comicsScreen = new ComicsScreen();
+    if (!comicsScreen)
+        videoPlayerScreen = new VideoPlayerScreen();
+    if (productSettings.cheatsEnabled)
+        cheatKeys = new CheatKeys();
+    if (splashScreen)
+        splashScreen->SetMenuReady();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
 void MyGameApp::Update(float dt)
 {
     try {
@@ -129,6 +234,10 @@ void MyGameApp::Update(float dt)
             loadingDoneHandled = true;
             SetThreadPriorityLevel(0);
             SetLoadingThrottle(false);
+            if (loaderError)
+                std::rethrow_exception(loaderError);
+            if (loadingScreen && loadingScreen->GetParent())
+                loadingScreen->OnLoadingFinished();
         }
         if (IsMainMenuLoaded() && !screensCreated) {
             screensCreated = true;
@@ -149,11 +258,6 @@ void MyGameApp::Update(float dt)
     ZV_CATCH_TRACE("MyGameApp::Update")
 }
 
-void MyGameApp::CreateScreens()
-{
-    LoadNumberFormatTexts();
-}
-
 void MyGameApp::Draw()
 {
     if (!graphics || IsMinimized() || IsModeChanging())
@@ -161,51 +265,169 @@ void MyGameApp::Draw()
     try {
         drawing = true;
         graphics->BeginFrame();
+        graphics->Clear(kBlack);  // what no screen covers shows black, never an older frame
         if (pendingLevelStart)
             DrawLevelLoadingProgress();
         else if (widgetManager)
             widgetManager->DrawAll();
         DrawDebugOverlay();
-        if (viewport.x > 0 || viewport.y > 0) {
-            const int left = Nearest(scale.x * static_cast<float>(viewport.x));
-            const int right = Nearest(scale.x * static_cast<float>(clientRect.width)) - left - virtualWidth;
-            const int top = Nearest(scale.y * static_cast<float>(viewport.y));
-            const int bottom = Nearest(scale.y * static_cast<float>(clientRect.height)) - top - virtualHeight;
-            Canvas canvas(this);
-            DrawLetterbox(canvas, IntRect(0, 0, left, virtualHeight), IntRect(virtualWidth + left, 0, right, virtualHeight),
-                          IntRect(0, 0, virtualWidth, top), IntRect(0, virtualHeight + top, virtualWidth, bottom));
-            canvas.Finish();
-        }
+        if (viewport.x > 0 || viewport.y > 0)
+            DrawBorders();
         graphics->EndFrame();
         drawing = false;
     }
     ZV_CATCH_TRACE("MyGameApp::Draw")
 }
 
+void MyGameApp::DrawBorders()
+{
+    const int left = Nearest(scale.x * static_cast<float>(viewport.x));
+    const int right = Nearest(scale.x * static_cast<float>(clientRect.width)) - left - virtualWidth;
+    const int top = Nearest(scale.y * static_cast<float>(viewport.y));
+    const int bottom = Nearest(scale.y * static_cast<float>(clientRect.height)) - top - virtualHeight;
+    Canvas canvas(this);
+    DrawLetterbox(canvas, IntRect(0, 0, left, virtualHeight), IntRect(virtualWidth + left, 0, right, virtualHeight),
+                  IntRect(0, 0, virtualWidth, top), IntRect(0, virtualHeight + top, virtualWidth, bottom));
+    canvas.Finish();
+}
+
 void MyGameApp::DrawLetterbox(Canvas& canvas, const IntRect& left, const IntRect& right, const IntRect& top,
                               const IntRect& bottom)
 {
-    const auto fill = [&canvas](const IntRect& r) {
-        canvas.DrawImageRectColored(nullptr, Rect(), Rect(r), Color32::Black(255));
-    };
-    if (left.width > 0)
-        fill(left);
-    if (right.width > 0)
-        fill(right);
-    if (top.height > 0)
-        fill(top);
-    if (bottom.height > 0)
-        fill(bottom);
+    if (!ResWidescreen.leftFiller)
+        LoadWidescreen();
+    Bitmap* leftFiller = ResWidescreen.leftFiller;
+    Bitmap* rightFiller = ResWidescreen.rightFiller;
+    if (left.width <= 0 || right.width <= 0 || !leftFiller || !rightFiller) {
+        GameAppBase::DrawLetterbox(canvas, left, right, top, bottom);
+        return;
+    }
+    // The fillers stand against the game area; painters darken them; black covers what is left.
+    const int lw = leftFiller->GetWidth();
+    const int rw = rightFiller->GetWidth();
+    canvas.DrawImage(leftFiller, static_cast<float>(left.x + left.width - lw), static_cast<float>(left.y));
+    canvas.DrawImage(rightFiller, static_cast<float>(right.x), static_cast<float>(right.y));
+    const IntRect lf(left.x + left.width - lw, left.y, lw, left.height);
+    const IntRect rf(right.x, right.y, rw, right.height);
+    const Array<SideBorderPainter*> painters = sideBorderPainters;
+    for (int i = 0; i < painters.GetCount(); ++i)
+        painters[i]->DrawSideBorders(canvas, lf, rf);
+    IntRect leftRest(left.x, left.y, 0, left.height);
+    IntRect rightRest(right.x + rw, right.y, 0, right.height);
+    if (left.width - lw > 0 && right.width - rw > 0) {
+        leftRest.width = left.width - lw;
+        rightRest.width = right.width - rw;
+    }
+    GameAppBase::DrawLetterbox(canvas, leftRest, rightRest, top, bottom);
 }
 
-void MyGameApp::DrawLoadingPanel() {}
+void MyGameApp::DrawLoadingPanel()
+{
+    if (!productSettings.loadOnMainThread || !graphics || !displayModeSet || IsMinimized() || IsModeChanging() ||
+        IsDrawing())
+        return;
+    graphics->BeginFrame();
+    graphics->Clear(kBlack);
+    {
+        Canvas canvas(this);
+        const int x = (virtualWidth - 512) / 2;
+        const int y = (virtualHeight - 92) / 2;
+        DrawProgressFrame(canvas, static_cast<float>(x), static_cast<float>(y));
+        if (FontTrebuchetMSBold10) {
+            const WString& text = UiTextTable::Get(kLoadingPanelTextIndex);
+            const int width = FontTrebuchetMSBold10->MeasureText(text);
+            FontTrebuchetMSBold10->DrawText(&canvas, static_cast<float>(x + (512 - width) / 2),
+                                            static_cast<float>(y + 36), text, kWhite);
+        }
+        canvas.Finish();
+    }
+    graphics->EndFrame();
+    graphics->Present();
+}
 
-void MyGameApp::DrawLevelLoadingProgress() {}
+float MyGameApp::GetLevelLoadingProgress() const
+{
+    const float done = static_cast<float>(resourceManager->GetCreatedCount()) - static_cast<float>(pendingResourceBase);
+    const float total = static_cast<float>(productSettings.numTotalResources) - static_cast<float>(pendingResourceBase);
+    if (total <= 0)
+        return 0;
+    return ClampFloat(done / total, 0.0f, 1.0f);
+}
 
-void MyGameApp::DrawDebugOverlay() {}
+void MyGameApp::DrawLevelLoadingProgress()
+{
+    Bitmap* bar = ImgLoadingProgressBar;
+    if (!bar)
+        return;
+    if (!progressCanvas)
+        progressCanvas = new Canvas(this);
+    Canvas& canvas = *progressCanvas;
+    canvas.ResetTransform();
+    canvas.ResetClipRect();
+    if (viewport.x > 0 || viewport.y > 0)
+        canvas.Translate(static_cast<float>(Nearest(static_cast<float>(viewport.x) * scale.x)),
+                         static_cast<float>(Nearest(static_cast<float>(viewport.y) * scale.y)));
+    if (ResLoadingScreen.loadingLogo)
+        canvas.DrawImage(ResLoadingScreen.loadingLogo, 0, 0);
+    const float p = GetLevelLoadingProgress();
+    const float y = 620;
+    DrawLoadingProgressBar(canvas, bar, p, y);
+    if (Font* font = FontTrebuchetMSBold10) {
+        if (LoadingProgressTextX < 0)
+            UpdateLoadingProgressTextX(font);
+        font->DrawText(&canvas, static_cast<float>(LoadingProgressTextX), y + 36, LoadingProgressText(p), kWhite);
+        if (productSettings.cheatsEnabled)
+            font->DrawText(&canvas, 475, 15, FormatWString(u"Time: %0.1f", pendingWait), kWhite);
+    }
+    canvas.Finish();
+}
+
+void MyGameApp::DrawDebugOverlay()
+{
+    Font* font = FontTrebuchetMSBold10;
+    if (!debugFlags.debugOverlay || !font)
+        return;
+    Canvas canvas(this);
+    float y = 92;
+    const auto line = [&](const WString& text) {
+        font->DrawText(&canvas, 36, y, text, kWhite);
+        y += 20;
+    };
+    line(FormatWString(u"FPS: %0.1f", GetFps()));
+    line(FormatWString(u"Level name: %hs", GetCurrentLevelDescription().name.CStr()));
+    line(FormatWString(u"Sound volume: %i", GetSoundVolume()));
+    line(FormatWString(u"Music volume: %i", GetMusicVolume()));
+    canvas.Finish();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation, close and shutdown
+
+void MyGameApp::OnDeactivate() {}
+
+void MyGameApp::OnActivate() {}
 
 void MyGameApp::Quit()
 {
+    if (!IsMainMenuLoaded() || !screensCreated) {
+        QuitWithCode(0);
+        return;
+    }
+    if (productSettings.showDemoTrailerOnExit) {
+        Widget* trailer = comicsScreen ? static_cast<Widget*>(comicsScreen) : static_cast<Widget*>(videoPlayerScreen);
+        if (trailer && trailer->GetParent()) {
+            QuitWithCode(0);
+            return;
+        }
+        widgetManager->RemoveAllChildren(false, true);
+        if (comicsScreen)
+            comicsScreen->Play();
+        else if (videoPlayerScreen)
+            videoPlayerScreen->BuildTimeline(TrailerScene);
+        else
+            QuitWithCode(0);
+        return;
+    }
     QuitWithCode(0);
 }
 
@@ -213,40 +435,44 @@ void MyGameApp::Uninitialize()
 {
     try {
         JoinLoader();
+        if (messageBox) {
+            if (messageBox->GetParent())
+                messageBox->GetParent()->RemoveChild(messageBox);
+            delete messageBox;
+            messageBox = nullptr;
+        }
         SavePlayerProfiles();
         if (widgetManager)
             widgetManager->RemoveAllChildren(false, false);
-        delete progressCanvas;
-        progressCanvas = nullptr;
+        DeleteScreens();
+        // The manager goes with the shell: the catalogue must not keep its handles.
+        ResetResourceCatalog();
         GameAppBase::Uninitialize();
         initialized = false;
         Instance = nullptr;
+        if (!productSettings.shellCommandOnExit.IsEmpty())
+            OpenWebAddress(productSettings.shellCommandOnExit, "shellCommandOnExit");
+        if (productSettings.submitStats[1])
+            WriteStatsReport();
     }
     ZV_CATCH_TRACE("MyGameApp::Uninitialize")
 }
 
-void MyGameApp::OnDeactivate() {}
-
-void MyGameApp::OnActivate() {}
-
-void MyGameApp::OnClick(int /*id*/) {}
-
-namespace {
-
-void RunLoader(void* app)
+template <class T>
+static void DeleteAndClear(T*& pointer)
 {
-    static_cast<MyGameApp*>(app)->LoadResources();
+    delete pointer;
+    pointer = nullptr;
 }
 
-} // namespace
-
-bool MyGameApp::StartLoaderThread()
+void MyGameApp::DeleteScreens()
 {
-    return StartThread(&RunLoader, this) != nullptr;
-}
-
-void MyGameApp::JoinLoader()
-{
-    while (loaderStarted && !IsLoadingDone())
-        Sleep(100);
+    DeleteAndClear(splashScreen);
+    DeleteAndClear(loadingScreen);
+    DeleteAndClear(mainMenuScreen);
+    DeleteAndClear(globalMapScreen);
+    DeleteAndClear(cheatKeys);
+    DeleteAndClear(progressCanvas);
+    DeleteAndClear(videoPlayerScreen);
+    DeleteAndClear(comicsScreen);
 }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 
 class Canvas;
 class CheatKeys;
@@ -215,11 +216,19 @@ public:
     float pendingWait = 0;
 
 private:
-    bool StartLoaderThread();
-    // Nothing below the loader may go while it still runs.
+    // The loader's thread entry; whatever the loader throws is kept for the main thread.
+    static void RunLoader(void* app);
+    void RunLoaderGuarded();
+    void StartLoaderThread();
+    // Nothing the loader uses may go while it still runs.
     void JoinLoader();
+    void DrawBorders();
+    // The level-loading bar's fill: none while there is nothing to count towards.
+    float GetLevelLoadingProgress() const;
+    void DeleteScreens();
 
-    bool loaderStarted = false;
+    HANDLE loaderThread = nullptr;
+    std::exception_ptr loaderError;
 
     // Player profiles: the application deletes its list when it goes, and a damaged profiles
     // file is copied aside once before this run first writes over it.

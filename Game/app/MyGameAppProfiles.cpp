@@ -8,6 +8,7 @@
 #include "Engine/foundation/OsServices.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ProfilesFile.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
 
 MyGameApp::ProfileListOwner::~ProfileListOwner()
 {
@@ -39,7 +40,8 @@ PlayerProfile* MyGameApp::FindOrAddProfile(const WString& name, bool* added)
     profiles.Add(profile);
     if (added)
         *added = true;
-    // The global map forgets its selection here: globalMapScreen->ForgetProgress().
+    if (globalMapScreen)
+        globalMapScreen->ForgetProgress();
     return profile;
 }
 
@@ -52,7 +54,7 @@ void MyGameApp::SetCurrentProfile(PlayerProfile* profile)
         if (!initialized || IsWindowed() != profile->isWindowed)
             SetWindowed(profile->isWindowed);
     }
-    // The global map's HUD panel loses its selection here (-1, -1) when the screen has one.
+    // The global map's HUD panel, once the map has one, loses its selection here (-1, -1).
 }
 
 void MyGameApp::DeleteProfile(PlayerProfile* profile)

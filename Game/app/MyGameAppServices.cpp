@@ -13,8 +13,10 @@
 #include "Platform/system/WinTimer.h"
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Engine/runtime/graphics/GraphicsInterface.h"
+#include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/SideBorderPainter.h"
+#include "Game/ui/controls/MessageDialog.h"
 #include "Platform/window/WinUser.h"
 
 #include <cmath>
@@ -29,6 +31,7 @@ const char* const kCursorFiles[] = {
 };
 constexpr int kCursorCount = 6;
 HCURSOR cursors[kCursorCount] = {};
+constexpr int kMessageBoxOk = 1;
 bool cursorsLoaded = false;
 
 void LoadCursors()
@@ -149,7 +152,21 @@ void MyGameApp::PurgeDeviceMemory()
 
 void MyGameApp::ShowMessageBox(const WString& text, bool errorIcon, int /*ignored*/)
 {
-    ::ShowMessageBox(text, WidenString(productName), errorIcon);
+    if (!widgetManager) {
+        ::ShowMessageBox(text, WidenString(productName), errorIcon);
+        return;
+    }
+    if (!messageBox)
+        messageBox = new MessageDialog(this, kMessageBoxOk);
+    messageBox->SetText(text);
+    messageBox->Show();
+    widgetManager->BringToFront(messageBox);
+}
+
+void MyGameApp::OnClick(int id)
+{
+    if (id == kMessageBoxOk && messageBox)
+        messageBox->Hide();
 }
 
 void MyGameApp::LoadMainMenuResources()

@@ -1,0 +1,168 @@
+#include "tests/integration/GameRun.h"
+
+#include "tests/integration/SampleDataSupport.h"
+
+#include "Platform/system/WinProcess.h"
+#include "Platform/window/HeadlessWindow.h"
+#include "Platform/window/WindowConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace gamerun {
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+} // namespace
+
+GameFolder::GameFolder(const fs::path& folder, const Edit& editVersion)
+    : root(folder)
+{
+    fs::remove_all(root);
+    const fs::path data = root / "Data";
+    fs::create_directories(data);
+    const fs::path source = sampledata::DataDir();
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+        if (entry.path().filename() != "Version.xml")
+            fs::create_directory_symlink(entry.path(), data / entry.path().filename());
+    }
+    std::string version = ReadFile(source / "Version.xml");
+    if (editVersion)
+        version = editVersion(version);
+    WriteFile(data / "Version.xml", version);
+    fs::create_directories(Home());
+    setenv("XDG_DATA_HOME", Home().c_str(), 1);
+    const std::string exe = (root / "stonevillage").string();
+    plat::SetExecutablePath(exe.c_str());
+}
+
+GameFolder::~GameFolder()
+{
+    plat::SetExecutablePath(nullptr);
+    unsetenv("XDG_DATA_HOME");
+}
+
+fs::path GameFolder::UserFolder(const std::string& product) const
+{
+    return Home() / "ZorvatGames" / product;
+}
+
+std::string GameFolder::ReadLog(const std::string& product) const
+{
+    return ReadFile(UserFolder(product) / "stonevillage.log.txt");
+}
+
+std::string SetVersionAttribute(std::string xml, const std::string& element, const std::string& name,
+                                const std::string& value)
+{
+    const size_t rootStart = xml.find("<" + element + " ");
+    EXPECT_NE(rootStart, std::string::npos) << "Version.xml has no " << element << " element";
+    if (rootStart == std::string::npos)
+        return xml;
+    const size_t rootEnd = xml.find('>', rootStart);
+    const std::string key = " " + name + "=\"";
+    const size_t at = xml.find(key, rootStart);
+    if (at != std::string::npos && at < rootEnd) {
+        const size_t valueStart = at + key.size();
+        const size_t valueEnd = xml.find('"', valueStart);
+        return xml.replace(valueStart, valueEnd - valueStart, value);
+    }
+    const size_t insertAt = xml[rootEnd - 1] == '/' ? rootEnd - 1 : rootEnd;
+    return xml.insert(insertAt, key + value + "\"");
+}
+
+void ScriptedGame::Update(float dt)
+{
+    ++frame;
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
+    if (spent.count() > secondsLimit) {
+        ADD_FAILURE() << "the run did not end within " << secondsLimit << " s (" << frame << " frames)";
+        QuitWithCode(99);
+    } else if (!later.empty()) {
+        later.front()();
+        later.pop_front();
+    } else if (script) {
+        script(*this);
+    }
+    MyGameApp::Update(dt);
+}
+
+void ScriptedGame::MoveMouse(int x, int y)
+{
+    const IntRect& view = GetViewport();
+    const Vector2& s = GetScale();
+    const int cx = view.x + static_cast<int>(static_cast<float>(x) / s.x + 0.5f);
+    const int cy = view.y + static_cast<int>(static_cast<float>(y) / s.y + 0.5f);
+    plat::headless::MoveMouse(GetWindowHandle(), cx, cy);
+}
+
+void ScriptedGame::Click(int x, int y)
+{
+    MoveMouse(x, y);
+    later.push_back([this] { plat::headless::PressButton(GetWindowHandle(), 1); });
+    later.push_back([this] { plat::headless::ReleaseButton(GetWindowHandle(), 1); });
+}
+
+void ScriptedGame::PressKey(int virtualKey)
+{
+    plat::headless::PressKey(GetWindowHandle(), virtualKey);
+    plat::headless::ReleaseKey(GetWindowHandle(), virtualKey);
+}
+
+void ScriptedGame::Type(const char* utf8)
+{
+    plat::headless::TypeText(GetWindowHandle(), utf8);
+}
+
+void ScriptedGame::Close()
+{
+    plat::headless::ClickCloseBox(GetWindowHandle());
+}
+
+std::vector<std::string> ProblemLines(const std::string& log)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("error: ", 0) == 0 || line.rfind("warning: ", 0) == 0 || line.rfind("WARNING: ", 0) == 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+long NumberInLine(const std::string& log, const std::string& prefix, const std::string& suffix)
+{
+    std::istringstream in(log);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(prefix, 0) != 0 || line.size() < prefix.size() + suffix.size())
+            continue;
+        if (line.compare(line.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string number = line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+            return std::stol(number);
+    }
+    return -1;
+}
+
+} // namespace gamerun
