@@ -5,6 +5,7 @@
 #include "Game/app/ProfilesFile.h"
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Game/app/ProfilesTestSupport.h"
+#include "tests/Platform/system/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -259,28 +260,6 @@ TEST(ProfilesFileTest, AMissingFileIsAFirstStart)
     EXPECT_TRUE(scratch.Exists("new/user/profiles.xml"));
     EXPECT_FALSE(scratch.Exists("new/user/profiles.xml.bak"));
 }
-
-// Files past this size cannot be written while it is set, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST(ProfilesFileTest, ASaveOnAFullDiskLeavesTheOldFile)
 {

@@ -2,6 +2,7 @@
 
 #include "Platform/system/WinFind.h"
 #include "Fifo.h"
+#include "FileSizeLimit.h"
 #include "ScratchFolder.h"
 
 #include <algorithm>
@@ -239,28 +240,6 @@ bool SaveReplacing(const std::string& path, const std::string& content)
     DeleteFileA(temp.c_str());
     return false;
 }
-
-// Files past this size cannot be written while it is set, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-
-private:
-    rlimit saved_;
-    void (*previous_)(int);
-};
 
 TEST_F(FilesTest, ASaveThatFailsLeavesTheOldFileIntact)
 {
