@@ -26,4 +26,6 @@ protected:
     void TickListeners(float dt);
 
     std::list<TickListener*> tickListeners;
+
+    // The cell grid, roads, regions and the path search.
 };
