@@ -27,5 +27,7 @@ protected:
 
     std::list<TickListener*> tickListeners;
 
+    // Level events and triggers; the tools, the selection and dragging.
+
     // The cell grid, roads, regions and the path search.
 };
