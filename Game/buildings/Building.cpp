@@ -1,0 +1,24 @@
+#include "Game/buildings/Building.h"
+
+#include "Game/app/Balance.h"
+#include "Game/buildings/BuildingTypes.h"
+
+Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type)
+{
+    inputGroup = BuildingInputGroup;
+    isWalkable = type == 19 || type == 20;
+    if (IsInvalidBuildingType(type))
+        return;
+    const BuildingSettings& settings = Balance::GetBuildingSettings(type);
+    if (settings.upgrades.IsEmpty())
+        return;
+    const IntSize& size = settings.upgrades[0].squaresOccupied;
+    footprintWidth = size.width != 0 ? size.width : 2;
+    footprintHeight = size.height != 0 ? size.height : 2;
+}
+
+Building::~Building() = default;
+
+void Building::RemoveFromMap(bool /*keepAlive*/) {}
+
+void ComputeServiceQueueSquares(Array<Building*>& /*buildings*/) {}
