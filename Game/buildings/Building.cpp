@@ -6,7 +6,8 @@
 Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type)
 {
     inputGroup = BuildingInputGroup;
-    isWalkable = type == 19 || type == 20;
+    // Wheat fields and their crop let walkers through.
+    isWalkable = type == 19 || type == 20 || type == 21;
     if (IsInvalidBuildingType(type))
         return;
     const BuildingSettings& settings = Balance::GetBuildingSettings(type);
