@@ -50,11 +50,12 @@ Polygon Band(double x0, double y0, double x1, double y1, double width, double ru
     return {x0 + nx, y0 + ny, x1 + nx, y1 + ny, x1 - nx, y1 - ny, x0 - nx, y0 - ny};
 }
 
-// Keeps only what lies on the cell.
+// Keeps only what lies on the cell, and a pixel beyond it, so that neighbouring tiles overlap
+// instead of letting the ground show through their anti-aliased edges.
 void CutToCell(Raster& tile)
 {
     Raster mask(kTileW, kTileH);
-    mask.FillPolygon(kCell, MakeRgba(255, 255, 255));
+    mask.FillPolygon(Grown(kCell, 1.0), MakeRgba(255, 255, 255));
     for (int y = 0; y < kTileH; ++y)
         for (int x = 0; x < kTileW; ++x) {
             Rgba& p = tile.At(x, y);
