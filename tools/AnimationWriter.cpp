@@ -226,7 +226,7 @@ Raster WaterFrame(int size, int frame, int frames)
 }
 
 // A flash frame: a white light with rays, wider and fainter at every frame,
-// for the game to tint.
+// for the game to tint and add to the screen.
 Raster BurstFrame(int size, int frame, int frames)
 {
     Raster r(size, size);
@@ -242,6 +242,7 @@ Raster BurstFrame(int size, int frame, int frames)
     }
     r.FillPolygon(rays, MakeRgba(255, 255, 255, alpha * 3 / 4));
     r.RadialGlow(c, c, radius * 0.35, MakeRgba(255, 255, 255, alpha));
+    r.PremultiplyAlpha();
     return r;
 }
 

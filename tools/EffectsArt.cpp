@@ -11,6 +11,15 @@ const Rgba kWhite = MakeRgba(255, 255, 255);
 
 double Centre(const Raster& r) { return r.Width() / 2.0; }
 
+// The game adds these sprites to the screen with their colour taken whole (the blend ignores
+// alpha), so the light's fall-off has to be in the colour itself.
+template <void (*Paint)(Raster&, const std::string&, LabelPainter&)>
+void Added(Raster& r, const std::string& name, LabelPainter& labels)
+{
+    Paint(r, name, labels);
+    r.PremultiplyAlpha();
+}
+
 // A soft light: a wide faint halo round a brighter core.
 void SoftLight(Raster& r, double halo, double core)
 {
@@ -55,8 +64,8 @@ void LightFireWork(Raster& r, const std::string&, LabelPainter&) { SoftLight(r, 
 void LightCompleted2(Raster& r, const std::string&, LabelPainter&)
 {
     const double c = Centre(r);
-    r.RadialGlow(c, c, c, MakeRgba(255, 255, 255, 200));
-    r.RadialGlow(c, c, c * 0.3, kWhite);
+    r.RadialGlow(c, c, c, MakeRgba(255, 255, 255, 140));
+    r.RadialGlow(c, c, c * 0.3, MakeRgba(255, 255, 255, 220));
 }
 
 // A glint: a soft light crossed by four thin rays.
@@ -141,11 +150,11 @@ void Flowers(Raster& r, const std::string&, LabelPainter&)
 const std::vector<DesignedArt>& EffectsArt()
 {
     static const std::vector<DesignedArt> table = {
-        {"Images/Particles/HumanStarHappy", 64, 64, ImageFormat::PngRgba, HumanStarHappy},
-        {"Images/Particles/LightFireWork", 32, 32, ImageFormat::PngRgba, LightFireWork},
-        {"Images/Particles/LightCompleted2", 64, 64, ImageFormat::PngRgba, LightCompleted2},
-        {"Images/Particles/LightGoalComplete", 64, 64, ImageFormat::PngRgba, LightGoalComplete},
-        {"Images/Particles/EnemyStrike", 32, 32, ImageFormat::PngRgba, EnemyStrike},
+        {"Images/Particles/HumanStarHappy", 64, 64, ImageFormat::PngRgba, Added<HumanStarHappy>},
+        {"Images/Particles/LightFireWork", 32, 32, ImageFormat::PngRgba, Added<LightFireWork>},
+        {"Images/Particles/LightCompleted2", 64, 64, ImageFormat::PngRgba, Added<LightCompleted2>},
+        {"Images/Particles/LightGoalComplete", 64, 64, ImageFormat::PngRgba, Added<LightGoalComplete>},
+        {"Images/Particles/EnemyStrike", 32, 32, ImageFormat::PngRgba, Added<EnemyStrike>},
         {"Images/Particles/ConstructSmoke0", 64, 64, ImageFormat::DdsDxt5, ConstructSmoke},
         {"Images/Particles/ConstructSmoke1", 64, 64, ImageFormat::DdsDxt5, ConstructSmoke},
         {"Images/Particles/ConstructSmoke2", 64, 64, ImageFormat::DdsDxt5, ConstructSmoke},
