@@ -15,7 +15,15 @@
 
 namespace {
 
-enum PresetImage { StarHappy, Happiness2, LightFireWork, LightCompleted2, LightGoalComplete, ConstructSmoke0, EnemyStrike };
+enum PresetImage {
+    StarHappy,
+    Happiness2,
+    LightFireWork,
+    LightCompleted2,
+    LightGoalComplete,
+    ConstructSmoke0,
+    EnemyStrike,
+};
 
 struct Preset {
     int count;
@@ -453,7 +461,8 @@ void ParticleEmitter::MoveParticle(EmitterParticle& particle, int index, float d
     particle.scale = Lerp(particle.startScale, set.endScale, f);
     particle.rotation += static_cast<float>(particle.spin) * particle.rotationSpeed * dt;
     if (set.midAlpha > 0)
-        particle.alpha = f <= set.midAlphaAt ? Lerp(set.startAlpha, set.midAlpha, f) : Lerp(set.midAlpha, set.endAlpha, f);
+        particle.alpha =
+            f <= set.midAlphaAt ? Lerp(set.startAlpha, set.midAlpha, f) : Lerp(set.midAlpha, set.endAlpha, f);
     else
         particle.alpha = Lerp(set.startAlpha, set.endAlpha, f);
     if (twinkle > 0)

@@ -132,7 +132,8 @@ protected:
         ResInGame.lightFireWork = image("Images/Particles/LightFireWork", InGameGroup);
         ResInGame.lightCompleted2 = image("Images/Particles/LightCompleted2", InGameGroup);
         ResLevelEndScreen.flowers = image("Images/Interface/LevelEnd/Flowers", LevelEndScreenGroup);
-        ResInGame.fxLevelCompleteFlash = resources.GetAnimation("Animation/Effects/FX_LevelComplete_Flash", InGameGroup);
+        ResInGame.fxLevelCompleteFlash =
+            resources.GetAnimation("Animation/Effects/FX_LevelComplete_Flash", InGameGroup);
         ASSERT_NE(ResInGame.fxLevelCompleteFlash, nullptr);
         ASSERT_FALSE(ResInGame.fxLevelCompleteFlash->IsEmpty());
     }
