@@ -406,11 +406,9 @@ void ParticleEmitter::Tick(float dt)
 
 void ParticleEmitter::EndBurst()
 {
-    // Counts above 50 stand for "without end": they are held there rather than counted down.
-    if (repeatCount > 50)
+    // A count still above 50 once counted down stands for "without end".
+    if (--repeatCount > 50)
         repeatCount = 100;
-    else
-        --repeatCount;
     if (repeatCount < 0) {
         set.started = false;
         return;

@@ -361,12 +361,12 @@ TEST_F(ParticleEmitterTest, APausedLevelKeepsTickingItsEmitters)
     app.currentLevel = &level;
 }
 
-TEST_F(ParticleEmitterTest, RepeatCountsAboveFiftyNeverEnd)
+TEST_F(ParticleEmitterTest, RepeatCountsAboveFiftyOneNeverEnd)
 {
     struct {
         int count;
         int bursts;  // 0: without end
-    } cases[] = {{0, 1}, {1, 2}, {49, 50}, {50, 51}, {51, 0}, {52, 0}, {100, 0}};
+    } cases[] = {{0, 1}, {1, 2}, {49, 50}, {50, 51}, {51, 52}, {52, 0}, {100, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE("count " + std::to_string(c.count));
         ParticleEmitter& emitter = Emitter(0);
