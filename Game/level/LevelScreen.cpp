@@ -198,7 +198,10 @@ int LevelScreen::SortLayer(int list)
                     r = r->next;
                     continue;
                 }
-                if (Overlaps(p, r)) {
+                // Two rectangles that each reach above-left of the other have no right order:
+                // they keep the one they have, so neither frame by frame nor pass by pass do
+                // they trade places.
+                if (Overlaps(p, r) && !Overlaps(r, p) && r->sortGuards[0] != p) {
                     MoveAfter(p, r);
                     p->sortGuards[0] = r;
                     r->sortGuards[2] = p;

@@ -341,6 +341,7 @@ void LevelScreen::SetUpDayCycle()
 void LevelScreen::ClampDayStage()
 {
     if (stageLengths.IsEmpty()) {
+        dayCycleOn = false;
         stageIndex = 0;
         return;
     }
