@@ -18,6 +18,7 @@
 #include "Game/level/TickListener.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 
 namespace {
@@ -28,51 +29,6 @@ int DepthKey(Widget* widget)
         return 0;
     const auto* entity = static_cast<LevelEntity*>(widget);
     return entity->layer * 2000 + entity->indexInLayer;
-}
-
-// Takes p out and puts it directly after r (r follows p): the members between and r move one
-// index down, p takes r's former index.
-void MoveAfter(LevelEntity* p, LevelEntity* r)
-{
-    const int target = r->indexInLayer;
-    for (LevelEntity* m = p->next; m && m != r->next; m = m->next)
-        --m->indexInLayer;
-    p->previous->next = p->next;
-    p->next->previous = p->previous;
-    p->previous = r;
-    p->next = r->next;
-    if (r->next)
-        r->next->previous = p;
-    r->next = p;
-    p->indexInLayer = target;
-}
-
-// Takes r out and puts it directly before p (r follows p): p and the members between move one
-// index up, r takes p's former index.
-void MoveBefore(LevelEntity* r, LevelEntity* p)
-{
-    const int target = p->indexInLayer;
-    for (LevelEntity* m = p; m && m != r; m = m->next)
-        ++m->indexInLayer;
-    r->previous->next = r->next;
-    if (r->next)
-        r->next->previous = r->previous;
-    r->previous = p->previous;
-    r->next = p;
-    p->previous->next = r;
-    p->previous = r;
-    r->indexInLayer = target;
-}
-
-bool Overlaps(const LevelEntity* p, const LevelEntity* r)
-{
-    return r->placementX < p->placementX + p->placementWidth && r->placementY < p->placementY + p->placementHeight &&
-           (r->placementX < p->placementX || r->placementY < p->placementY);
-}
-
-bool IsFlat(const LevelEntity* e)
-{
-    return e->placementWidth == 0 && e->placementHeight == 0;
 }
 
 }  // namespace
@@ -177,57 +133,128 @@ LevelEntity* LevelScreen::GetLayerHead(int list) const
     return list >= 0 && list < DrawLayerCount ? layerHeads[list] : nullptr;
 }
 
+bool LevelScreen::IsSettledBefore(const LevelEntity* first, const LevelEntity* second) const
+{
+    return sortSettled.count(SortPairKey(first, second)) != 0;
+}
+
+uint64_t LevelScreen::SortPairKey(const LevelEntity* first, const LevelEntity* second)
+{
+    // Unique enough for one sort: both objects live through it.
+    const auto a = reinterpret_cast<uintptr_t>(first), b = reinterpret_cast<uintptr_t>(second);
+    return (static_cast<uint64_t>(a) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(b);
+}
+
 int LevelScreen::SortLayer(int list)
 {
     LevelEntity* head = GetLayerHead(list);
     if (!head)
         return 0;
-    for (LevelEntity* m = head->next; m; m = m->next)
+    // The pass runs over a compact copy of the list, kept in the list's order and written back
+    // at the end: the comparisons of every member with those after it then stay in the cache.
+    std::vector<SortSlot>& slots = sortSlots;
+    slots.clear();
+    for (LevelEntity* m = head->next; m; m = m->next) {
         m->sortGuards[0] = m->sortGuards[1] = m->sortGuards[2] = nullptr;
+        m->indexInLayer = static_cast<int>(slots.size());
+        slots.push_back({m, m->placementX, m->placementY, m->placementWidth, m->placementHeight, m->depthY, m->visible});
+    }
+    sortSettled.clear();
+    const size_t count = slots.size();
+    auto renumber = [&](size_t from, size_t to) {
+        for (size_t i = from; i <= to; ++i)
+            slots[i].entity->indexInLayer = static_cast<int>(i);
+    };
+    // p jumping behind r passes every member up to r: none may be settled after p already.
+    auto mayMoveAfter = [&](size_t p, size_t r) {
+        if (sortSettled.empty())
+            return true;
+        for (size_t m = p + 1; m <= r; ++m) {
+            if (IsSettledBefore(slots[p].entity, slots[m].entity))
+                return false;
+        }
+        return true;
+    };
+    // r jumping in front of p passes p and every member before r: none may be settled before r.
+    auto mayMoveBefore = [&](size_t r, size_t p) {
+        if (sortSettled.empty())
+            return true;
+        for (size_t m = p; m < r; ++m) {
+            if (IsSettledBefore(slots[m].entity, slots[r].entity))
+                return false;
+        }
+        return true;
+    };
     int passes = 0;
     bool moved = true;
     while (moved && passes < MaxSortPasses) {
         moved = false;
         ++passes;
-        for (LevelEntity* p = head->next; p; p = p->next) {
-            if (!p->visible)
+        for (size_t p = 0; p < count; ++p) {
+            if (!slots[p].visible)
                 continue;
-            LevelEntity* r = p->next;
-            while (r) {
-                if (!r->visible) {
-                    r = r->next;
+            size_t r = p + 1;
+            while (r < count) {
+                const SortSlot& sp = slots[p];
+                const SortSlot& sr = slots[r];
+                if (!sr.visible) {
+                    ++r;
                     continue;
                 }
+                LevelEntity* pe = sp.entity;
+                LevelEntity* re = sr.entity;
+                int move = 0;  // 1: p after r, 2: r before p
                 // Two rectangles that each reach above-left of the other have no right order:
-                // they keep the one they have, so neither frame by frame nor pass by pass do
-                // they trade places.
-                if (Overlaps(p, r) && !Overlaps(r, p) && r->sortGuards[0] != p) {
-                    MoveAfter(p, r);
-                    p->sortGuards[0] = r;
-                    r->sortGuards[2] = p;
-                } else if (IsFlat(p) && IsFlat(r) && r->depthY < p->depthY) {
-                    if (!p->sortGuards[2] || p->sortGuards[2]->indexInLayer > r->indexInLayer) {
-                        MoveAfter(p, r);
-                        p->sortGuards[1] = r;
+                // they keep the one they have.
+                if (sp.Overlapped(sr) && !sr.Overlapped(sp) && mayMoveAfter(p, r)) {
+                    move = 1;
+                    pe->sortGuards[0] = re;
+                    re->sortGuards[2] = pe;
+                } else if (sp.IsFlat() && sr.IsFlat() && sr.depth < sp.depth) {
+                    if ((!pe->sortGuards[2] || pe->sortGuards[2]->indexInLayer > re->indexInLayer) &&
+                        mayMoveAfter(p, r)) {
+                        move = 1;
+                        pe->sortGuards[1] = re;
                     } else {
                         const bool guarded =
-                            (r->sortGuards[0] && r->sortGuards[0]->indexInLayer >= p->indexInLayer) ||
-                            (r->sortGuards[1] && r->sortGuards[1]->indexInLayer >= p->indexInLayer);
-                        if (guarded) {
-                            r = r->next;
-                            continue;
-                        }
-                        MoveBefore(r, p);
+                            (re->sortGuards[0] && re->sortGuards[0]->indexInLayer >= pe->indexInLayer) ||
+                            (re->sortGuards[1] && re->sortGuards[1]->indexInLayer >= pe->indexInLayer);
+                        if (!guarded && mayMoveBefore(r, p))
+                            move = 2;
                     }
-                } else {
-                    r = r->next;
+                }
+                if (!move) {
+                    ++r;
                     continue;
                 }
+                // What a move settled is never undone in this sort, so no pair trades places
+                // and a cycle of rules cannot go round for ever.
+                sortSettled.insert(SortPairKey(re, pe));
+                if (move == 1) {
+                    // p takes r's index; the members between and r move one down.
+                    std::rotate(slots.begin() + static_cast<ptrdiff_t>(p), slots.begin() + static_cast<ptrdiff_t>(p) + 1,
+                                slots.begin() + static_cast<ptrdiff_t>(r) + 1);
+                    renumber(p, r);
+                    p = r;
+                } else {
+                    // r takes p's index; p and the members between move one up.
+                    std::rotate(slots.begin() + static_cast<ptrdiff_t>(p), slots.begin() + static_cast<ptrdiff_t>(r),
+                                slots.begin() + static_cast<ptrdiff_t>(r) + 1);
+                    renumber(p, r);
+                    ++p;
+                }
                 moved = true;
-                r = p->next;
+                r = p + 1;
             }
         }
     }
+    LevelEntity* previous = head;
+    for (const SortSlot& slot : slots) {
+        previous->next = slot.entity;
+        slot.entity->previous = previous;
+        previous = slot.entity;
+    }
+    previous->next = nullptr;
     return passes;
 }
 
@@ -357,10 +384,11 @@ bool LevelScreen::CheckDivisor(const char* key, float value)
     return false;
 }
 
-float LevelScreen::GetPlacementDepth(float /*x*/, float y) const
+float LevelScreen::GetPlacementDepth(float x, float y) const
 {
-    // The screen y of the grid point, once the cell grid converts grid to screen points.
-    return y;
+    // The screen y of the grid point, once the cell grid converts grid to screen points; until
+    // then the depth of a plain diagonal grid, which grows with both coordinates.
+    return x + y;
 }
 
 bool LevelScreen::IsDemolishWarning(const LevelEntity* /*entity*/) const

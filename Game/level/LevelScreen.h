@@ -23,6 +23,8 @@
 #include <list>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 class AwardPopup;
 class Bitmap;
@@ -345,7 +347,26 @@ protected:
     // Removes the companion from its parent, when it has one.
     static void Detach(Widget* widget);
 
+    // Whether a move of the running sort put first before second.
+    bool IsSettledBefore(const LevelEntity* first, const LevelEntity* second) const;
+    static uint64_t SortPairKey(const LevelEntity* first, const LevelEntity* second);
+
+    // A member of a draw list as the depth sort compares it.
+    struct SortSlot {
+        LevelEntity* entity;
+        float x, y, width, height, depth;
+        bool visible;
+        bool IsFlat() const { return width == 0 && height == 0; }
+        // other reaches above-left of this one within its extent, so it goes first.
+        bool Overlapped(const SortSlot& other) const
+        {
+            return other.x < x + width && other.y < y + height && (other.x < x || other.y < y);
+        }
+    };
+
     LevelEntity* layerHeads[DrawLayerCount] = {};
+    std::unordered_set<uint64_t> sortSettled;
+    std::vector<SortSlot> sortSlots;
     std::set<std::string> badDivisorsLogged;
 
     std::list<TickListener*> tickListeners;

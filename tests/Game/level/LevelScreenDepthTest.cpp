@@ -85,6 +85,18 @@ TEST_F(DepthTest, CreaturesAgainstABuilding)
     }
 }
 
+TEST_F(DepthTest, ACycleOfRulesEndsWithinAFewPasses)
+{
+    // Left of the building: before it; inside: after it; but by depth the inner one first.
+    Named("building", 2, 2, 2, 2);
+    Named("left", 1.5f, 3.5f, 0, 0).depthY = 9;
+    Named("inside", 2.5f, 2.5f, 0, 0).depthY = 1;
+    for (int frame = 0; frame < 5; ++frame) {
+        const int passes = level->SortLayer(2);
+        EXPECT_LE(passes, 4) << "frame " << frame;
+    }
+}
+
 TEST_F(DepthTest, PointsGoByTheirDepthAndHiddenMembersStayPut)
 {
     Named("low", 0, 0, 0, 0).depthY = 30;
