@@ -323,7 +323,7 @@ void LevelScreen::OnDraw(Canvas& canvas)
     if (ambientColor.r != 255 || ambientColor.g != 255 || ambientColor.b != 255) {
         canvas.PushState();
         canvas.SetBlendMode(BLEND_MULTIPLY);
-        canvas.DrawRect(Rect(0, 0, 1024, 768), Color32(ambientColor, 255));
+        canvas.DrawImageStretched(nullptr, 0, 0, 1024, 768, Color32(ambientColor, 255));
         canvas.PopState();
     }
     // The cell and region views of the developer keys go here with the cell grid.

@@ -37,6 +37,11 @@ public:
         if (onDraw)
             onDraw(canvas);
     }
+    void DrawOnGround(Canvas& canvas) override
+    {
+        if (onGround)
+            onGround(canvas);
+    }
     void OnSelected() override { ++selections; }
     // The colour effect this frame would draw with; false for none.
     bool Highlight(Color32& color) { return PickHighlight(color); }
@@ -50,6 +55,7 @@ public:
     float ticked = 0;
     std::function<void()> onUpdate;
     std::function<void(Canvas&)> onDraw;
+    std::function<void(Canvas&)> onGround;
 };
 
 // A channel that reports its volume and whether it plays; its log outlives it.
