@@ -83,7 +83,7 @@ public:
     void OnAttached() override;
     void OnDetached() override;
     // The level's keys; reached through the widget tree and the application's listener list.
-    void OnKeyDown(int /*virtualKey*/) override {}
+    void OnKeyDown(int virtualKey) override;
     // Empty hook that the top layer and the hint-arrow layer call after their own drawing.
     virtual void DrawTopLayer(Canvas& /*canvas*/) {}
     // Timers and looped sounds: every frame, paused or not, with the scaled time.

@@ -1,4 +1,4 @@
-// Entities joining and leaving the level.
+// Entities joining and leaving the level, and the level's keys and game menu.
 
 #include "Game/level/LevelScreen.h"
 
@@ -6,6 +6,7 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEntity.h"
+#include "Game/ui/controls/GameMenu.h"
 
 #include <algorithm>
 
@@ -49,4 +50,13 @@ void LevelScreen::RemoveEntity(LevelEntity* entity, bool deleteIt)
         root->DeleteLater(entity);
     else
         delete entity;
+}
+
+void LevelScreen::OnKeyDown(int /*virtualKey*/) {}
+
+void LevelScreen::OpenGameMenu()
+{
+    if (gameMenu && !gameMenu->GetParent() && !menuLevel && gameMenuAllowed)
+        gameMenu->Show();
+    // A drag in progress is cancelled here once entities can be dragged.
 }

@@ -235,13 +235,6 @@ void LevelScreen::OnAttached()
     StartFade(FadeLevelShown, nullptr);
 }
 
-void LevelScreen::OpenGameMenu()
-{
-    // The game menu pauses the level when it shows.
-    if (gameMenu)
-        gameMenu->Show();
-}
-
 void LevelScreen::OnDetached()
 {
     ReleaseResourceGroups();
