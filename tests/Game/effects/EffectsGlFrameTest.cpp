@@ -101,7 +101,8 @@ protected:
         ASSERT_TRUE(windowed);
         Root().rect = Rect(0, 0, kWidth, kHeight);
         LoadSprites();
-        Root().AddChild(&level);
+        stage.rect = Rect(0, 0, kWidth, kHeight);
+        Root().AddChild(&stage);
         app.currentLevel = &level;
         crt::srand(2024);
     }
@@ -150,8 +151,10 @@ protected:
 
     void Run(float seconds, float dt = 0.01f)
     {
-        for (float t = 0; t < seconds - dt * 0.5f; t += dt)
+        for (float t = 0; t < seconds - dt * 0.5f; t += dt) {
+            level.Update(dt);
             Root().Update(dt);
+        }
     }
 
     Image DrawFrame(const char* file)
@@ -172,18 +175,19 @@ protected:
     HWND window = nullptr;
     GraphicsD3D8* device = nullptr;  // the test's; the application only borrows it
     LevelScreen level;
+    Widget stage;  // the effects' parent: the level draws only its map objects' layers
     std::vector<std::unique_ptr<Widget>> widgets;
 };
 
 TEST_F(EffectsGlFrameTest, TheWonLevelsFiveFireworksBurstInTheirColours)
 {
-    level.AddChild(&Make<Backdrop>(Color32(12, 16, 48, 255)));
+    stage.AddChild(&Make<Backdrop>(Color32(12, 16, 48, 255)));
     std::vector<ParticleEmitter*> fireworks;
     for (int i = 0; i < 5; ++i) {
         auto* emitter = &Make<ParticleEmitter>(4, nullptr);
         emitter->SetPosition(static_cast<float>(RandomInt(kWidth - 200) + 100),
                              static_cast<float>(RandomInt(kHeight - 200) + 100));
-        level.AddChild(emitter);
+        stage.AddChild(emitter);
         emitter->Start();
         emitter->SetElapsed(-RandomFloat(0.2f, 1.5f) * static_cast<float>(i));
         int mask[3] = {1, 1, 1};
@@ -219,7 +223,7 @@ TEST_F(EffectsGlFrameTest, TheWonLevelsFiveFireworksBurstInTheirColours)
 
 TEST_F(EffectsGlFrameTest, FlowersFallOverTheDarkenedLevelAfterOneAndAHalfSeconds)
 {
-    level.AddChild(&Make<Backdrop>(Color32(110, 170, 90, 255)));
+    stage.AddChild(&Make<Backdrop>(Color32(110, 170, 90, 255)));
     FallingFlowers& flowers = Make<FallingFlowers>(false);
     Root().AddChild(&flowers);
     Run(1.5f, 0.02f);

@@ -28,7 +28,8 @@ EffectsTest::EffectsTest()
     ResHud.goalButton = image("Images/Hud/GoalButton", 64, 48);
     ResLevelEndScreen.flowers = image("Images/Interface/LevelEnd/Flowers", 240, 120);
     SndFireworkExplode = app.GetResourceManager()->GetSound("Sounds/fireworkExplode", 5, 1.0f);
-    Root().AddChild(&level);
+    stage.rect = Rect(0, 0, 1024, 768);
+    Root().AddChild(&stage);
     app.currentLevel = &level;
     crt::srand(7);
 }
