@@ -1,0 +1,134 @@
+// The level's event senders, its listener list and its triggers.
+
+#include "Engine/foundation/StringUtils.h"
+#include "Game/level/LevelEvents.h"
+#include "Game/level/LevelScreen.h"
+
+#include <algorithm>
+
+void LevelScreen::AddEventListener(LevelEventListener* listener)
+{
+    if (listener)
+        eventListeners.push_back(listener);
+}
+
+void LevelScreen::RemoveEventListener(LevelEventListener* listener)
+{
+    eventListeners.remove(listener);
+}
+
+bool LevelScreen::HasEventListener(const LevelEventListener* listener) const
+{
+    return listener && std::find(eventListeners.begin(), eventListeners.end(), listener) != eventListeners.end();
+}
+
+namespace {
+
+// The next entry is taken only after the call on the current one has returned.
+template <class Deliver>
+void DeliverToAll(std::list<LevelEventListener*>& listeners, Deliver deliver)
+{
+    for (auto at = listeners.begin(); at != listeners.end(); ++at)
+        deliver(*at);
+}
+
+} // namespace
+
+void LevelScreen::FireLevelEvent(int32_t code)
+{
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnLevelEvent(code); });
+}
+
+void LevelScreen::FireEntityEvent(int32_t code, LevelEntity* entity)
+{
+    waitingForFirstClick = false;
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnEntityEvent(code, entity); });
+}
+
+void LevelScreen::FireConstructionEvent(int32_t code, Building* building)
+{
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnConstructionEvent(code, building); });
+}
+
+void LevelScreen::FireHumanEvent(int32_t code, Human* human)
+{
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnHumanEvent(code, human); });
+}
+
+void LevelScreen::FireEnemyEvent(int32_t code, Enemy* enemy)
+{
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnEnemyEvent(code, enemy); });
+}
+
+void LevelScreen::FireItemEvent(int32_t code, CollectableResources* pile)
+{
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnItemEvent(code, pile); });
+}
+
+void LevelScreen::FireGoalEvent(int32_t code, Goal* goal)
+{
+    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnGoalEvent(code, goal); });
+}
+
+namespace {
+
+Trigger* MakeTrigger(LevelEventFamily family, int32_t code, const String& nameFilter)
+{
+    switch (family) {
+    case LevelEventFamily::Level: return new LevelTrigger(code);
+    case LevelEventFamily::Entity: return new EntityTrigger(code, nameFilter);
+    case LevelEventFamily::Construction: return new ConstructionTrigger(code, nameFilter);
+    case LevelEventFamily::Human: return new HumanTrigger(code, nameFilter);
+    case LevelEventFamily::Enemy: return new EnemyTrigger(code, nameFilter);
+    case LevelEventFamily::Item: return new ItemTrigger(code, nameFilter);
+    case LevelEventFamily::Goal: return new GoalTrigger(code, nameFilter);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Trigger* LevelScreen::CreateTriggerFromSpec(const String& spec)
+{
+    Array<String> parts;
+    SplitString(spec, ".", parts);
+    if (parts.GetCount() < 2)
+        return nullptr;
+    LevelEventFamily family;
+    int32_t code = 0;
+    if (!FindLevelEventFamily(parts[0], family) || !FindLevelEventCode(family, parts[1], code))
+        return nullptr;
+    // A name with a dot in it is cut at the dot: specs have no escape for it.
+    const String nameFilter = parts.GetCount() > 2 ? parts[2] : String();
+    Trigger* trigger = MakeTrigger(family, code, nameFilter);
+    trigger->spec = spec;
+    triggers.Add(trigger);
+    AddEventListener(trigger);
+    return trigger;
+}
+
+Trigger* LevelScreen::FindTriggerById(int32_t id) const
+{
+    if (id < 0)
+        return nullptr;
+    for (Trigger* trigger : triggers) {
+        if (trigger->id == id)
+            return trigger;
+    }
+    return nullptr;
+}
+
+int32_t LevelScreen::GetTriggerId(const Trigger* trigger)
+{
+    return trigger ? trigger->id : -1;
+}
+
+void LevelScreen::RemoveTrigger(Trigger* trigger)
+{
+    const int index = trigger ? triggers.IndexOf(trigger) : -1;
+    if (index < 0)
+        return;
+    RemoveEventListener(trigger);
+    triggers.RemoveAt(index);
+    delete trigger;
+}
