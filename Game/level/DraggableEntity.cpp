@@ -134,7 +134,7 @@ void DraggableEntity::Drop(bool easeBack)
     dragging = false;
     if (level) {
         level->draggedEntity = nullptr;
-        level->dropTarget = nullptr;
+        level->dropTargetEntity = nullptr;
     }
     dropping = true;
     GameAppBase::ShowCursor(true);

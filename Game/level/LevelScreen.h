@@ -75,8 +75,6 @@ public:
 
     // The carried object, if any, ends its drag as if dropped.
     void CancelDrag();
-    // An entity leaving the level stops being the dragged entity or the drop target.
-    void ForgetDragOf(const LevelEntity* entity);
 
     // A balance value that divides: false, logged once per level and key, when it is 0 or less
     // or not finite, so that its step is skipped.
@@ -90,7 +88,7 @@ public:
     LevelEntity* selectedEntity = nullptr;
     DraggableEntity* draggedEntity = nullptr;
     // What the dragged object would be dropped onto.
-    LevelEntity* dropTarget = nullptr;
+    LevelEntity* dropTargetEntity = nullptr;
 
 protected:
     std::list<LevelEventListener*> eventListeners;

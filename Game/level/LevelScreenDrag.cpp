@@ -13,18 +13,6 @@ void LevelScreen::CancelDrag()
         draggedEntity->CancelDrag();
 }
 
-void LevelScreen::ForgetDragOf(const LevelEntity* entity)
-{
-    if (!entity)
-        return;
-    if (draggedEntity == entity) {
-        draggedEntity = nullptr;
-        dropTarget = nullptr;
-    }
-    if (dropTarget == entity)
-        dropTarget = nullptr;
-}
-
 bool LevelScreen::IsUsableDivisor(const char* key, float value)
 {
     if (value > 0.0f && std::isfinite(value))

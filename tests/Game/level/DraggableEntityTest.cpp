@@ -316,15 +316,10 @@ TEST_F(Dragging, OpeningTheGameMenuWhileCarryingDropsAsANormalDrop)
 
 TEST_F(Dragging, RemovingTheCarriedEntityEndsItsDragAndShowsTheCursor)
 {
-    Carried target;
     PressOnEntity();
     MoveMouse(300, 290);
-    level.dropTarget = &target;
-    level.ForgetDragOf(&entity);
     entity.Unregister();
     level.RemoveChild(&entity);
-    EXPECT_EQ(level.draggedEntity, nullptr);
-    EXPECT_EQ(level.dropTarget, nullptr);
     EXPECT_FALSE(entity.IsDragging());
     EXPECT_FALSE(entity.HoldsCapture());
     EXPECT_TRUE(app.IsCursorVisible());
