@@ -83,6 +83,7 @@ void DraggableEntity::OnPress(float x, float y, int button)
     }
     if (!CanBeDragged())
         return;
+    // In both modes: a carried object still on its way back would be pulled to the old origin.
     returning = false;
     TakeCapture();
     grabOffset = Vector2(x, y);

@@ -45,7 +45,8 @@ protected:
     // Level events and triggers; the tools, the selection and dragging.
 public:
     // Listeners other than triggers join at the end of the list and leave it wholly: every
-    // entry of the pointer goes.
+    // entry of the pointer goes. Either may happen during a delivery: a listener that joined
+    // hears the next event, one that left hears nothing more.
     void AddEventListener(LevelEventListener* listener);
     void RemoveEventListener(LevelEventListener* listener);
     bool HasEventListener(const LevelEventListener* listener) const;
@@ -91,7 +92,13 @@ public:
     LevelEntity* dropTargetEntity = nullptr;
 
 protected:
+    // Sends to every listener present when the delivery began; entries that leave during one
+    // are blanked and go when the outermost delivery ends.
+    template <class Deliver>
+    void DeliverEvent(Deliver deliver);
+
     std::list<LevelEventListener*> eventListeners;
+    int eventDeliveryDepth = 0;
     TriggerArray triggers;
     bool waitingForFirstClick = true;
     std::vector<String> reportedDivisors;

@@ -5,6 +5,7 @@
 #include "Game/level/LevelScreen.h"
 
 #include <algorithm>
+#include <iterator>
 
 void LevelScreen::AddEventListener(LevelEventListener* listener)
 {
@@ -14,7 +15,15 @@ void LevelScreen::AddEventListener(LevelEventListener* listener)
 
 void LevelScreen::RemoveEventListener(LevelEventListener* listener)
 {
-    eventListeners.remove(listener);
+    if (eventDeliveryDepth == 0) {
+        eventListeners.remove(listener);
+        return;
+    }
+    // The walk in progress holds a position in the list: the entries stay until it ends.
+    for (LevelEventListener*& entry : eventListeners) {
+        if (entry == listener)
+            entry = nullptr;
+    }
 }
 
 bool LevelScreen::HasEventListener(const LevelEventListener* listener) const
@@ -22,52 +31,64 @@ bool LevelScreen::HasEventListener(const LevelEventListener* listener) const
     return listener && std::find(eventListeners.begin(), eventListeners.end(), listener) != eventListeners.end();
 }
 
-namespace {
-
-// The next entry is taken only after the call on the current one has returned.
 template <class Deliver>
-void DeliverToAll(std::list<LevelEventListener*>& listeners, Deliver deliver)
+void LevelScreen::DeliverEvent(Deliver deliver)
 {
-    for (auto at = listeners.begin(); at != listeners.end(); ++at)
-        deliver(*at);
+    if (eventListeners.empty())
+        return;
+    struct DepthGuard {
+        LevelScreen& level;
+        explicit DepthGuard(LevelScreen& level) : level(level) { ++level.eventDeliveryDepth; }
+        ~DepthGuard()
+        {
+            if (--level.eventDeliveryDepth == 0)
+                level.eventListeners.remove(nullptr);
+        }
+    } guard(*this);
+    // Those that join during the walk come after its last entry.
+    const auto last = std::prev(eventListeners.end());
+    for (auto at = eventListeners.begin();; ++at) {
+        if (*at)
+            deliver(*at);
+        if (at == last)
+            break;
+    }
 }
-
-} // namespace
 
 void LevelScreen::FireLevelEvent(int32_t code)
 {
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnLevelEvent(code); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnLevelEvent(code); });
 }
 
 void LevelScreen::FireEntityEvent(int32_t code, LevelEntity* entity)
 {
     waitingForFirstClick = false;
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnEntityEvent(code, entity); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnEntityEvent(code, entity); });
 }
 
 void LevelScreen::FireConstructionEvent(int32_t code, Building* building)
 {
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnConstructionEvent(code, building); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnConstructionEvent(code, building); });
 }
 
 void LevelScreen::FireHumanEvent(int32_t code, Human* human)
 {
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnHumanEvent(code, human); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnHumanEvent(code, human); });
 }
 
 void LevelScreen::FireEnemyEvent(int32_t code, Enemy* enemy)
 {
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnEnemyEvent(code, enemy); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnEnemyEvent(code, enemy); });
 }
 
 void LevelScreen::FireItemEvent(int32_t code, CollectableResources* pile)
 {
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnItemEvent(code, pile); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnItemEvent(code, pile); });
 }
 
 void LevelScreen::FireGoalEvent(int32_t code, Goal* goal)
 {
-    DeliverToAll(eventListeners, [&](LevelEventListener* l) { l->OnGoalEvent(code, goal); });
+    DeliverEvent([&](LevelEventListener* l) { l->OnGoalEvent(code, goal); });
 }
 
 namespace {

@@ -314,6 +314,29 @@ TEST_F(Dragging, OpeningTheGameMenuWhileCarryingDropsAsANormalDrop)
     EXPECT_EQ(entity.drops, 1);
 }
 
+TEST_F(Dragging, PickingUpAgainStopsTheWayBack)
+{
+    // A drag ended from outside eases back in either mode; the next pick-up must not be pulled
+    // towards the old origin while it is carried.
+    entity.clickToCarry = true;
+    entity.acceptDrop = false;
+    PressOnEntity();
+    MoveMouse(420, 330);
+    level.CancelDrag();
+    Run(0.25f);  // the drop has shrunk; the way back has begun
+    ASSERT_TRUE(entity.IsReturning());
+    const Vector2 at = entity.mapPosition;
+    const int x = static_cast<int>(at.x), y = static_cast<int>(at.y) - 10;
+    MoveMouse(x, y);
+    manager->OnMouseDown(x, y, 1);
+    ASSERT_TRUE(entity.IsDragging());
+    EXPECT_FALSE(entity.IsReturning());
+    const Vector2 carried = entity.mapPosition;
+    Run(0.5f);
+    EXPECT_EQ(entity.mapPosition, carried);
+    EXPECT_EQ(entity.dropsFinished, 0);
+}
+
 TEST_F(Dragging, RemovingTheCarriedEntityEndsItsDragAndShowsTheCursor)
 {
     PressOnEntity();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -239,6 +240,45 @@ TEST(LevelEventListeners, HearEventsInJoiningOrderFromTheirJoiningOn)
     level.RemoveEventListener(&b);
     level.FireLevelEvent(0);  // an empty list: nothing
     EXPECT_EQ(log.size(), 1u);
+}
+
+struct MeddlingListener : LevelEventListener {
+    void OnLevelEvent(int32_t) override
+    {
+        ++heard;
+        if (onEvent)
+            onEvent();
+    }
+    std::function<void()> onEvent;
+    int heard = 0;
+};
+
+TEST(LevelEventListeners, ThatJoinOrLeaveDuringADeliveryHearOnlyWhatFollows)
+{
+    LevelScreen level;
+    MeddlingListener first, second, third, joiner;
+    Trigger* trigger = level.CreateTriggerFromSpec("Level.PuzzleSolved");
+    for (MeddlingListener* l : {&first, &second, &third})
+        level.AddEventListener(l);
+    first.onEvent = [&] {
+        level.RemoveEventListener(&first);
+        level.RemoveEventListener(&second);
+        level.RemoveTrigger(trigger);
+        level.AddEventListener(&joiner);
+    };
+    level.FireLevelEvent(0);
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(second.heard, 0);
+    EXPECT_EQ(third.heard, 1);
+    EXPECT_EQ(joiner.heard, 0);
+    EXPECT_TRUE(level.GetTriggers().IsEmpty());
+
+    level.FireLevelEvent(0);
+    EXPECT_EQ(first.heard, 1);
+    EXPECT_EQ(third.heard, 2);
+    EXPECT_EQ(joiner.heard, 1);
+    EXPECT_FALSE(level.HasEventListener(&second));
+    EXPECT_FALSE(level.HasEventListener(nullptr));
 }
 
 TEST(Triggers, AreFoundByIdAndRemovedOnlyFromTheirOwnLevel)
