@@ -126,6 +126,21 @@ TEST_F(Dragging, APressAloneStartsNoDragAndTheFirstMoveStartsOne)
     EXPECT_FLOAT_EQ(entity.mapPosition.y, 260);
 }
 
+TEST_F(Dragging, OnATouchScreenTheGrabbedPointSitsAboveTheFinger)
+{
+    manager->SetTouchMode(true);
+    manager->OnMouseDown(200, 290, 1);
+    ASSERT_TRUE(entity.HoldsCapture());
+    MoveMouse(300, 290);
+    ASSERT_TRUE(entity.IsDragging());
+    // The press counts 10 pixels right of and 30 above the touch.
+    EXPECT_FLOAT_EQ(entity.mapPosition.x, 300 - 30);
+    EXPECT_FLOAT_EQ(entity.mapPosition.y, 290 - 0);
+    manager->OnMouseUp(300, 290, 1);
+    EXPECT_FALSE(entity.IsDragging());
+    manager->SetTouchMode(false);
+}
+
 TEST_F(Dragging, InClickToCarryModeThePressPicksUpAndTheNextPressDrops)
 {
     entity.clickToCarry = true;
