@@ -223,6 +223,6 @@ void DraggableEntity::UpdateSwing(float dt)
 bool DraggableEntity::IsUsableDivisor(const char* key, float value)
 {
     if (level)
-        return level->IsUsableDivisor(key, value);
+        return level->CheckDivisor(key, value);
     return value > 0.0f && std::isfinite(value);
 }

@@ -1,38 +1,107 @@
 #pragma once
 // One playing level: the widget whose children are the level's map objects, which owns what
-// lives in the level and updates and draws it every frame.
+// lives in the level and updates and draws it every frame. Its companions (HUD, overlays, ground,
+// fade, dialogs) are made with it and join the GUI root beside it while it is shown.
+//
+// Time inside the level is the frame time times the game speed. Pausing is counted; while paused
+// only the tick listeners, the timers, the looped sounds and the fades run. The script pause and
+// the wait for the first click are separate: they stop only the day, the fires and the play time.
 
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Color.h"
+#include "Engine/foundation/Rect.h"
 #include "Engine/foundation/String.h"
 #include "Engine/foundation/Vector2.h"
+#include "Engine/foundation/WString.h"
+#include "Engine/runtime/app/InputListener.h"
 #include "Engine/runtime/gui/Widget.h"
+#include "Game/effects/FadeListener.h"
+#include "Game/goals/ResourceSet.h"
+#include "Game/hiddenobjects/HiddenObjectStats.h"
 #include "Game/level/GridCell.h"
+#include "Game/level/LevelRecords.h"
 #include "Game/level/PathCell.h"
 #include "Game/level/Trigger.h"
 
 #include <cstdint>
 #include <list>
+#include <set>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
+class AwardPopup;
 class Bitmap;
 class Building;
 class Canvas;
+class CharacterDialogPanel;
 class CollectableResources;
-class Creature;
-class DraggableEntity;
+class CreditsDialog;
 class Enemy;
-class EnemyEmitter;
+class GameMenu;
 class Goal;
+class GoalProgressListener;
+class HintArrowLayer;
+class Hud;
 class Human;
+class LevelBackground;
+class LevelEndScreen;
 class LevelEntity;
 class LevelEventListener;
+class LevelTopLayer;
+class ParticleEmitter;
+class ScreenFade;
+class SoundChannel;
+class Thunderstorm;
 class TickListener;
 
-class LevelScreen : public Widget {
+class LevelScreen : public Widget, public FadeListener, public InputListener {
 public:
+    static constexpr int DrawLayerCount = 5;
+    static constexpr int ResourceTypeCount = 7;
+    static constexpr int LoopSoundCount = 16;
+    static constexpr int CountdownCount = 5;
+    static constexpr int CelebrationEmitterCount = 5;
+    static constexpr int MaxSortPasses = 1000;
+    // The looped sound of the won level.
+    static constexpr int CompletionLoopSlot = 15;
+
+    // Fade kinds: the value a fade carries and returns.
+    enum FadeKind {
+        FadeLevelShown = 1,
+        FadeContinuedFromSave = 2,
+        FadeRestart = 3,
+        FadeQuit = 4,
+        FadeQuitToClosingScreen = 5,
+        FadeToGlobalMap = 6,
+        FadeFinalWon = 7,
+        FadeZoomIn = 8,
+        FadeZoomOut = 9,
+    };
+
+    // Builds an empty level and makes it the application's current level.
     LevelScreen();
+    // The entities went with OnDetached; this deletes the companions and what the level owns.
     ~LevelScreen() override;
+
+    // Widget slots.
+    void Update(float dt) override;
+    void Draw(Canvas& canvas) override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas& canvas) override;
+    void SetSize(float width, float height) override;
+    void OnAttached() override;
+    void OnDetached() override;
+    // The level's keys; reached through the widget tree and the application's listener list.
+    void OnKeyDown(int virtualKey) override;
+    // Empty hook that the top layer and the hint-arrow layer call after their own drawing.
+    virtual void DrawTopLayer(Canvas& /*canvas*/) {}
+    // Timers and looped sounds: every frame, paused or not, with the scaled time.
+    virtual void UpdateTimersAndLoopSounds(float dt);
+
+    // Fade reports.
+    void OnFadeFinished(int direction, int kind) override;
+    void OnFadeProgress(int direction, int kind, float dt, float fraction) override;
 
     // The tick list: ticks run every frame, paused or not. A listener joins at the end; removing
     // one that is absent does nothing.
@@ -40,11 +109,275 @@ public:
     void RemoveTickListener(TickListener* listener);
     bool HasTickListener(const TickListener* listener) const;
 
-    void Update(float dt) override;
+    // Pause and resume pair up; Resume never takes the counter below 0.
+    void Pause() { ++pauseCounter; }
+    void Resume();
+    bool IsPaused() const { return pauseCounter > 0; }
+
+    // Stable sort of the children by layer, then by index in the draw list.
+    void SortChildrenByDepth();
+    // The depth sort of one draw list; the number of passes it ran.
+    int SortLayer(int list);
+    LevelEntity* GetLayerHead(int list) const;
+    float GetAverageFps() const;
+    static int GetEntityId(const LevelEntity* entity);
+
+    // The entity becomes a child, joins the entity list and registers.
+    void AddEntity(LevelEntity* entity);
+    // Unregisters it, takes it out of the children and the entity list and, with deletion,
+    // hands it to the GUI root's deferred deletion (deleted at once without a root).
+    void RemoveEntity(LevelEntity* entity, bool deleteIt);
+
+    // Life cycle.
+    void StartLevel();
+    void OpenGameMenu();
+    void StartFade(int kind, LevelEntity* building);
+    void UpdateLevelCompletion();
+    // Slots 0..15; another slot is ignored (slots come from saves too).
+    void RequestLoopSound(int slot, bool on);
+    void ReleaseResourceGroups();
+    bool IsMenuLevel() const { return menuLevel; }
+    bool IsFadeShown() const;
+
+    // Resources and the script's rules.
+    bool CanAfford(const ResourceSet& changes) const;
+    bool ChangeResources(const ResourceSet& changes, LevelEntity* source, bool fromHuman);
+    int GetResource(int type) const;
+    void PauseFromScript(uint8_t flag);
+    void ResumeFromScript();
+    bool IsScriptPaused() const { return scriptPaused; }
+    bool IsWaitingForFirstClick() const { return waitingForFirstClick; }
+
+    // The economy's and the ambience's steps, called by the update and the start-up.
+    void UpdateAmbientSounds(float dt);
+    ResourceSet GetTotalProduction();
+    void UpdateDaylight(float dt);
+    void UpdateGoals(float dt);
+    void UpdateRandomFires(float dt);
+    void OnNewDay();
+    void UpdateFootprints(float dt);
+    void AddResidents(int count, LevelEntity* home, bool placeInside);
+    void ApplyItemBonuses();
+    void SetUpVillageDecor();
+    void RemoveUnlinkedNpcGoals();
+    void StartLevelMusic();
+
+    // False, logged once per level and key, for a divisor that is 0 or less or not finite.
+    bool CheckDivisor(const char* key, float value);
+    // The screen y of a placement corner, the depth of an entity.
+    float GetPlacementDepth(float x, float y) const;
+    // The hover colour turns red: the demolish tool over a building that would be pulled down.
+    bool IsDemolishWarning(const LevelEntity* entity) const;
+    // The region view tints buildings without tag 0.
+    bool IsUntaggedInDeveloperView(const LevelEntity* entity) const;
+
+    // Companions (owned).
+    Hud* hud = nullptr;
+    HintArrowLayer* hintArrowLayer = nullptr;
+    LevelTopLayer* topLayer = nullptr;
+    LevelBackground* background = nullptr;
+    AwardPopup* awardPopup = nullptr;
+    LevelEndScreen* levelEndScreen = nullptr;
+    ScreenFade* fade = nullptr;
+    CharacterDialogPanel* dialogPanel = nullptr;
+    GoalProgressListener* goalProgressListener = nullptr;
+    GameMenu* gameMenu = nullptr;
+    CreditsDialog* creditsDialog = nullptr;
+
+    ItemBonuses itemBonuses;
+
+    // HUD effects per resource type.
+    float flashTimers[ResourceTypeCount] = {};
+    int lastChanges[ResourceTypeCount] = {};
+    float changeTextTimers[ResourceTypeCount] = {};
+
+    // Entities by class (each subclass adds itself when it registers).
+    Array<LevelEntity*> humans;
+    Array<LevelEntity*> npcs;
+    Array<LevelEntity*> livestock;
+    Array<LevelEntity*> dragons;
+    Array<LevelEntity*> enemies;
+    Array<LevelEntity*> theatreActors;
+    Array<LevelEntity*> decorEntities;
+    Array<LevelEntity*> critters;
+    Array<LevelEntity*> flyingDecor;
+    Array<LevelEntity*> fireflySwarms;
+    Array<LevelEntity*> particleSwarms;
+    Array<LevelEntity*> waves;
+    // Every entity added to the level, in order of addition.
+    std::list<LevelEntity*> entities;
+
+    Array<Goal*> goals;
+    Array<LevelEntity*> creatures;
+    Array<LevelEntity*> enemyEmitters;
+    Array<Footprint> footprints;
+    std::list<LevelEntity*> collectables;
+    std::list<LevelEntity*> collectableEmitters;
+
+    LevelEntity* selectedEntity = nullptr;
+    LevelEntity* draggedEntity = nullptr;
+    LevelEntity* dropTargetEntity = nullptr;
+
+    ResourceSet productionTotals;
+
+    // Clocks.
+    float levelClock = 0;
+    float secondClock = 0;
+    float presentationClock = 0;
+    float elapsedPlayTime = 0;
+    float expertTime = 0;
+
+    ResourceAmount counters[ResourceTypeCount];
+
+    // Settings from the map.
+    bool gameMenuAllowed = true;
+    bool waitingForFirstClick = true;
+    int decorSetting = 1;
+    int roadsSetting = 1;
+    Color32 ambientColor{255, 255, 255, 255};
+    Color32 lightColor{255, 255, 255, 255};
+    float mapScale = 1.0f;
+
+    // Day cycle.
+    Array<Color32> dayColors;
+    Array<float> stageLengths;
+    Array<float> blendTimes;
+    int stageIndex = 0;
+    bool dayCycleOn = true;
+    float stageTimer = 0;
+    int rainSetting = 0;
+    bool taskFlags[2] = {false, false};
+    float dayFraction = 0;
+    int dayCount = 0;
+    // The map gave an ambient colour: it replaces the first day colour.
+    bool mapAmbientGiven = false;
+
+    float gameSpeed = 1.0f;
+    float randomFireTimer = 0;
+
+    bool completionStarted = false;
+    bool levelComplete = false;
+    uint8_t scriptPauseFlag = 0;
+    bool toolHidesSelection = false;
+
+    int villageTier = -1;
+    int hiddenObjectScore = 0;
+    int constructionSpending = 0;
+
+    int pauseCounter = 0;
+
+    std::list<IntPoint> unblockedCells;
+    std::list<IntPoint> secondCells;
+    float countdowns[CountdownCount] = {};
+
+    // Ground.
+    String backgroundImageName;
+    Bitmap* roadsImage = nullptr;
+
+    // Zoom into a hidden-object site.
+    LevelEntity* zoomTarget = nullptr;
+    bool zooming = false;
+    float zoomFactor = 0;
+    Vector2 zoomCentre;
+
+    // Level variables.
+    IntRect constructionRestriction;
+    int maxUpgradeLevel = -1;
+    bool canDemolish = true;
+    bool canCancelConstruction = true;
+    WString allowedDropTarget;
+    bool doNotComplete = false;
+    std::list<String> flags;
+
+    Array<int> fingerprint;
+    bool restoredFromSave = false;
+
+    // Statistics.
+    int happinessCounter = 0;
+    bool humansCanWish = true;
+    int populationCount = 0;
+    float loadingTime = 0;
+    int dropCount = 0;
+    int buildingClickCount = 0;
+    int strikeCount = 0;
+    float totalStrikeTime = 0;
+    Array<HiddenObjectStats> hiddenObjectStats;
+
+    float lastGainSoundTime = -1000.0f;
+
+    int toolMode = 0;
+
+    // Ambience.
+    bool scriptPaused = false;
+    bool inputFilterSaved = false;
+    bool savedFilterButtons[3] = {false, false, false};
+    int32_t savedFilterMask = 0;
+    Array<float> fpsSamples;
+    bool seagullsOn = false;
+    float seagullCountdown = 0;
+    bool forestOn = false;
+    float forestCountdown = 0;
+    bool birdsOn = false;
+    float birdsCountdown = 0;
+
+    // Looped sounds.
+    SoundChannel* loopChannels[LoopSoundCount] = {};
+    float loopVolumes[LoopSoundCount] = {};
+    int loopRequests[LoopSoundCount] = {};
+
+    // The won level.
+    Widget* wonOverlay = nullptr;
+    ParticleEmitter* celebrationEmitters[CelebrationEmitterCount] = {};
+
+    bool expertNoticePlayed = false;
+    Thunderstorm* thunderstorm = nullptr;
+    SoundChannel* workStartChannel = nullptr;
+
+    // Set from the application when the main menu starts its live background level.
+    bool menuLevel = false;
+    // Sort passes of the last frame's draw, all lists together.
+    int lastSortPasses = 0;
 
 protected:
     // Every listener gets its tick; one may remove itself (or another) while ticking.
     void TickListeners(float dt);
+    void DrawLayerMembers(Canvas& canvas, int list);
+    void DrawFootprints(Canvas& canvas);
+    // Both task flags from the humans' current actions.
+    void UpdateTaskFlags();
+    void ApplyZoom(Canvas& canvas, const Vector2& about) const;
+    void PrepareTrophies();
+    void SetUpDayCycle();
+    // The stage index into the stages present, and the stage timer from it.
+    void ClampDayStage();
+    void StartCelebration();
+    void AddFireworks();
+    void FinishFadeOut(int kind);
+    void UpdateLoopSound(int slot, float dt);
+    // Removes the companion from its parent, when it has one.
+    static void Detach(Widget* widget);
+
+    // Whether a move of the running sort put first before second.
+    bool IsSettledBefore(const LevelEntity* first, const LevelEntity* second) const;
+    static uint64_t SortPairKey(const LevelEntity* first, const LevelEntity* second);
+
+    // A member of a draw list as the depth sort compares it.
+    struct SortSlot {
+        LevelEntity* entity;
+        float x, y, width, height, depth;
+        bool visible;
+        bool IsFlat() const { return width == 0 && height == 0; }
+        // other reaches above-left of this one within its extent, so it goes first.
+        bool Overlapped(const SortSlot& other) const
+        {
+            return other.x < x + width && other.y < y + height && (other.x < x || other.y < y);
+        }
+    };
+
+    LevelEntity* layerHeads[DrawLayerCount] = {};
+    std::unordered_set<uint64_t> sortSettled;
+    std::vector<SortSlot> sortSlots;
+    std::set<std::string> badDivisorsLogged;
 
     std::list<TickListener*> tickListeners;
 
@@ -78,24 +411,8 @@ public:
     void RemoveTrigger(Trigger* trigger);
     const TriggerArray& GetTriggers() const { return triggers; }
 
-    bool IsWaitingForFirstClick() const { return waitingForFirstClick; }
-
     // The carried object, if any, ends its drag as if dropped.
     void CancelDrag();
-
-    // A balance value that divides: false, logged once per level and key, when it is 0 or less
-    // or not finite, so that its step is skipped.
-    bool IsUsableDivisor(const char* key, float value);
-
-    // By class; each creature joins when it registers and leaves when it unregisters.
-    Array<Human*> humans;
-    Array<Creature*> creatures;
-    Array<EnemyEmitter*> enemyEmitters;
-
-    LevelEntity* selectedEntity = nullptr;
-    DraggableEntity* draggedEntity = nullptr;
-    // What the dragged object would be dropped onto.
-    LevelEntity* dropTargetEntity = nullptr;
 
 protected:
     // Sends to every listener present when the delivery began; entries that leave during one
@@ -106,8 +423,6 @@ protected:
     std::list<LevelEventListener*> eventListeners;
     int eventDeliveryDepth = 0;
     TriggerArray triggers;
-    bool waitingForFirstClick = true;
-    std::vector<String> reportedDivisors;
 
     // The cell grid, roads, regions and the path search.
 public:

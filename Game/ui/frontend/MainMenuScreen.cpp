@@ -489,6 +489,8 @@ void MainMenuScreen::DrawPalm(Canvas& canvas)
     });
 }
 
+void MainMenuScreen::CreateNagScreen() {}
+
 void ShowMainMenu()
 {
     MyGameApp* app = MyGameApp::Instance;

@@ -51,6 +51,9 @@ public:
     MainMenuScreen();
     ~MainMenuScreen() override;
 
+    // The closing screen of showNagScreen, shown after the last career level.
+    void CreateNagScreen();
+
     void OnUpdate(float dt) override;
     void OnDraw(Canvas& canvas) override;
     // Lays out the buttons with the menu's current pictures.

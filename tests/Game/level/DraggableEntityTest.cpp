@@ -60,9 +60,14 @@ protected:
         entity.SetSize(40, 40);
         entity.SetAnchorOffset(20, 40);
         entity.SetMapPosition(200, 300);
-        level.AddChild(&entity);
-        entity.level = &level;
-        entity.Register();
+        level.AddEntity(&entity);
+        // The level's fade-in covers it until it has ended.
+        for (int frame = 0; frame < 200 && manager->GetChild(manager->GetChildCount() - 1) != &level &&
+                            manager->GetHoverWidget() != &entity;
+             ++frame) {
+            manager->Update(0.02f);
+            MoveMouse(200, 290 - frame % 2);
+        }
         entity.placements = 0;
         logLines = &log;
         SetLogSink(RecordLog);
@@ -72,10 +77,9 @@ protected:
     {
         SetLogSink(nullptr);
         logLines = nullptr;
-        if (entity.GetParent()) {
-            entity.Unregister();
-            level.RemoveChild(&entity);
-        }
+        // The level's detaching would hand what it still holds to the deferred deletion.
+        if (entity.level)
+            level.RemoveEntity(&entity, false);
         manager->RemoveChild(&level);
     }
 
@@ -309,7 +313,7 @@ TEST_F(Dragging, ADivisorOfZeroSkipsItsSwingTermAndIsReportedOncePerLevel)
     EXPECT_EQ(entity.swingSpeed, 0.0f);
     EXPECT_FLOAT_EQ(entity.mapPosition.x, 580);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("warning: ", 0), 0u) << log[0];
+    EXPECT_EQ(log[0].rfind("error: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("InertiaSpeedupFromMovementMultiplayer"), std::string::npos);
 }
 
@@ -318,7 +322,7 @@ TEST_F(Dragging, OpeningTheGameMenuWhileCarryingDropsAsANormalDrop)
     entity.acceptDrop = false;
     PressOnEntity();
     MoveMouse(300, 290);
-    level.CancelDrag();
+    level.OpenGameMenu();
     EXPECT_FALSE(entity.IsDragging());
     EXPECT_FALSE(entity.HoldsCapture());
     EXPECT_EQ(level.draggedEntity, nullptr);
@@ -354,10 +358,13 @@ TEST_F(Dragging, PickingUpAgainStopsTheWayBack)
 
 TEST_F(Dragging, RemovingTheCarriedEntityEndsItsDragAndShowsTheCursor)
 {
+    Carried target;
     PressOnEntity();
     MoveMouse(300, 290);
-    entity.Unregister();
-    level.RemoveChild(&entity);
+    level.dropTargetEntity = &target;
+    level.RemoveEntity(&entity, false);
+    EXPECT_EQ(level.draggedEntity, nullptr);
+    EXPECT_EQ(level.dropTargetEntity, nullptr);
     EXPECT_FALSE(entity.IsDragging());
     EXPECT_FALSE(entity.HoldsCapture());
     EXPECT_TRUE(app.IsCursorVisible());

@@ -37,6 +37,7 @@ public:
     // The devices are the test's; the application only borrows them.
     void UseAudio(AudioInterface* device) { audio = device; }
     void UseGraphics(GraphicsInterface* device) { graphics = device; }
+    const Array<InputListener*>& InputListeners() const { return inputListeners; }
 };
 
 } // namespace gametest

@@ -1,0 +1,3 @@
+#include "Game/ui/hud/GoalProgressListener.h"
+
+GoalProgressListener::GoalProgressListener(LevelScreen* level) : level(level) {}

@@ -1,0 +1,10 @@
+#include "Game/ui/hud/Hud.h"
+
+ZV_IMPLEMENT_CLASS(Hud, Widget)
+
+Hud::Hud(LevelScreen* level) : level(level)
+{
+    receivesMouse = false;
+}
+
+void Hud::ClickButton(int /*index*/) {}

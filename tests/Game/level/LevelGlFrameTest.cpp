@@ -1,0 +1,240 @@
+// Frames of a level on OpenGL (SDL's offscreen driver), drawn through the GUI root: entities on
+// all five draw layers and overlapping buildings with creatures before, inside and on their
+// corners, each a labelled picture the size of its placement; and the level's opening fade at
+// 0, 0.35 and 0.7 s. The frames are saved as PNG files in the scratch folder and checked at
+// chosen pixels.
+
+#include "tests/Engine/runtime/graphics/FrameImages.h"
+#include "tests/Engine/runtime/graphics/RendererFixtures.h"
+#include "tests/Game/level/LevelTestSupport.h"
+
+#include "Engine/runtime/graphics/Canvas.h"
+#include "Engine/runtime/graphics/GraphicsD3D8.h"
+#include "Engine/runtime/resources/Image.h"
+#include "Game/effects/ScreenFade.h"
+#include "Platform/graphics/GraphicsConfig.h"
+#include "Platform/window/WinUser.h"
+#include "Platform/window/WindowConfig.h"
+
+#include <cstring>
+#include <map>
+
+namespace leveltest {
+namespace {
+
+using rendertest::NearRgb;
+using rendertest::RgbAt;
+
+constexpr float Cell = 40;  // pixels per grid unit in these pictures
+
+// 3 x 5 dot glyphs for the labels.
+const std::map<char, const char*> Glyphs = {
+    {'0', "###"
+          "#.#"
+          "#.#"
+          "#.#"
+          "###"},
+    {'1', ".#."
+          "##."
+          ".#."
+          ".#."
+          "###"},
+    {'2', "###"
+          "..#"
+          "###"
+          "#.."
+          "###"},
+    {'3', "###"
+          "..#"
+          ".##"
+          "..#"
+          "###"},
+    {'4', "#.#"
+          "#.#"
+          "###"
+          "..#"
+          "..#"},
+    {'B', "##."
+          "#.#"
+          "##."
+          "#.#"
+          "##."},
+    {'C', "###"
+          "#.."
+          "#.."
+          "#.."
+          "###"},
+    {'L', "#.."
+          "#.."
+          "#.."
+          "#.."
+          "###"},
+    {'-', "..."
+          "..."
+          "###"
+          "..."
+          "..."},
+};
+
+void DrawLabel(Canvas& canvas, const std::string& text, float x, float y, Color32 color)
+{
+    constexpr float dot = 3;
+    for (char c : text) {
+        const auto glyph = Glyphs.find(c);
+        if (glyph != Glyphs.end())
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 3; ++col)
+                    if (glyph->second[row * 3 + col] == '#')
+                        canvas.DrawImageStretched(nullptr, x + col * dot, y + row * dot, dot, dot, color);
+        x += 4 * dot;
+    }
+}
+
+// An entity drawn as a filled box over its placement with a dark frame and its label.
+class PictureEntity : public TestEntity {
+public:
+    PictureEntity(const char* label, Color32 fill) : label(label), fill(fill) {}
+    void DrawBody(Canvas& canvas) override
+    {
+        const float w = rect.width, h = rect.height;
+        canvas.DrawImageStretched(nullptr, 0, 0, w, h, Color32(20, 20, 20, 255));
+        canvas.DrawImageStretched(nullptr, 2, 2, w - 4, h - 4, fill);
+        DrawLabel(canvas, label, 4, 4, Color32(255, 255, 255, 255));
+    }
+    std::string label;
+    Color32 fill;
+};
+
+class GlLevelApp : public gametest::GameTestApp {
+public:
+    void AttachWindow(HWND window) { windowHandle = window; }
+};
+
+class LevelGlFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::ResetGraphicsConfig();
+        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
+        plat::UseSdlWindowBackend();
+        plat::ResetWindowLayer();
+        app = std::make_unique<GlLevelApp>();
+        app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
+        window = rendertest::CreateTestWindow(1024, 768);
+        ASSERT_NE(window, nullptr);
+        app->AttachWindow(window);
+        device = new GraphicsD3D8(app.get());
+        app->UseGraphics(device);
+        bool windowed = true;
+        device->SetMode(1024, 768, windowed);
+        level = std::make_unique<LevelScreen>();
+        level->SetRect(0, 0, 1024, 768);
+    }
+
+    void TearDown() override
+    {
+        if (level && level->GetParent())
+            level->GetParent()->RemoveChild(level.get());
+        level.reset();
+        app->GetWidgetManager()->FlushDeferredDeletes();
+        app->UseGraphics(nullptr);
+        delete device;
+        app.reset();
+        if (window)
+            DestroyWindow(window);
+        plat::ResetWindowLayer();
+        plat::ResetGraphicsConfig();
+    }
+
+    PictureEntity& Picture(const char* label, Color32 fill, float x, float y, float w, float h, int layer = 0)
+    {
+        auto* e = new PictureEntity(label, fill);
+        e->name = label;
+        level->AddEntity(e);
+        e->SetPlacement(x, y, layer, w, h);
+        e->depthY = y;
+        const bool point = w == 0 && h == 0;
+        e->SetRect(x * Cell - (point ? 9 : 0), y * Cell - (point ? 30 : 0), point ? 18 : w * Cell, point ? 30 : h * Cell);
+        return *e;
+    }
+
+    Image DrawFrame(const std::string& name)
+    {
+        device->BeginFrame();
+        device->Clear(Color32(90, 140, 60, 255));
+        app->GetWidgetManager()->DrawAll();
+        device->EndFrame();
+        Image frame;
+        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
+        device->Present();
+        rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name);
+        return frame;
+    }
+
+    static void Expect(const Image& frame, int x, int y, uint32_t rgb, const char* what, int tolerance = 6)
+    {
+        EXPECT_TRUE(NearRgb(RgbAt(frame, x, y), rgb, tolerance))
+            << what << " at " << x << "," << y << ": 0x" << std::hex << RgbAt(frame, x, y) << " instead of 0x" << rgb;
+    }
+
+    std::unique_ptr<GlLevelApp> app;
+    HWND window = nullptr;
+    GraphicsD3D8* device = nullptr;
+    std::unique_ptr<LevelScreen> level;
+};
+
+TEST_F(LevelGlFrameTest, FiveLayersAndBuildingsWithCreaturesDrawInDepthOrder)
+{
+    app->GetWidgetManager()->AddChild(level.get());
+    app->GetWidgetManager()->RemoveChild(level->fade);  // the opening fade is another frame's
+    // One column of boxes overlapping downwards, one per layer: the later layer covers the
+    // earlier wherever they meet, whatever their list order.
+    const Color32 colors[5] = {Color32(200, 40, 40, 255), Color32(220, 140, 30, 255), Color32(220, 220, 40, 255),
+                               Color32(40, 160, 220, 255), Color32(160, 60, 200, 255)};
+    const char* labels[5] = {"L-2", "L-1", "L0", "L1", "L2"};
+    for (int i = 4; i >= 0; --i)
+        Picture(labels[i], colors[i], 1 + i * 0.5f, 1 + i * 0.5f, 2, 2, i - 2);
+
+    // Two buildings of the middle layer, each reaching above-left of the other, and creatures.
+    Picture("B1", Color32(120, 120, 120, 255), 10, 2, 3, 3);
+    Picture("B2", Color32(170, 170, 170, 255), 12, 1, 3, 3);
+    Picture("C1", Color32(40, 200, 90, 255), 9.5f, 3.5f, 0, 0);   // left of B1: behind it
+    Picture("C2", Color32(40, 90, 200, 255), 11.5f, 3.5f, 0, 0);  // inside B1: in front
+    Picture("C3", Color32(230, 230, 230, 255), 10, 2, 0, 0);      // on B1's corner: list order
+    level->Update(0.01f);
+    const Image frame = DrawFrame("level-layers.png");
+
+    for (int i = 0; i < 4; ++i) {
+        // Where box i + 1 covers box i and box i + 2 does not reach, below the label.
+        const int start = static_cast<int>((1 + (i + 1) * 0.5f) * Cell);
+        Expect(frame, start + 12, start + 25, (uint32_t(colors[i + 1].r) << 16) | (uint32_t(colors[i + 1].g) << 8) | colors[i + 1].b,
+               labels[i + 1]);
+    }
+    Expect(frame, 460, 132, 0x285AC8, "C2 over B1");
+    Expect(frame, 380, 134, 0x28C85A, "C1 beside B1");
+    Expect(frame, 500, 190, 0x787878, "B1");
+}
+
+TEST_F(LevelGlFrameTest, TheOpeningFadeGoesFromBlackToClearInSevenTenths)
+{
+    Picture("B1", Color32(250, 250, 250, 255), 5, 5, 4, 4);
+    app->GetWidgetManager()->AddChild(level.get());
+    struct Step {
+        float after;
+        const char* name;
+        int grey;  // the white box behind the veil
+    };
+    float done = 0;
+    for (const Step& s : {Step{0, "level-fade-0.png", 0}, Step{0.35f, "level-fade-035.png", 125},
+                          Step{0.7f, "level-fade-070.png", 250}}) {
+        while (done + 1e-4f < s.after) {
+            app->GetWidgetManager()->Update(0.05f);
+            done += 0.05f;
+        }
+        const Image frame = DrawFrame(s.name);
+        Expect(frame, 7 * 40, 7 * 40, (uint32_t(s.grey) << 16) | (uint32_t(s.grey) << 8) | uint32_t(s.grey), s.name, 8);
+    }
+}
+
+} // namespace
+} // namespace leveltest
