@@ -1,5 +1,5 @@
 #pragma once
-// The families of level events, their codes, and the words by which event specs name them.
+// The families of level events, their codes, and the words by which event texts name them.
 
 #include "Engine/foundation/String.h"
 
@@ -35,7 +35,7 @@ constexpr int32_t Broken = 7;
 constexpr int32_t Extinguished = 8;
 constexpr int32_t Restored = 9;
 constexpr int32_t Bought = 10;
-// A buyable building that ends its other action instead of the purchase; no spec names it.
+// A buyable building that ends its other action instead of the purchase; no event text names it.
 constexpr int32_t BoughtOtherwise = 11;
 constexpr int32_t Selected = 12;
 constexpr int32_t Exhausted = 13;
@@ -52,7 +52,7 @@ constexpr int32_t PickingUp = 0;
 constexpr int32_t Completed = 0;
 } // namespace LevelEvent
 
-// The family a spec's first word names (any case); false for no family.
+// The family an event text's first word names (any case); false for no family.
 bool FindLevelEventFamily(const String& word, LevelEventFamily& family);
-// The code a spec's second word names within the family (any case); false for none.
+// The code an event text's second word names within the family (any case); false for none.
 bool FindLevelEventCode(LevelEventFamily family, const String& word, int32_t& code);

@@ -402,7 +402,7 @@ public:
 
     // A trigger made from "Family.Event[.Name]" and already held and listening; null, silently,
     // for a text that names no event.
-    Trigger* CreateTriggerFromSpec(const String& spec);
+    Trigger* CreateTriggerFromSpec(const String& text);
     // Null for a negative id or none held.
     Trigger* FindTriggerById(int32_t id) const;
     // -1 for none.

@@ -109,20 +109,20 @@ Trigger* MakeTrigger(LevelEventFamily family, int32_t code, const String& nameFi
 
 } // namespace
 
-Trigger* LevelScreen::CreateTriggerFromSpec(const String& spec)
+Trigger* LevelScreen::CreateTriggerFromSpec(const String& text)
 {
     Array<String> parts;
-    SplitString(spec, ".", parts);
+    SplitString(text, ".", parts);
     if (parts.GetCount() < 2)
         return nullptr;
     LevelEventFamily family;
     int32_t code = 0;
     if (!FindLevelEventFamily(parts[0], family) || !FindLevelEventCode(family, parts[1], code))
         return nullptr;
-    // A name with a dot in it is cut at the dot: specs have no escape for it.
+    // A name with a dot in it is cut at the dot: event texts have no escape for it.
     const String nameFilter = parts.GetCount() > 2 ? parts[2] : String();
     Trigger* trigger = MakeTrigger(family, code, nameFilter);
-    trigger->spec = spec;
+    trigger->spec = text;
     triggers.Add(trigger);
     AddEventListener(trigger);
     return trigger;

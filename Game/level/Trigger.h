@@ -1,6 +1,6 @@
 #pragma once
 // A trigger remembers, once and for good, that the event it waits for has happened, so that a
-// script step or a dialog line can poll it later. It is made from an event spec,
+// script step or a dialog line can poll it later. It is made from an event text,
 // "Family.Event" or "Family.Event.Name" (LevelScreen::CreateTriggerFromSpec), and hears the
 // level's events of its family while the level holds it.
 
@@ -30,7 +30,7 @@ public:
     Trigger(int32_t code, const String& nameFilter);
 
     bool IsFired() const override { return fired; }
-    // The fired byte, then the id; the spec is written in front by the level dump.
+    // The fired byte, then the id; the text is written in front by the level dump.
     void Save(GameStateDump& dump) const override;
     // Reads what Save wrote and raises the id counter past the id read. A short dump throws the
     // dump's read error and leaves the trigger as it was.

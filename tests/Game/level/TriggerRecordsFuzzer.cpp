@@ -1,5 +1,5 @@
-// Fuzzed input as an event spec (up to the first line feed) and a trigger's dump record (the
-// rest): a spec makes a trigger or nothing, and the record loads or throws the dump's read
+// Fuzzed input as an event text (up to the first line feed) and a trigger's dump record (the
+// rest): a text makes a trigger or nothing, and the record loads or throws the dump's read
 // error. A loaded id is found again and the id counter never wraps.
 
 #include "Engine/foundation/Exception.h"
@@ -31,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(data);
     const void* lineEnd = std::memchr(data, '\n', size);
-    const size_t specLength = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - data) : size;
-    const std::string specText(text, specLength);
+    const size_t textLength = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - data) : size;
+    const std::string eventText(text, textLength);
 
     Trigger::ResetIdCounter();
     LevelScreen level;
-    Trigger* trigger = level.CreateTriggerFromSpec(String(specText.c_str()));
+    Trigger* trigger = level.CreateTriggerFromSpec(String(eventText.c_str()));
     if (!trigger)
         trigger = level.CreateTriggerFromSpec(String("Entity.Clicked"));
     if (!trigger)
         __builtin_trap();
 
     GameStateDump dump;
-    const size_t recordStart = lineEnd ? specLength + 1 : size;
+    const size_t recordStart = lineEnd ? textLength + 1 : size;
     if (size > recordStart)
         dump.Write(data + recordStart, static_cast<int>(size - recordStart));
     dump.Rewind();

@@ -1,4 +1,4 @@
-// Level events and triggers: the words of event specs, which events fire which triggers, the
+// Level events and triggers: the words of event texts, which events fire which triggers, the
 // listener list's order, and the triggers' record in the level dump.
 
 #include "Engine/foundation/Exception.h"
@@ -53,15 +53,15 @@ void Fire(LevelScreen& level, LevelEventFamily family, int32_t code, EventObject
     }
 }
 
-struct SpecCase {
-    const char* spec;
+struct TextCase {
+    const char* text;
     bool made;
     LevelEventFamily family;
     int32_t code;
     const char* nameFilter;
 };
 
-const SpecCase specCases[] = {
+const TextCase textCases[] = {
     {"Entity.Clicked.Hero", true, LevelEventFamily::Entity, LevelEvent::Clicked, "Hero"},
     {"entity.CLICKED.hero", true, LevelEventFamily::Entity, LevelEvent::Clicked, "hero"},
     {"Entity.DragStarted", true, LevelEventFamily::Entity, LevelEvent::DragStarted, ""},
@@ -102,25 +102,25 @@ const SpecCase specCases[] = {
     {" Entity.Clicked", false, {}, 0, ""},
 };
 
-void PrintTo(const SpecCase& c, std::ostream* out)
+void PrintTo(const TextCase& c, std::ostream* out)
 {
-    *out << '"' << c.spec << '"';
+    *out << '"' << c.text << '"';
 }
 
-class TriggerSpecs : public ::testing::TestWithParam<SpecCase> {};
+class EventTexts : public ::testing::TestWithParam<TextCase> {};
 
-TEST_P(TriggerSpecs, MakeTheTriggerThatTheirEventAloneFires)
+TEST_P(EventTexts, MakeTheTriggerThatTheirEventAloneFires)
 {
-    const SpecCase& c = GetParam();
+    const TextCase& c = GetParam();
     LevelScreen level;
-    Trigger* trigger = level.CreateTriggerFromSpec(c.spec);
+    Trigger* trigger = level.CreateTriggerFromSpec(c.text);
     if (!c.made) {
         EXPECT_EQ(trigger, nullptr);
         EXPECT_TRUE(level.GetTriggers().IsEmpty());
         return;
     }
     ASSERT_NE(trigger, nullptr);
-    EXPECT_STREQ(trigger->spec.CStr(), c.spec);
+    EXPECT_STREQ(trigger->spec.CStr(), c.text);
     EXPECT_EQ(trigger->code, c.code);
     EXPECT_STREQ(trigger->nameFilter.CStr(), c.nameFilter);
     EXPECT_TRUE(level.HasEventListener(trigger));
@@ -139,17 +139,17 @@ TEST_P(TriggerSpecs, MakeTheTriggerThatTheirEventAloneFires)
     EXPECT_TRUE(trigger->IsFired());
 }
 
-INSTANTIATE_TEST_SUITE_P(, TriggerSpecs, ::testing::ValuesIn(specCases));
+INSTANTIATE_TEST_SUITE_P(, EventTexts, ::testing::ValuesIn(textCases));
 
 TEST(Triggers, NameFiltersMatchTheObjectsNameInAnyCaseAndNeedAnObject)
 {
     LevelScreen level;
     Trigger* named = level.CreateTriggerFromSpec("Entity.Clicked.hero");
-    Trigger* sameSpec = level.CreateTriggerFromSpec("Entity.Clicked.hero");
+    Trigger* sameText = level.CreateTriggerFromSpec("Entity.Clicked.hero");
     Trigger* any = level.CreateTriggerFromSpec("Entity.Clicked");
     Trigger* goal = level.CreateTriggerFromSpec("Goal.Completed.g3");
-    ASSERT_TRUE(named && sameSpec && any && goal);
-    EXPECT_NE(named->id, sameSpec->id);
+    ASSERT_TRUE(named && sameText && any && goal);
+    EXPECT_NE(named->id, sameText->id);
 
     LevelEntity other;
     other.name = "Villain";
@@ -162,7 +162,7 @@ TEST(Triggers, NameFiltersMatchTheObjectsNameInAnyCaseAndNeedAnObject)
     hero.name = "HERO";
     level.FireEntityEvent(LevelEvent::Clicked, &hero);
     EXPECT_TRUE(named->IsFired());
-    EXPECT_TRUE(sameSpec->IsFired());
+    EXPECT_TRUE(sameText->IsFired());
 
     Goal g(&level, 0);
     g.id = "G4";
