@@ -164,7 +164,7 @@ AnimationPlan AnimationPackFor(const std::string& name)
         p.frameW = p.frameH = 48, p.centred = true;
         p.sequences = {{"Default", 4, 10}};
     } else if (name == "Animation/Effects/FX_LevelComplete_Flash") {
-        p.frameW = p.frameH = 256, p.centred = true;
+        p.frameW = p.frameH = 128, p.centred = true, p.burst = true;
         p.sequences = {{"Default", 6, 15}};
     } else if (name == "Animation/Props/Common/Butterfly") {
         // Three colours, each flying in four directions, with its shadow.
@@ -225,8 +225,35 @@ Raster WaterFrame(int size, int frame, int frames)
     return r;
 }
 
+// A flash frame: a white light with rays, wider and fainter at every frame,
+// for the game to tint and add to the screen.
+Raster BurstFrame(int size, int frame, int frames)
+{
+    Raster r(size, size);
+    const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 1.0;
+    const double c = size / 2.0, radius = c * (0.3 + 0.7 * t);
+    const int alpha = static_cast<int>(255 * (1 - 0.8 * t));
+    r.RadialGlow(c, c, radius, MakeRgba(255, 255, 255, alpha));
+    std::vector<double> rays;
+    for (int i = 0; i < 24; ++i) {
+        const double a = M_PI * i / 12 + t * 0.3;
+        const double reach = i % 2 ? radius * 0.15 : radius * (i % 4 ? 0.75 : 1.0);
+        rays.push_back(c + std::cos(a) * reach), rays.push_back(c + std::sin(a) * reach);
+    }
+    r.FillPolygon(rays, MakeRgba(255, 255, 255, alpha * 3 / 4));
+    r.RadialGlow(c, c, radius * 0.35, MakeRgba(255, 255, 255, alpha));
+    r.PremultiplyAlpha();
+    return r;
+}
+
 Raster SequenceStrip(const AnimationPlan& pack, const SequencePlan& seq, LabelPainter& labels)
 {
+    if (pack.burst) {
+        Raster strip(pack.frameW * seq.frames, pack.frameH);
+        for (int f = 0; f < seq.frames; ++f)
+            strip.Paste(BurstFrame(pack.frameW, f, seq.frames), f * pack.frameW, 0);
+        return strip;
+    }
     if (pack.tiled) {
         const int cell = pack.frameW + 2;
         Raster strip(cell * seq.frames, cell);

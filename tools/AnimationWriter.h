@@ -22,6 +22,7 @@ struct AnimationPlan
     int frameW = 48, frameH = 72;
     bool centred = false; // anchor at the frame's centre instead of its feet
     bool tiled = false;   // frames tile seamlessly (water), with a one-pixel border
+    bool burst = false;   // a white flash, growing and fading frame by frame, without labels
     std::vector<SequencePlan> sequences;
 };
 

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "tools/DialogArt.h"
+#include "tools/EffectsArt.h"
+#include "tools/GridArt.h"
 #include "tools/MainMenuArt.h"
 
 namespace {
@@ -37,7 +39,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
 {
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
-        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt()})
+        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &EffectsArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

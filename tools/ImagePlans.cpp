@@ -111,7 +111,6 @@ const std::vector<Rule>& Rules()
         {"Images/Props/Common/Lantern_*_Light", 48, 96, S::Glow, F::PngRgba},
         {"Images/Props/Common/Lantern_*", 48, 96, S::Panel, F::PngRgba},
         {"Images/Props/Common/Levels/Leaves/*", 32, 32, S::Icon, F::TgaBgra32},
-        {"Images/Grid/DebugGrid*", 64, 32, S::Diamond, F::DdsXrgb32},
         {"Images/Grid/DecorRadius*", 0, 0, S::Diamond, F::PngRgba},
         {"Images/Items/*_Small*", 24, 24, S::Icon, F::PngRgba},
         {"Images/Items/Happiness_ToolTip", 24, 24, S::Icon, F::PngRgba},

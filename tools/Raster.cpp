@@ -260,3 +260,12 @@ void Raster::Over(const Raster& src, int x, int y)
         for (int i = 0; i < src.Width(); ++i)
             Blend(x + i, y + j, src.At(i, j));
 }
+
+void Raster::PremultiplyAlpha()
+{
+    for (Rgba& p : pixels_) {
+        p.r = static_cast<uint8_t>(p.r * p.a / 255);
+        p.g = static_cast<uint8_t>(p.g * p.a / 255);
+        p.b = static_cast<uint8_t>(p.b * p.a / 255);
+    }
+}

@@ -48,6 +48,9 @@ public:
     void Paste(const Raster& src, int x, int y);
     // Draws a picture over this one (source-over).
     void Over(const Raster& src, int x, int y);
+    // Every colour multiplied by its alpha: for sprites that the game adds to the screen with
+    // their colour taken whole.
+    void PremultiplyAlpha();
 
 private:
     using Spans = std::vector<std::pair<double, double>>;

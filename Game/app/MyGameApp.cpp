@@ -384,8 +384,11 @@ void MyGameApp::DrawLevelLoadingProgress()
 
 void MyGameApp::DrawDebugOverlay()
 {
+    // The loader writes the font's handle; it is ours to read once the menu's groups are in.
+    if (!debugFlags.debugOverlay || !IsMainMenuLoaded())
+        return;
     Font* font = FontTrebuchetMSBold10;
-    if (!debugFlags.debugOverlay || !font)
+    if (!font)
         return;
     Canvas canvas(this);
     float y = 92;

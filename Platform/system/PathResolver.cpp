@@ -4,6 +4,7 @@
 #include "Platform/system/FolderCache.h"
 
 #include <climits>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,26 @@ private:
     Descriptor fd_;
 };
 
+// Most misses are a last name inside a folder that exists as given (an optional image tried
+// under each extension): that needs one lookup in the folder, not a walk from the root.
+std::optional<std::string> ResolveInExistingParent(const std::string& given)
+{
+    const size_t slash = given.rfind('/');
+    if (slash == std::string::npos || slash + 1 == given.size())
+        return std::nullopt;
+    const std::string name = given.substr(slash + 1);
+    if (name == "." || name == "..")
+        return std::nullopt;
+    const std::string parent = slash == 0 ? "/" : given.substr(0, slash);
+    Descriptor folder(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.IsOpen())
+        return std::nullopt;
+    std::optional<std::string> match = FolderCache::Instance().FindName(folder.Get(), name);
+    if (!match)
+        return given;
+    return given.substr(0, slash + 1) + *match;
+}
+
 } // namespace
 
 std::string ToSlashes(std::string_view path)
@@ -62,6 +83,8 @@ std::string ResolvePath(std::string_view path)
     // A path the system refuses anyway is not worth a walk.
     if (given.empty() || given.size() >= PATH_MAX || Exists(given))
         return given;
+    if (std::optional<std::string> resolved = ResolveInExistingParent(given))
+        return *resolved;
 
     const bool absolute = given.front() == '/';
     const bool trailing = given.back() == '/';

@@ -148,4 +148,4 @@ BENCHMARK(BM_LevelFrame500Entities)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The folder's one main is in PathFindingBench.cpp.

@@ -12,6 +12,7 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/frontend/SplashScreen.h"
@@ -120,9 +121,13 @@ TEST_F(GameFramesTest, TheFirstStartAsAPlayerSeesIt)
                 step = 4;
             }
             break;
-        case 4:  // the buttons see the move at this update; the press comes after it
-            game.DispatchMouseDown(967, 737, 1);
-            step = 40;
+        case 4:  // the press goes to the hovered button: move again until it is Exit
+            if (menu->GetButton(MainMenuScreen::ExitId)->hovered) {
+                game.DispatchMouseDown(967, 737, 1);
+                step = 40;
+            } else {
+                game.DispatchMouseMove(967 + game.frame % 2, 737);
+            }
             break;
         case 40:
             game.DispatchMouseUp(967, 737, 1);

@@ -29,6 +29,7 @@
 #include "tools/AnimationWriter.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
+#include "tools/GridArt.h"
 #include "tools/ImagePlans.h"
 #include "tools/TextTable.h"
 #include "tools/VideoWriter.h"
@@ -365,6 +366,9 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
         read.insert(FileOf(ResourceKind::Image, name));
     for (const std::string& name : DefinitionAnimationNames())
         read.insert(FileOf(ResourceKind::Animation, name));
+    // The road sheets a level picks by its roads setting.
+    for (const std::string& name : RoadSheetNames())
+        read.insert(FileOf(ResourceKind::Image, name));
 
     const std::vector<std::string> files = FilesBelow(DataDir());
     const std::set<std::string> present(files.begin(), files.end());
