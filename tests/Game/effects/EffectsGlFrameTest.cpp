@@ -20,6 +20,7 @@
 #include "Game/effects/FallingFlowers.h"
 #include "Game/effects/Fireworks.h"
 #include "Game/effects/ParticleEmitter.h"
+#include "Game/effects/ScreenFade.h"
 #include "Game/level/LevelScreen.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WinUser.h"
@@ -102,6 +103,11 @@ protected:
         Root().rect = Rect(0, 0, kWidth, kHeight);
         LoadSprites();
         Root().AddChild(&level);
+        // The level's opening fade is no effect of these tests, and the level draws only its
+        // own draw lists: the pictures go on a stage above it.
+        Root().RemoveChild(level.fade);
+        stage.rect = Rect(0, 0, kWidth, kHeight);
+        Root().AddChild(&stage);
         app.currentLevel = &level;
         crt::srand(2024);
     }
@@ -172,18 +178,19 @@ protected:
     HWND window = nullptr;
     GraphicsD3D8* device = nullptr;  // the test's; the application only borrows it
     LevelScreen level;
+    Widget stage;
     std::vector<std::unique_ptr<Widget>> widgets;
 };
 
 TEST_F(EffectsGlFrameTest, TheWonLevelsFiveFireworksBurstInTheirColours)
 {
-    level.AddChild(&Make<Backdrop>(Color32(12, 16, 48, 255)));
+    stage.AddChild(&Make<Backdrop>(Color32(12, 16, 48, 255)));
     std::vector<ParticleEmitter*> fireworks;
     for (int i = 0; i < 5; ++i) {
         auto* emitter = &Make<ParticleEmitter>(4, nullptr);
         emitter->SetPosition(static_cast<float>(RandomInt(kWidth - 200) + 100),
                              static_cast<float>(RandomInt(kHeight - 200) + 100));
-        level.AddChild(emitter);
+        stage.AddChild(emitter);
         emitter->Start();
         emitter->SetElapsed(-RandomFloat(0.2f, 1.5f) * static_cast<float>(i));
         int mask[3] = {1, 1, 1};
@@ -219,7 +226,7 @@ TEST_F(EffectsGlFrameTest, TheWonLevelsFiveFireworksBurstInTheirColours)
 
 TEST_F(EffectsGlFrameTest, FlowersFallOverTheDarkenedLevelAfterOneAndAHalfSeconds)
 {
-    level.AddChild(&Make<Backdrop>(Color32(110, 170, 90, 255)));
+    stage.AddChild(&Make<Backdrop>(Color32(110, 170, 90, 255)));
     FallingFlowers& flowers = Make<FallingFlowers>(false);
     Root().AddChild(&flowers);
     Run(1.5f, 0.02f);

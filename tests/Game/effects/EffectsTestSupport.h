@@ -52,6 +52,8 @@ protected:
     graphicstest::RecordingGraphics device{&app};
     std::vector<std::unique_ptr<Bitmap>> images;
     LevelScreen level;
+    // What the tests draw: the level draws only its own draw lists.
+    Widget stage;
 };
 
 } // namespace effectstest

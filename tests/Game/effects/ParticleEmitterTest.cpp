@@ -43,7 +43,7 @@ protected:
         if (owner)
             owner->AddChild(&emitter);
         else
-            level.AddChild(&emitter);
+            stage.AddChild(&emitter);
         return emitter;
     }
 
@@ -52,7 +52,7 @@ protected:
         owners.push_back(std::make_unique<LevelEntity>());
         LevelEntity& owner = *owners.back();
         owner.SetRect(x, y, w, h);
-        level.AddChild(&owner);
+        stage.AddChild(&owner);
         return owner;
     }
 
@@ -316,18 +316,18 @@ TEST_F(ParticleEmitterTest, AnAttachedEmitterTicksWithTheCurrentLevelOnly)
     emitter.Start();
     Frame(0.2f);
     EXPECT_FLOAT_EQ(emitter.set.elapsed, 0.2f);
-    level.RemoveChild(&emitter);
+    stage.RemoveChild(&emitter);
     EXPECT_FALSE(level.HasTickListener(&emitter));
 
     // Attached while there is no level: frozen until attached again with one.
     app.currentLevel = nullptr;
-    level.AddChild(&emitter);
+    stage.AddChild(&emitter);
     app.currentLevel = &level;
     EXPECT_FALSE(level.HasTickListener(&emitter));
     Frame(0.2f);
     EXPECT_FLOAT_EQ(emitter.set.elapsed, 0.2f);
-    level.RemoveChild(&emitter);
-    level.AddChild(&emitter);
+    stage.RemoveChild(&emitter);
+    stage.AddChild(&emitter);
     Frame(0.2f);
     EXPECT_FLOAT_EQ(emitter.set.elapsed, 0.4f);
     emitter.OnUpdate(1.0f);
@@ -572,7 +572,7 @@ TEST_F(ParticleEmitterTest, TheFlashPlaysItsFramesAndHoldsTheLastOfAShortSequenc
             EXPECT_FLOAT_EQ(quads[0].screen.x, 500 - 48) << "three times the frame, about the origin";
             EXPECT_FLOAT_EQ(quads[0].screen.width, 96);
         }
-        level.RemoveChild(&emitter);
+        stage.RemoveChild(&emitter);
         emitter.flashSequence = nullptr;
     }
 }
