@@ -157,7 +157,8 @@ int LevelScreen::SortLayer(int list)
     for (LevelEntity* m = head->next; m; m = m->next) {
         m->sortGuards[0] = m->sortGuards[1] = m->sortGuards[2] = nullptr;
         m->indexInLayer = static_cast<int>(slots.size());
-        slots.push_back({m, m->placementX, m->placementY, m->placementWidth, m->placementHeight, m->depthY, m->visible});
+        slots.push_back(
+            {m, m->placementX, m->placementY, m->placementWidth, m->placementHeight, m->depthY, m->visible});
     }
     sortSettled.clear();
     const size_t count = slots.size();
@@ -230,16 +231,16 @@ int LevelScreen::SortLayer(int list)
                 // What a move settled is never undone in this sort, so no pair trades places
                 // and a cycle of rules cannot go round for ever.
                 sortSettled.insert(SortPairKey(re, pe));
+                const auto first = slots.begin() + static_cast<ptrdiff_t>(p);
+                const auto last = slots.begin() + static_cast<ptrdiff_t>(r);
                 if (move == 1) {
                     // p takes r's index; the members between and r move one down.
-                    std::rotate(slots.begin() + static_cast<ptrdiff_t>(p), slots.begin() + static_cast<ptrdiff_t>(p) + 1,
-                                slots.begin() + static_cast<ptrdiff_t>(r) + 1);
+                    std::rotate(first, first + 1, last + 1);
                     renumber(p, r);
                     p = r;
                 } else {
                     // r takes p's index; p and the members between move one up.
-                    std::rotate(slots.begin() + static_cast<ptrdiff_t>(p), slots.begin() + static_cast<ptrdiff_t>(r),
-                                slots.begin() + static_cast<ptrdiff_t>(r) + 1);
+                    std::rotate(first, last, last + 1);
                     renumber(p, r);
                     ++p;
                 }

@@ -154,7 +154,10 @@ protected:
         e->SetPlacement(x, y, layer, w, h);
         e->depthY = y;
         const bool point = w == 0 && h == 0;
-        e->SetRect(x * Cell - (point ? 9 : 0), y * Cell - (point ? 30 : 0), point ? 18 : w * Cell, point ? 30 : h * Cell);
+        if (point)
+            e->SetRect(x * Cell - 9, y * Cell - 30, 18, 30);
+        else
+            e->SetRect(x * Cell, y * Cell, w * Cell, h * Cell);
         return *e;
     }
 
@@ -207,8 +210,8 @@ TEST_F(LevelGlFrameTest, FiveLayersAndBuildingsWithCreaturesDrawInDepthOrder)
     for (int i = 0; i < 4; ++i) {
         // Where box i + 1 covers box i and box i + 2 does not reach, below the label.
         const int start = static_cast<int>((1 + (i + 1) * 0.5f) * Cell);
-        Expect(frame, start + 12, start + 25, (uint32_t(colors[i + 1].r) << 16) | (uint32_t(colors[i + 1].g) << 8) | colors[i + 1].b,
-               labels[i + 1]);
+        const Color32 c = colors[i + 1];
+        Expect(frame, start + 12, start + 25, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b, labels[i + 1]);
     }
     Expect(frame, 460, 132, 0x285AC8, "C2 over B1");
     Expect(frame, 380, 134, 0x28C85A, "C1 beside B1");

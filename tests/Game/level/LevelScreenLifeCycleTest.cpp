@@ -344,7 +344,8 @@ TEST_F(LifeCycleTest, TheDayCycleRunsOnlyWithStagesAndClampsItsStage)
         int clamped;
         float timer;
     };
-    for (const Case& c : {Case{0, false, 0, 150}, Case{7, false, 1, 150}, Case{-4, true, 0, 150}, Case{9, true, 1, 150}}) {
+    const Case cases[] = {{0, false, 0, 150}, {7, false, 1, 150}, {-4, true, 0, 150}, {9, true, 1, 150}};
+    for (const Case& c : cases) {
         LevelScreen& l = MakeLevel();
         l.expertTime = 300;
         l.stageIndex = c.stage;
