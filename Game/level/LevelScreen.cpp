@@ -410,7 +410,7 @@ bool LevelScreen::CheckDivisor(const char* key, float value)
     if (value > 0 && std::isfinite(value))
         return true;
     if (badDivisorsLogged.insert(key).second)
-        Log("error: Balance value \"%s\" is %g; the level skips what divides by it.\n", key,
+        Log("warning: balance value \"%s\" is %g; the level skips what divides by it.\n", key,
             static_cast<double>(value));
     return false;
 }

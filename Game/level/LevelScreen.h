@@ -464,5 +464,4 @@ protected:
     Array<PathNode> openList;
     // Per search: pass() of every cell, so that the inner loop reads one byte.
     Array<uint8_t> pathPassable;
-    bool roadPriorityLogged = false;
 };

@@ -27,16 +27,10 @@ bool Blocks(const GridCell& cell, const Building* start, const Building* end)
 
 float LevelScreen::RoadCostFactor()
 {
-    const float priority = Balance::MoveToRoadPriority;
-    const float factor = 1.0f / priority;
     // A factor of 0 or below would make every road step a gain and the search would never end.
-    if (std::isfinite(priority) && priority > 0 && std::isfinite(factor) && factor > 0)
-        return factor;
-    if (!roadPriorityLogged) {
-        Log("warning: balance value MoveToRoadPriority %g cannot divide; roads are not preferred\n",
-            static_cast<double>(priority));
-        roadPriorityLogged = true;
-    }
+    const float priority = Balance::MoveToRoadPriority;
+    if (CheckDivisor("MoveToRoadPriority", priority) && CheckDivisor("MoveToRoadPriority", 1.0f / priority))
+        return 1.0f / priority;
     return 1.0f;
 }
 

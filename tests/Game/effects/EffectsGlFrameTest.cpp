@@ -20,7 +20,6 @@
 #include "Game/effects/FallingFlowers.h"
 #include "Game/effects/Fireworks.h"
 #include "Game/effects/ParticleEmitter.h"
-#include "Game/effects/ScreenFade.h"
 #include "Game/level/LevelScreen.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WinUser.h"
@@ -102,10 +101,6 @@ protected:
         ASSERT_TRUE(windowed);
         Root().rect = Rect(0, 0, kWidth, kHeight);
         LoadSprites();
-        Root().AddChild(&level);
-        // The level's opening fade is no effect of these tests, and the level draws only its
-        // own draw lists: the pictures go on a stage above it.
-        Root().RemoveChild(level.fade);
         stage.rect = Rect(0, 0, kWidth, kHeight);
         Root().AddChild(&stage);
         app.currentLevel = &level;
@@ -156,8 +151,10 @@ protected:
 
     void Run(float seconds, float dt = 0.01f)
     {
-        for (float t = 0; t < seconds - dt * 0.5f; t += dt)
+        for (float t = 0; t < seconds - dt * 0.5f; t += dt) {
+            level.Update(dt);
             Root().Update(dt);
+        }
     }
 
     Image DrawFrame(const char* file)
@@ -178,7 +175,7 @@ protected:
     HWND window = nullptr;
     GraphicsD3D8* device = nullptr;  // the test's; the application only borrows it
     LevelScreen level;
-    Widget stage;
+    Widget stage;  // the effects' parent: the level draws only its map objects' layers
     std::vector<std::unique_ptr<Widget>> widgets;
 };
 

@@ -3,7 +3,6 @@
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
-#include "Game/effects/ScreenFade.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 
 #include <algorithm>
@@ -29,9 +28,6 @@ EffectsTest::EffectsTest()
     ResHud.goalButton = image("Images/Hud/GoalButton", 64, 48);
     ResLevelEndScreen.flowers = image("Images/Interface/LevelEnd/Flowers", 240, 120);
     SndFireworkExplode = app.GetResourceManager()->GetSound("Sounds/fireworkExplode", 5, 1.0f);
-    Root().AddChild(&level);
-    // The level's opening fade is no effect of these tests.
-    Root().RemoveChild(level.fade);
     stage.rect = Rect(0, 0, 1024, 768);
     Root().AddChild(&stage);
     app.currentLevel = &level;

@@ -1,7 +1,8 @@
 #pragma once
 // What the effects' tests share: the game's test application over a recording audio and a
 // recording graphics device, the GUI root sized to the virtual screen, a level that is the
-// application's current level and a child of the root, the catalogue's effect images as small
+// application's current level (updated by each frame, outside the tree), a stage widget in the root
+// for the effects, the catalogue's effect images as small
 // named bitmaps and the firework sound, seeded random draws, and the quads of a drawn frame.
 
 #include "Engine/foundation/Color.h"
@@ -35,8 +36,12 @@ protected:
     ~EffectsTest() override;
 
     WidgetManager& Root() { return *app.GetWidgetManager(); }
-    // One update of the whole tree (the level ticks its listeners in it).
-    void Frame(float dt) { Root().Update(dt); }
+    // One frame: the level ticks its listeners, then the tree updates.
+    void Frame(float dt)
+    {
+        level.Update(dt);
+        Root().Update(dt);
+    }
     // Frames of dt until the total time has passed.
     void Run(float seconds, float dt);
     // The root drawn onto the recording device; its quads in drawing order.
@@ -52,7 +57,7 @@ protected:
     graphicstest::RecordingGraphics device{&app};
     std::vector<std::unique_ptr<Bitmap>> images;
     LevelScreen level;
-    // What the tests draw: the level draws only its own draw lists.
+    // The effects' parent in the tree: the level draws only its map objects' layers.
     Widget stage;
 };
 

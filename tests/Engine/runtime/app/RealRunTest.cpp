@@ -72,7 +72,7 @@ int RunMiniGame(int argc, const char* const* argv)
     EXPECT_EQ(game.frames, kFrames);
     // The floor only tells the active rate from the inactive 30: how far below 100 a loaded
     // machine's software renderer falls is no property of the loop.
-    EXPECT_GT(game.GetAverageFps(), 50.0f);
+    EXPECT_GT(game.GetAverageFps(), 40.0f);
     // A frame of whole milliseconds sleeps one millisecond short of the 10 ms period.
     EXPECT_LT(game.GetAverageFps(), 115.0f);
     return code;
