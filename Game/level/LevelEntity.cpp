@@ -42,7 +42,12 @@ LevelEntity::LevelEntity(int kind)
     shineRed = shineGreen = shineBlue = static_cast<int>(Balance::ItemShiningBright);
 }
 
-LevelEntity::~LevelEntity() = default;
+LevelEntity::~LevelEntity()
+{
+    // An entity deleted while still in a draw list takes itself out, so that the list never
+    // holds a freed member.
+    UnlinkFromLayer();
+}
 
 void LevelEntity::RaiseEntityCounter(int readId)
 {

@@ -157,7 +157,8 @@ int LevelScreen::SortLayer(int list)
     for (LevelEntity* m = head->next; m; m = m->next) {
         m->sortGuards[0] = m->sortGuards[1] = m->sortGuards[2] = nullptr;
         m->indexInLayer = static_cast<int>(slots.size());
-        slots.push_back({m, m->placementX, m->placementY, m->placementWidth, m->placementHeight, m->depthY, m->visible});
+        slots.push_back(
+            {m, m->placementX, m->placementY, m->placementWidth, m->placementHeight, m->depthY, m->visible});
     }
     sortSettled.clear();
     const size_t count = slots.size();
@@ -230,16 +231,16 @@ int LevelScreen::SortLayer(int list)
                 // What a move settled is never undone in this sort, so no pair trades places
                 // and a cycle of rules cannot go round for ever.
                 sortSettled.insert(SortPairKey(re, pe));
+                const auto first = slots.begin() + static_cast<ptrdiff_t>(p);
+                const auto last = slots.begin() + static_cast<ptrdiff_t>(r);
                 if (move == 1) {
                     // p takes r's index; the members between and r move one down.
-                    std::rotate(slots.begin() + static_cast<ptrdiff_t>(p), slots.begin() + static_cast<ptrdiff_t>(p) + 1,
-                                slots.begin() + static_cast<ptrdiff_t>(r) + 1);
+                    std::rotate(first, first + 1, last + 1);
                     renumber(p, r);
                     p = r;
                 } else {
                     // r takes p's index; p and the members between move one up.
-                    std::rotate(slots.begin() + static_cast<ptrdiff_t>(p), slots.begin() + static_cast<ptrdiff_t>(r),
-                                slots.begin() + static_cast<ptrdiff_t>(r) + 1);
+                    std::rotate(first, last, last + 1);
                     renumber(p, r);
                     ++p;
                 }
@@ -319,14 +320,16 @@ void LevelScreen::Draw(Canvas& canvas)
 void LevelScreen::OnDraw(Canvas& canvas)
 {
     DrawFootprints(canvas);
-    // Road tiles of every cell go here with the cell grid.
+    const Color32 white(255, 255, 255, 255);
+    for (GridCell& cell : cells)
+        DrawRoadTile(canvas, cell.boxX, cell.boxY, cell.roadBits, white, cell.roadTileVariant);
     if (ambientColor.r != 255 || ambientColor.g != 255 || ambientColor.b != 255) {
         canvas.PushState();
         canvas.SetBlendMode(BLEND_MULTIPLY);
         canvas.DrawImageStretched(nullptr, 0, 0, 1024, 768, Color32(ambientColor, 255));
         canvas.PopState();
     }
-    // The cell and region views of the developer keys go here with the cell grid.
+    DrawDebugViews(canvas);
     IntRect clip;
     Matrix3 transform;
     canvas.GetClipRect(clip);
@@ -341,6 +344,34 @@ void LevelScreen::OnDraw(Canvas& canvas)
         canvas.SetClipRect(clip);
     }
     // The tools' previews go here with the tools.
+}
+
+void LevelScreen::DrawDebugViews(Canvas& canvas)
+{
+    const MyGameApp* app = MyGameApp::Instance;
+    if (!app || (!app->debugFlags.cellView && !app->debugFlags.regionView))
+        return;
+    const bool restricted = constructionRestriction.width > 0;
+    for (const GridCell& cell : cells) {
+        if (!cell.inView)
+            continue;
+        Bitmap* image = nullptr;
+        if (app->debugFlags.cellView) {
+            const bool allowed = !restricted || constructionRestriction.Contains(cell.x, cell.y);
+            if (cell.buildable && allowed)
+                image = ResInGame.debugGridGreen;
+            else if (!cell.forbidden && cell.region <= 0)
+                image = ResInGame.debugGridYellow;
+            else
+                image = ResInGame.debugGridRed;
+        } else {
+            image = cell.region == 0  ? ResInGame.debugGridGreen
+                    : cell.region > 0 ? ResInGame.debugGridYellow
+                                      : ResInGame.debugGridRed;
+        }
+        if (image)
+            canvas.DrawImage(image, cell.boxX, cell.boxY);
+    }
 }
 
 void LevelScreen::DrawFootprints(Canvas& canvas)
@@ -386,9 +417,7 @@ bool LevelScreen::CheckDivisor(const char* key, float value)
 
 float LevelScreen::GetPlacementDepth(float x, float y) const
 {
-    // The screen y of the grid point, once the cell grid converts grid to screen points; until
-    // then the depth of a plain diagonal grid, which grows with both coordinates.
-    return x + y;
+    return GridToScreen(x, y).y;
 }
 
 bool LevelScreen::IsDemolishWarning(const LevelEntity* /*entity*/) const
@@ -399,6 +428,6 @@ bool LevelScreen::IsDemolishWarning(const LevelEntity* /*entity*/) const
 
 bool LevelScreen::IsUntaggedInDeveloperView(const LevelEntity* /*entity*/) const
 {
-    // The region view over a building without tag 0, once buildings answer their tags.
+    // The region view tints buildings without tag 0, once buildings answer their tags.
     return false;
 }

@@ -131,11 +131,13 @@ public:
     // Life cycle.
     void StartLevel();
     void OpenGameMenu();
-    void StartFade(int kind, LevelEntity* building);
+    void StartFade(int kind, Building* building);
     void UpdateLevelCompletion();
     // Slots 0..15; another slot is ignored (slots come from saves too).
     void RequestLoopSound(int slot, bool on);
     void ReleaseResourceGroups();
+    // A firework's colour: channels of 100..249, one or two of them 0.
+    static Color32 RandomFireworkColor();
     bool IsMenuLevel() const { return menuLevel; }
     bool IsFadeShown() const;
 
@@ -270,12 +272,11 @@ public:
     std::list<IntPoint> secondCells;
     float countdowns[CountdownCount] = {};
 
-    // Ground.
+    // Ground; the roads' picture is the grid's.
     String backgroundImageName;
-    Bitmap* roadsImage = nullptr;
 
     // Zoom into a hidden-object site.
-    LevelEntity* zoomTarget = nullptr;
+    Building* zoomTarget = nullptr;
     bool zooming = false;
     float zoomFactor = 0;
     Vector2 zoomCentre;
@@ -343,6 +344,8 @@ protected:
     void TickListeners(float dt);
     void DrawLayerMembers(Canvas& canvas, int list);
     void DrawFootprints(Canvas& canvas);
+    // The developer keys' cell and region views.
+    void DrawDebugViews(Canvas& canvas);
     // Both task flags from the humans' current actions.
     void UpdateTaskFlags();
     void ApplyZoom(Canvas& canvas, const Vector2& about) const;
@@ -350,8 +353,8 @@ protected:
     void SetUpDayCycle();
     // The stage index into the stages present, and the stage timer from it.
     void ClampDayStage();
+    // The falling flowers and the fireworks of the won level, on the top layer.
     void StartCelebration();
-    void AddFireworks();
     void FinishFadeOut(int kind);
     void UpdateLoopSound(int slot, float dt);
     // Removes the companion from its parent, when it has one.

@@ -14,6 +14,9 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/buildings/Building.h"
+#include "Game/effects/FallingFlowers.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/effects/Thunderstorm.h"
 #include "Game/goals/Goal.h"
@@ -144,20 +147,25 @@ LevelScreen::~LevelScreen()
     Detach(this);
     while (!entities.empty())
         RemoveEntity(entities.front(), true);
+    // What lies on the top layer leaves it before the layer goes.
+    for (ParticleEmitter*& emitter : celebrationEmitters) {
+        Detach(emitter);
+        delete emitter;
+        emitter = nullptr;
+    }
+    Detach(wonOverlay);
+    delete wonOverlay;
+    wonOverlay = nullptr;
     for (Widget* companion : {static_cast<Widget*>(hintArrowLayer), static_cast<Widget*>(topLayer),
                               static_cast<Widget*>(background), static_cast<Widget*>(hud),
                               static_cast<Widget*>(awardPopup), static_cast<Widget*>(levelEndScreen),
                               static_cast<Widget*>(dialogPanel), static_cast<Widget*>(fade),
                               static_cast<Widget*>(gameMenu), static_cast<Widget*>(creditsDialog),
-                              static_cast<Widget*>(thunderstorm), wonOverlay}) {
+                              static_cast<Widget*>(thunderstorm)}) {
         Detach(companion);
         delete companion;
     }
     delete goalProgressListener;
-    for (ParticleEmitter*& emitter : celebrationEmitters) {
-        // The fireworks emitters go here with the particle effects.
-        emitter = nullptr;
-    }
     for (SoundChannel*& channel : loopChannels) {
         delete channel;
         channel = nullptr;
@@ -248,7 +256,8 @@ void LevelScreen::OnDetached()
     while (!entities.empty())
         RemoveEntity(entities.front(), true);
     RemoveAllChildren(false, false);
-    // The five fireworks emitters leave their parents here with the particle effects.
+    for (ParticleEmitter* emitter : celebrationEmitters)
+        Detach(emitter);
 }
 
 void LevelScreen::ReleaseResourceGroups()
@@ -269,7 +278,7 @@ void LevelScreen::StartLevel()
     else if (roadsSetting == 4)
         roads = "Images/Grid/RoadsDesert";
     if (ResourceManager* resources = App() ? App()->GetResourceManager() : nullptr)
-        roadsImage = resources->GetBitmapInGroup(roads, "LVL_BACKGROUND", false);
+        roadsBitmap = resources->GetBitmapInGroup(roads, "LVL_BACKGROUND", false);
 
     if (rainSetting > 0 && !thunderstorm) {
         thunderstorm = new Thunderstorm(this, decorSetting != 2, rainSetting);
@@ -279,12 +288,18 @@ void LevelScreen::StartLevel()
                 root->PlaceBelow(thunderstorm, hud);
         }
     }
-    // The unblock list and the enemy emitters' cells lose their blocked flag, and the reachable
-    // regions are computed (UpdateReachableArea), here once the level has its cell grid.
+    for (const IntPoint& point : unblockedCells)
+        GetCell(point.x, point.y)->forbidden = 0;
+    for (LevelEntity* emitter : enemyEmitters)
+        GetCellAtScreenPoint(emitter->GetMapPosition())->forbidden = 0;
+    // Cell 0 stands for every point off the grid and stays forbidden.
+    cells[0].forbidden = 1;
+    UpdateReachableArea();
     ApplyItemBonuses();
     if (!restoredFromSave) {
-        // Road variants, production, named residents, happiness, the placement check and the
-        // creatures' level start come here with the grid, the buildings and the creatures.
+        PickRoadTileVariants();
+        // Production, named residents, happiness, the placement check and the creatures' level
+        // start come here with the buildings and the creatures.
         SetUpDayCycle();
     } else {
         ClampDayStage();
@@ -344,7 +359,7 @@ void LevelScreen::ClampDayStage()
         stageTimer -= stageLengths[stageIndex - 1] / 100.0f * expertTime;
 }
 
-void LevelScreen::StartFade(int kind, LevelEntity* building)
+void LevelScreen::StartFade(int kind, Building* building)
 {
     MyGameApp* app = App();
     if (kind == FadeToGlobalMap && levelComplete && app) {
@@ -383,9 +398,10 @@ void LevelScreen::StartFade(int kind, LevelEntity* building)
         zooming = true;
         zoomFactor = 0;
         if (building) {
-            // The centre of the building's picture; the image rectangle replaces the widget's
-            // once buildings keep theirs.
-            zoomCentre = Vector2(building->rect.x + building->rect.width / 2, building->rect.y + building->rect.height / 2);
+            // The centre of the building's picture, in level coordinates.
+            const Rect& picture = building->hitRect;
+            zoomCentre = Vector2(building->rect.x + picture.x + picture.width / 2,
+                                 building->rect.y + picture.y + picture.height / 2);
         }
         if (app)
             app->PlaySound(SndHOZoomIn);
@@ -502,8 +518,33 @@ void LevelScreen::UpdateLevelCompletion()
 
 void LevelScreen::StartCelebration()
 {
-    // The falling flowers (told whether the expert time was exceeded) and the five fireworks
-    // emitters join the top layer here with the particle effects.
+    if (!wonOverlay) {
+        wonOverlay = new FallingFlowers(FallingFlowers::DimsOnlyFor(elapsedPlayTime, expertTime));
+        topLayer->AddChild(wonOverlay);
+    }
+    const float width = App() ? static_cast<float>(App()->GetVirtualWidth()) : 1024.0f;
+    const float height = App() ? static_cast<float>(App()->GetVirtualHeight()) : 768.0f;
+    for (int i = 0; i < CelebrationEmitterCount; ++i) {
+        if (celebrationEmitters[i])
+            continue;
+        auto* emitter = new ParticleEmitter(4, nullptr);
+        celebrationEmitters[i] = emitter;
+        emitter->SetPosition(RandomFloat(100, width - 100), RandomFloat(100, height - 100));
+        topLayer->AddChild(emitter);
+        emitter->Start();
+        emitter->SetElapsed(-RandomFloat(0.2f, 1.5f) * static_cast<float>(i));
+        emitter->SetColor(RandomFireworkColor());
+        emitter->SetRepeat(100, 0.1f);
+    }
+}
+
+Color32 LevelScreen::RandomFireworkColor()
+{
+    int channels[3] = {100 + RandomInt(150), 100 + RandomInt(150), 100 + RandomInt(150)};
+    channels[RandomInt(3)] = 0;
+    if (RandomInt(3) == 0)
+        channels[RandomInt(3)] = 0;
+    return Color32(channels[0], channels[1], channels[2], 255);
 }
 
 void LevelScreen::RequestLoopSound(int slot, bool on)

@@ -27,7 +27,10 @@ constexpr float Cell = 30;
 // A sprite the size of its placement (a small figure for a point).
 class Sprite : public LevelEntity {
 public:
-    Sprite(Bitmap* image, bool walking) : LevelEntity(walking ? EntityHuman : EntityBuilding), image(image), walking(walking) {}
+    Sprite(Bitmap* image, bool walking)
+        : LevelEntity(walking ? EntityHuman : EntityBuilding), image(image), walking(walking)
+    {
+    }
 
     void OnUpdate(float dt) override
     {
@@ -148,3 +151,4 @@ BENCHMARK(BM_LevelFrame500Entities)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
+// The folder's one main is in PathFindingBench.cpp.

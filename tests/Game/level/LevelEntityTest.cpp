@@ -75,6 +75,19 @@ TEST_F(LevelEntityTest, JoiningAListPutsTheEntityInFrontAndLeavingRenumbersTheRe
     EXPECT_EQ(ListNames(4), (std::vector<std::string>{"0"})) << "layers clamp into the five lists";
 }
 
+TEST_F(LevelEntityTest, AnEntityDeletedInItsListLeavesIt)
+{
+    Add(1, 1, 1, 1);
+    auto* gone = new TestEntity();
+    gone->SetPlacement(2, 2, 0, 1, 1);
+    Add(3, 3, 1, 1);
+    ASSERT_EQ(ListNames(2).size(), 3u);
+    delete gone;
+    EXPECT_EQ(ListNames(2), (std::vector<std::string>{"2", "0"}));
+    level->SortLayer(2);
+    EXPECT_EQ(ListNames(2), (std::vector<std::string>{"0", "2"})) << "the rest sorts as before";
+}
+
 TEST_F(LevelEntityTest, PressesSelectDeselectAndReleaseOnlyWhatTheyStarted)
 {
     TestEntity& a = Add(0, 0, 1, 1);

@@ -11,6 +11,8 @@
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/graphics/GraphicsD3D8.h"
 #include "Engine/runtime/resources/Image.h"
+#include "Engine/runtime/resources/ResourceManager.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/effects/ScreenFade.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WinUser.h"
@@ -154,7 +156,10 @@ protected:
         e->SetPlacement(x, y, layer, w, h);
         e->depthY = y;
         const bool point = w == 0 && h == 0;
-        e->SetRect(x * Cell - (point ? 9 : 0), y * Cell - (point ? 30 : 0), point ? 18 : w * Cell, point ? 30 : h * Cell);
+        if (point)
+            e->SetRect(x * Cell - 9, y * Cell - 30, 18, 30);
+        else
+            e->SetRect(x * Cell, y * Cell, w * Cell, h * Cell);
         return *e;
     }
 
@@ -207,8 +212,8 @@ TEST_F(LevelGlFrameTest, FiveLayersAndBuildingsWithCreaturesDrawInDepthOrder)
     for (int i = 0; i < 4; ++i) {
         // Where box i + 1 covers box i and box i + 2 does not reach, below the label.
         const int start = static_cast<int>((1 + (i + 1) * 0.5f) * Cell);
-        Expect(frame, start + 12, start + 25, (uint32_t(colors[i + 1].r) << 16) | (uint32_t(colors[i + 1].g) << 8) | colors[i + 1].b,
-               labels[i + 1]);
+        const Color32 c = colors[i + 1];
+        Expect(frame, start + 12, start + 25, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b, labels[i + 1]);
     }
     Expect(frame, 460, 132, 0x285AC8, "C2 over B1");
     Expect(frame, 380, 134, 0x28C85A, "C1 beside B1");
@@ -234,6 +239,48 @@ TEST_F(LevelGlFrameTest, TheOpeningFadeGoesFromBlackToClearInSevenTenths)
         const Image frame = DrawFrame(s.name);
         Expect(frame, 7 * 40, 7 * 40, (uint32_t(s.grey) << 16) | (uint32_t(s.grey) << 8) | uint32_t(s.grey), s.name, 8);
     }
+}
+
+TEST_F(LevelGlFrameTest, TheWonLevelDimsAndCelebratesWithFlowersAndFireworks)
+{
+    ResourceManager& resources = *app->GetResourceManager();
+    resources.SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
+    const auto image = [&](const char* name, const char* group) {
+        return resources.GetBitmapInGroup(name, group, true);
+    };
+    ResInGame.lightFireWork = image("Images/Particles/LightFireWork", InGameGroup);
+    ResInGame.lightCompleted2 = image("Images/Particles/LightCompleted2", InGameGroup);
+    ResLevelEndScreen.flowers = image("Images/Interface/LevelEnd/Flowers", LevelEndScreenGroup);
+    ResInGame.fxLevelCompleteFlash =
+        resources.GetAnimation("Animation/Effects/FX_LevelComplete_Flash", InGameGroup);
+    ASSERT_NE(ResInGame.lightFireWork, nullptr);
+    ASSERT_NE(ResLevelEndScreen.flowers, nullptr);
+
+    Picture("B1", Color32(170, 120, 70, 255), 4, 4, 4, 3);
+    Picture("B2", Color32(120, 120, 170, 255), 14, 8, 3, 3);
+    app->GetWidgetManager()->AddChild(level.get());
+    app->GetWidgetManager()->RemoveChild(level->fade);
+    const Image before = DrawFrame("level-won-before.png");
+    level->elapsedPlayTime = 10;  // within the expert time: flowers fall
+    level->levelComplete = true;
+    float done = 0;
+    for (const auto& [after, name] : {std::pair{0.5f, "level-won-050.png"}, {1.5f, "level-won-150.png"},
+                                      {3.0f, "level-won-300.png"}}) {
+        while (done + 1e-4f < after) {
+            app->GetWidgetManager()->Update(0.02f);
+            done += 0.02f;
+        }
+        const Image frame = DrawFrame(name);
+        if (after >= 1.5f) {
+            // The meadow in a corner no burst reaches, darkened by the overlay.
+            EXPECT_LT(rendertest::Channel(RgbAt(frame, 2, 765), 8), rendertest::Channel(RgbAt(before, 2, 765), 8))
+                << name;
+        }
+    }
+    EXPECT_TRUE(level->completionStarted);
+    EXPECT_TRUE(level->IsScriptPaused());
+    level.reset();
+    ResetResourceCatalog();
 }
 
 } // namespace

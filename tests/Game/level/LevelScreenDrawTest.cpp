@@ -49,7 +49,8 @@ TEST_F(DrawTest, ListsDrawInLayerOrderWithTheGroundAfterTheLowest)
         entity->onGround = [&order, name = std::string(name)](Canvas&) { order.push_back("ground " + name); };
     }
     level->Draw(canvas);
-    EXPECT_EQ(order, (std::vector<std::string>{"under", "ground top", "ground under", "ground middle", "middle", "top"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"under", "ground top", "ground under", "ground middle", "middle", "top"}));
     EXPECT_GE(level->lastSortPasses, 5) << "one sort at least per list";
 }
 

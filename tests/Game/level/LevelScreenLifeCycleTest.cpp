@@ -7,7 +7,10 @@
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Balance.h"
 #include "Game/app/PlayerProfile.h"
+#include "Game/effects/FallingFlowers.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/buildings/Building.h"
 #include "Game/effects/Thunderstorm.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/HintArrowLayer.h"
@@ -165,12 +168,14 @@ TEST_F(LifeCycleTest, FadeEndsActOnlyForFadeOuts)
 TEST_F(LifeCycleTest, ZoomFadesDriveTheZoomFactor)
 {
     LevelScreen& l = MakeLevel();
-    TestEntity& site = Add(0, 0, 1, 1);
-    site.SetRect(100, 200, 40, 60);
-    l.StartFade(LevelScreen::FadeZoomIn, &site);
+    auto* site = new Building(0);
+    l.AddEntity(site);
+    site->SetRect(100, 200, 400, 400);
+    site->hitRect = Rect(-20, 10, 80, 40);
+    l.StartFade(LevelScreen::FadeZoomIn, site);
     EXPECT_TRUE(l.zooming);
-    EXPECT_EQ(l.zoomTarget, &site);
-    EXPECT_EQ(l.zoomCentre.x, 120);
+    EXPECT_EQ(l.zoomTarget, site);
+    EXPECT_EQ(l.zoomCentre.x, 120) << "the centre of the building's picture";
     EXPECT_EQ(l.zoomCentre.y, 230);
     l.OnFadeProgress(FadeModeOut, LevelScreen::FadeZoomIn, 0.1f, 0.25f);
     EXPECT_EQ(l.zoomFactor, 0.25f);
@@ -241,6 +246,29 @@ TEST_F(LifeCycleTest, TheCompletionRunsOnceWhenTheLevelEndScreenIsAway)
     EXPECT_TRUE(l.IsScriptPaused());
     EXPECT_EQ(l.loopRequests[15], 1) << "once";
     EXPECT_EQ(profile.trophies[11], 1) << "the expert time was kept";
+    ASSERT_NE(l.wonOverlay, nullptr);
+    EXPECT_EQ(l.wonOverlay->GetParent(), l.topLayer);
+    EXPECT_FALSE(static_cast<FallingFlowers*>(l.wonOverlay)->dimOnly) << "flowers for an expert result";
+    std::vector<Widget*> emitters;
+    for (ParticleEmitter* emitter : l.celebrationEmitters) {
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->GetParent(), l.topLayer);
+        EXPECT_EQ(emitter->kind, 4);
+        EXPECT_TRUE(emitter->IsActive());
+        EXPECT_GE(emitter->rect.x, 100);
+        EXPECT_LE(emitter->rect.x, 924);
+        EXPECT_GE(emitter->rect.y, 100);
+        EXPECT_LE(emitter->rect.y, 668);
+        emitters.push_back(emitter);
+    }
+    EXPECT_EQ(l.topLayer->GetChildCount(), 6) << "the overlay and five emitters, once";
+    for (int i = 0; i < 200; ++i) {
+        const Color32 c = LevelScreen::RandomFireworkColor();
+        const int zeros = (c.r == 0) + (c.g == 0) + (c.b == 0);
+        EXPECT_TRUE(zeros == 1 || zeros == 2);
+        for (int channel : {int(c.r), int(c.g), int(c.b)})
+            EXPECT_TRUE(channel == 0 || (channel >= 100 && channel <= 249));
+    }
     app.currentProfile = nullptr;
 }
 
@@ -316,7 +344,8 @@ TEST_F(LifeCycleTest, TheDayCycleRunsOnlyWithStagesAndClampsItsStage)
         int clamped;
         float timer;
     };
-    for (const Case& c : {Case{0, false, 0, 150}, Case{7, false, 1, 150}, Case{-4, true, 0, 150}, Case{9, true, 1, 150}}) {
+    const Case cases[] = {{0, false, 0, 150}, {7, false, 1, 150}, {-4, true, 0, 150}, {9, true, 1, 150}};
+    for (const Case& c : cases) {
         LevelScreen& l = MakeLevel();
         l.expertTime = 300;
         l.stageIndex = c.stage;

@@ -5,7 +5,9 @@
 #include "tests/Game/level/LevelTestSupport.h"
 
 #include "Game/app/Balance.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/level/LevelTopLayer.h"
 
 namespace leveltest {
 namespace {
@@ -48,6 +50,22 @@ TEST_F(UpdateTest, PauseFreezesEntitiesWhileTicksFadesAndSoundFadesRun)
     Frame(0.1f);
     EXPECT_EQ(e.updates, 2);
     EXPECT_GT(level->loopVolumes[3], 0) << "the sound comes back";
+    Root().RemoveChild(level.get());
+}
+
+TEST_F(UpdateTest, ParticlesBurstOnBehindThePause)
+{
+    Root().AddChild(level.get());
+    ParticleEmitter sparks(0, nullptr);
+    level->topLayer->AddChild(&sparks);
+    sparks.Start();
+    EXPECT_TRUE(level->HasTickListener(&sparks));
+    level->Pause();
+    Frame(0.25f);
+    Frame(0.25f);
+    EXPECT_FLOAT_EQ(sparks.set.elapsed, 0.5f);
+    level->topLayer->RemoveChild(&sparks);
+    EXPECT_FALSE(level->HasTickListener(&sparks));
     Root().RemoveChild(level.get());
 }
 
