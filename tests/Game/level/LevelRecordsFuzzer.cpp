@@ -1,11 +1,15 @@
-// Reads fuzzed bytes as level-dump records: a map object's base record and its other pass, on an
-// object of a level and on one without, and the dialog panel's record. Each either loads or
-// throws the dump's read error; nothing else may happen.
+// Reads fuzzed bytes as the level's records. A first byte of 0 takes the rest as level-dump
+// records: a map object's base record and its other pass, on an object of a level and on one
+// without, and the dialog panel's record. Any other first byte takes the rest as an event text (up
+// to the first line feed) and a trigger's dump record: the text makes a trigger or nothing, the
+// record loads or throws the dump's read error, a loaded id is found again and the id counter
+// never wraps. Only the dump's own read error may leave a read.
 
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/level/Trigger.h"
 #include "Game/ui/hud/CharacterDialogPanel.h"
 #include "tests/Engine/foundation/FuzzSeeds.h"
 
@@ -51,24 +55,7 @@ void Expect(Read read)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    PlantSeeds(*argc, *argv,
-               {
-                   BaseRecord("hut", 5, 1),
-                   BaseRecord("", INT_MAX, 0),
-                   BaseRecord("fence", INT_MAX - 1, 1),
-                   BaseRecord("x", -7, 2),
-                   std::string(4, '\0'),
-                   std::string("\x01\x00\x00\x00", 4),
-               });
-    level = new LevelScreen();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void FuzzRecords(const uint8_t* data, size_t size)
 {
     for (LevelScreen* owner : {level, static_cast<LevelScreen*>(nullptr)}) {
         GameStateDump dump = Dump(data, size);
@@ -85,5 +72,76 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     GameStateDump dump = Dump(data, size);
     CharacterDialogPanel panel(level);
     Expect([&] { panel.LoadFromDump(dump); });
+}
+
+void FuzzTrigger(const uint8_t* data, size_t size)
+{
+    const char* text = reinterpret_cast<const char*>(data);
+    const void* lineEnd = std::memchr(data, '\n', size);
+    const size_t textLength = lineEnd ? static_cast<size_t>(static_cast<const uint8_t*>(lineEnd) - data) : size;
+    const std::string eventText(text, textLength);
+
+    Trigger::ResetIdCounter();
+    LevelScreen level;
+    Trigger* trigger = level.CreateTriggerFromSpec(String(eventText.c_str()));
+    if (!trigger)
+        trigger = level.CreateTriggerFromSpec(String("Entity.Clicked"));
+    if (!trigger)
+        __builtin_trap();
+
+    GameStateDump dump;
+    const size_t recordStart = lineEnd ? textLength + 1 : size;
+    if (size > recordStart)
+        dump.Write(data + recordStart, static_cast<int>(size - recordStart));
+    dump.Rewind();
+    try {
+        trigger->Load(dump);
+    } catch (const Exception& error) {
+        if (std::strcmp(error.GetMessage().CStr(), "Error reading game state dump.") != 0)
+            __builtin_trap();
+        return;
+    }
+    if (trigger->id >= 0 && level.FindTriggerById(trigger->id) != trigger)
+        __builtin_trap();
+    if (Trigger::GetNextId() < 0 || (trigger->id < INT32_MAX && Trigger::GetNextId() <= trigger->id))
+        __builtin_trap();
+    Trigger* next = level.CreateTriggerFromSpec(String("Entity.Clicked"));
+    if (!next || next->id < 0)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    using namespace std::string_literals;
+    const std::string records = "\0"s;
+    PlantSeeds(*argc, *argv,
+               {
+                   records + BaseRecord("hut", 5, 1),
+                   records + BaseRecord("", INT_MAX, 0),
+                   records + BaseRecord("fence", INT_MAX - 1, 1),
+                   records + BaseRecord("x", -7, 2),
+                   records + std::string(4, '\0'),
+                   records + std::string("\x01\x00\x00\x00", 4),
+                   "\x01" "Entity.Clicked.Hero\n\x01\x28\x00\x00\x00"s,
+                   "\x01" "Goal.Completed.g3\n\x01\xfe\xff\xff\x7f"s,
+                   "\x01" "Level.PuzzleSolved.x\n\x00\xff\xff\xff\x7f"s,
+                   "\x01" "construction.HOEXPLORED\n\x01\xff\xff\xff\xff"s,
+                   "\x01" "Item.PickingUp\n\x01\xff\xff"s,
+                   "\x01" "Human.Nothing.At.All\n"s,
+               });
+    level = new LevelScreen();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    if (data[0] == 0)
+        FuzzRecords(data + 1, size - 1);
+    else
+        FuzzTrigger(data + 1, size - 1);
     return 0;
 }
