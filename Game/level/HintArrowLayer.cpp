@@ -92,14 +92,17 @@ void LevelHintArrow::Save(GameStateDump& dump, const LevelHintArrow& arrow)
 
 void LevelHintArrow::Load(GameStateDump& dump, LevelHintArrow& arrow)
 {
+    const int specStart = dump.GetPosition();
     const String spec = dump.ReadString();
+    // A save never holds a NUL in a spec: the text read would be cut short there.
+    const bool specWhole = dump.GetPosition() - specStart == 2 + spec.GetLength();
     const Vector2 target = dump.ReadVector2();
     const float angle = dump.ReadFloat();
     const uint8_t shown = dump.ReadUInt8();
     const float alpha = dump.ReadFloat();
     const float time = dump.ReadFloat();
     const int32_t id = dump.ReadInt32();
-    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(angle) || shown > 1 ||
+    if (!specWhole || !std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(angle) || shown > 1 ||
         !std::isfinite(alpha) || alpha < 0 || alpha > 1 || !std::isfinite(time))
         throw Exception("Error reading game state dump.");
     arrow.spec = spec;

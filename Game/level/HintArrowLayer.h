@@ -34,8 +34,9 @@ struct LevelHintArrow {
 
     // Spec, target point, angle, shown, alpha, time and the target's entity id.
     static void Save(GameStateDump& dump, const LevelHintArrow& arrow);
-    // Throws the dump's read error, with the arrow unchanged, for a short record, a shown byte
-    // other than 0 or 1, a value that is not finite or an alpha outside 0..1. The arrow gets no
+    // Throws the dump's read error, with the arrow unchanged, for a short record, a spec with a
+    // NUL in it, a shown byte other than 0 or 1, a value that is not finite or an alpha outside
+    // 0..1. The arrow gets no
     // target entity and no emitter; its current point is its target point.
     static void Load(GameStateDump& dump, LevelHintArrow& arrow);
 };
