@@ -7,6 +7,7 @@
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
 #include "tools/GridArt.h"
+#include "tools/GroundArt.h"
 #include "tools/ImageWriter.h"
 #include "tools/OutputTree.h"
 #include "tools/SettingsFiles.h"
@@ -50,6 +51,8 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     for (const std::string& name : DefinitionImageNames())
         images.push_back(name);
     for (const std::string& name : RoadSheetNames())
+        images.push_back(name);
+    for (const std::string& name : GroundImageNames())
         images.push_back(name);
     for (const std::string& name : DefinitionAnimationNames())
         animations.push_back(name);

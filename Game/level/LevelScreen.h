@@ -164,6 +164,14 @@ public:
     void RemoveUnlinkedNpcGoals();
     void StartLevelMusic();
 
+    // The ground and its companion pictures, from the map or a restore.
+    void SetBackgroundImage(const String& name);
+    // The picture that is to serve as the ground: the ground with the alpha of its "_splay" or
+    // "_" companion, or the ground itself when there is none or the sizes differ.
+    Bitmap* MergeBackgroundAlpha(Bitmap* ground, const String& name);
+    // The first entity named so, ignoring case; an empty name finds the first unnamed one.
+    LevelEntity* FindEntityByNameForHint(const String& name) const;
+
     // False, logged once per level and key, for a divisor that is 0 or less or not finite.
     bool CheckDivisor(const char* key, float value);
     // The screen y of a placement corner, the depth of an entity.
@@ -272,8 +280,18 @@ public:
     std::list<IntPoint> secondCells;
     float countdowns[CountdownCount] = {};
 
-    // Ground; the roads' picture is the grid's.
+    // Ground; the roads' picture is the grid's. The pictures belong to the group
+    // "LVL_BACKGROUND", released when the level is detached.
     String backgroundImageName;
+    Bitmap* groundImage = nullptr;
+    Bitmap* waterfallImage = nullptr;
+    // A name + "_splay" picture gave the ground its alpha (not on the menu level).
+    bool splayFound = false;
+    // The ground has an alpha channel, its own or a merged one; never cleared once set.
+    bool waterfallFlag = false;
+    // The water animation's clock, running while the waterfall flag is set.
+    float waterfallClock = 0;
+    float waterAlpha = 1.0f;
 
     // Zoom into a hidden-object site.
     Building* zoomTarget = nullptr;

@@ -560,8 +560,8 @@ void LevelScreen::RequestLoopSound(int slot, bool on)
 void LevelScreen::UpdateTimersAndLoopSounds(float dt)
 {
     presentationClock += dt;
-    if (background && background->HasWaterfall())
-        background->waterfallClock += dt;
+    if (waterfallFlag)
+        waterfallClock += dt;
     for (int type = 0; type < ResourceTypeCount; ++type) {
         flashTimers[type] = std::max(0.0f, flashTimers[type] - dt);
         changeTextTimers[type] = std::max(0.0f, changeTextTimers[type] - dt);

@@ -1,5 +1,7 @@
 #pragma once
-// The copy of the hint arrows above the HUD, and the place of the won level's overlays.
+// The layer above the HUD: it draws the hint-arrow layer's arrows and ripples there, so they stay
+// visible over the HUD, holds the highlight rings as its children, and is the place of the won
+// level's overlays.
 
 #include "Engine/runtime/gui/Widget.h"
 
@@ -10,6 +12,10 @@ class LevelTopLayer : public Widget {
 
 public:
     explicit LevelTopLayer(HintArrowLayer* arrows);
+
+    void OnDraw(Canvas& canvas) override;
+    // The children leave with it, not deleted: their owners delete them.
+    void OnDetached() override;
 
     HintArrowLayer* arrows;
 };

@@ -30,6 +30,7 @@
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
 #include "tools/GridArt.h"
+#include "tools/GroundArt.h"
 #include "tools/ImagePlans.h"
 #include "tools/TextTable.h"
 #include "tools/VideoWriter.h"
@@ -368,6 +369,9 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
         read.insert(FileOf(ResourceKind::Animation, name));
     // The road sheets a level picks by its roads setting.
     for (const std::string& name : RoadSheetNames())
+        read.insert(FileOf(ResourceKind::Image, name));
+    // The sample levels' grounds and their companions.
+    for (const std::string& name : GroundImageNames())
         read.insert(FileOf(ResourceKind::Image, name));
 
     const std::vector<std::string> files = FilesBelow(DataDir());

@@ -428,6 +428,8 @@ TEST_F(LifeCycleTest, ResourcesChangeOnlyWhenAffordable)
 TEST_F(LifeCycleTest, TheScriptPauseLetsTheHintLayerTakeTheMouse)
 {
     LevelScreen& l = MakeLevel();
+    EXPECT_TRUE(l.hintArrowLayer->receivesMouse) << "the first second of play is caught too";
+    l.ResumeFromScript();
     EXPECT_FALSE(l.hintArrowLayer->receivesMouse);
     l.PauseFromScript(3);
     EXPECT_TRUE(l.IsScriptPaused());
