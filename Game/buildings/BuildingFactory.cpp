@@ -1,0 +1,8 @@
+#include "Game/buildings/BuildingFactory.h"
+
+#include "Game/buildings/Building.h"
+
+Building* CreateBuilding(int type)
+{
+    return new Building(type);
+}
