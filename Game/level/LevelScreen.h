@@ -144,6 +144,10 @@ public:
     void OnMouseDown(float x, float y, int button) override;
     void OnMouseUp(float x, float y, int button) override;
     void OnMouseMove(float x, float y) override;
+    // The application's raw mouse reaches the level through the widget tree only.
+    void OnMouseDown(int /*x*/, int /*y*/, int /*button*/) override {}
+    void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) override {}
+    void OnMouseMove(int /*x*/, int /*y*/) override {}
     void PressPlacementTool();
     void ReleasePlacementTool();
     void MovePlacementTool(float x, float y);

@@ -324,7 +324,7 @@ TEST_F(ToolsTest, TheGhostFollowsTheCursorAndPlansItsRoad)
     level->OnMouseMove(Centre(10, 12).x, Centre(10, 12).y);
     EXPECT_EQ(ghost->originCell, level->GetCell(10, 12));
     EXPECT_EQ(level->roadPlan.GetCount(), 2) << "rows 14 and 15 down to the road";
-    level->OnMouseMove(Centre(10, 12).x, 760);
+    level->OnMouseMove(Centre(10, 12).x, 760.0f);
     EXPECT_EQ(ghost->originCell, level->GetCell(10, 12)) << "the HUD strip moves nothing";
 }
 
