@@ -3,6 +3,7 @@
 
 #include "Game/level/LevelScreen.h"
 
+#include "Engine/runtime/app/GameAppBase.h"
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Balance.h"
@@ -98,7 +99,7 @@ void LevelScreen::ForEachCellBackwards(const IntPoint& a, const IntPoint& b, Vis
 
 Vector2 LevelScreen::GetCursorInLevel() const
 {
-    const WidgetManager* root = MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr;
+    const WidgetManager* root = GameAppBase::Instance ? GameAppBase::Instance->GetWidgetManager() : nullptr;
     const IntPoint at = root ? root->GetMousePosition() : IntPoint();
     return ScreenToLocal(static_cast<float>(at.x), static_cast<float>(at.y));
 }

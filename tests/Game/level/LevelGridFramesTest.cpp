@@ -298,9 +298,37 @@ TEST_F(GridFrames, TheRoadToolsPreviewAndAGhostsRoadPlan)
     ASSERT_NE(level.roadsBitmap, nullptr);
     for (int x = 3; x <= 20; ++x)
         level.Road(x, 18);
-    level.counters[ResourceGold].amount = 6;
     level.GetCell(9, 10)->buildable = 0;
     level.toolMode = LevelScreen::ToolRoads;
+    auto at = [&](const Image& image, int x, int y) {
+        const Vector2 c = level.GridToScreen(x + 0.5f, y + 0.5f);
+        return RgbAt(image, static_cast<int>(c.x), static_cast<int>(c.y));
+    };
+    auto isGreen = [](uint32_t rgb) { return Channel(rgb, 8) > Channel(rgb, 16) + 30; };
+    auto isRed = [](uint32_t rgb) { return Channel(rgb, 16) > Channel(rgb, 8) + 30; };
+    auto isGrey = [](uint32_t rgb) { return rendertest::NearRgb(rgb, 0x808080, 12); };
+
+    // Before the press, the cell under the cursor: green, red where it is not buildable, and red
+    // without the money for one cell.
+    painter->paint = [&](Canvas& canvas) { level.DrawRoadToolPreview(canvas); };
+    struct Hover {
+        int x, y, gold;
+        bool green;
+        const char* file;
+    };
+    for (const Hover& h : {Hover{6, 10, 1, true, "grid-road-cursor.png"}, Hover{9, 10, 1, false, "grid-road-cursor-closed.png"},
+                           Hover{6, 10, 0, false, "grid-road-cursor-poor.png"}}) {
+        SCOPED_TRACE(h.file);
+        level.counters[ResourceGold].amount = h.gold;
+        const Vector2 c = level.GridToScreen(h.x + 0.5f, h.y + 0.5f);
+        app->GetWidgetManager()->OnMouseMove(static_cast<int>(c.x), static_cast<int>(c.y));
+        app->GetWidgetManager()->ProcessMouseMove();
+        const Image hover = Capture(h.file);
+        EXPECT_TRUE(h.green ? isGreen(at(hover, h.x, h.y)) : isRed(at(hover, h.x, h.y)));
+        EXPECT_TRUE(isGrey(at(hover, h.x + 1, h.y)));
+    }
+    level.counters[ResourceGold].amount = 6;
+
     auto press = level.GridToScreen(6.5f, 10.5f), move = level.GridToScreen(14.5f, 12.5f);
     level.PressRoadTool(press.x, press.y);
     level.MoveRoadTool(move.x, move.y);
@@ -310,13 +338,6 @@ TEST_F(GridFrames, TheRoadToolsPreviewAndAGhostsRoadPlan)
         level.DrawRoadToolPreview(canvas);
     };
     Image frame = Capture("grid-road-tool.png");
-    auto at = [&](const Image& image, int x, int y) {
-        const Vector2 c = level.GridToScreen(x + 0.5f, y + 0.5f);
-        return RgbAt(image, static_cast<int>(c.x), static_cast<int>(c.y));
-    };
-    auto isGreen = [](uint32_t rgb) { return Channel(rgb, 8) > Channel(rgb, 16) + 30; };
-    auto isRed = [](uint32_t rgb) { return Channel(rgb, 16) > Channel(rgb, 8) + 30; };
-    auto isGrey = [](uint32_t rgb) { return rendertest::NearRgb(rgb, 0x808080, 12); };
     for (int i = 0; i < level.roadToolCells.GetCount(); ++i) {
         const GridCell* cell = level.roadToolCells[i].cell;
         SCOPED_TRACE(testing::Message() << cell->x << "," << cell->y);
