@@ -427,6 +427,30 @@ TEST_F(ToolsTest, AFieldDragWithMoneyForFourOfSixFlagsTheLastTwoAndMakesFour)
     EXPECT_EQ(level->GetCell(8, 11)->building, level->buildingArray[2]);
 }
 
+TEST_F(ToolsTest, AFieldDragCountsOnlyCellsThatTakeANewField)
+{
+    auto* old = new ToolBuilding(19);
+    level->AddEntity(old);
+    old->SetSquare(10, 10);
+    level->counters[ResourceWood].amount = 10;
+    ASSERT_TRUE(old->TryBuy());
+    level->GetCell(10, 10)->buildable = 1;  // as a field base's cells stay
+    level->GetCell(9, 10)->buildable = 0;
+    level->counters[ResourceWood].amount = 10;
+    Ghost(19);
+    level->OnMouseMove(Centre(10, 10).x, Centre(10, 10).y);
+    Press(10, 10);
+    level->OnMouseMove(Centre(8, 10).x, Centre(8, 10).y);
+    for (int x = 8; x <= 10; ++x) {
+        EXPECT_TRUE(level->GetCell(x, 10)->previewFootprint) << x;
+        EXPECT_FALSE(level->GetCell(x, 10)->previewUnaffordable) << "one field to pay, at " << x;
+    }
+    Release(8, 10);
+    ASSERT_EQ(level->buildingArray.GetCount(), 2);
+    EXPECT_EQ(level->buildingArray[1]->originCell, level->GetCell(8, 10));
+    EXPECT_EQ(level->counters[ResourceWood].amount, 0);
+}
+
 TEST_F(ToolsTest, AOneCellFieldDragGoesOnWithTheNextField)
 {
     level->counters[ResourceWood].amount = 20;
@@ -445,6 +469,31 @@ TEST_F(ToolsTest, AOneCellFieldDragGoesOnWithTheNextField)
     Release(12, 10);
     EXPECT_EQ(level->toolMode, 0) << "money for one field, none for the next";
     EXPECT_EQ(level->buildingArray.GetCount(), 2);
+}
+
+TEST_F(ToolsTest, EndingThePlacementTakesTheGhostItsDragAndItsPlan)
+{
+    for (int x = 0; x < 25; ++x)
+        level->SetRoad(level->GetCell(x, 16), true);
+    ToolBuilding* hut = Ghost(1);
+    level->OnMouseMove(Centre(10, 12).x, Centre(10, 12).y);
+    ASSERT_FALSE(level->roadPlan.IsEmpty());
+    level->SetTool(3);
+    EXPECT_TRUE(level->roadPlan.IsEmpty());
+    EXPECT_EQ(level->placementGhost, nullptr);
+    EXPECT_FALSE(level->buildingArray.Contains(hut));
+    EXPECT_FALSE(level->GetCell(10, 12)->previewFootprint);
+
+    level->counters[ResourceWood].amount = 100;
+    Ghost(19);
+    level->OnMouseMove(Centre(8, 10).x, Centre(8, 10).y);
+    Press(8, 10);
+    level->OnMouseMove(Centre(9, 10).x, Centre(9, 10).y);
+    Press(9, 10, 2);
+    EXPECT_EQ(level->toolMode, 0);
+    EXPECT_FALSE(level->fieldDragging);
+    Release(9, 10);
+    EXPECT_TRUE(level->buildingArray.IsEmpty()) << "a release after the end makes nothing";
 }
 
 // The route's cells and bits after a drag from (sx, sy) to (cx, cy).
