@@ -9,6 +9,7 @@
 #include "Game/app/Balance.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/level/HintArrowLayer.h"
+#include "Game/level/LevelEvents.h"
 #include "Game/level/LevelScreen.h"
 
 #include <algorithm>
@@ -243,8 +244,9 @@ void LevelEntity::OnPress(float /*x*/, float /*y*/, int button)
     if (button == 1) {
         if (selectable && !IsSelected())
             Select();
-        // The entity event Clicked (code 0) is raised here for every kind but buildings, once
-        // the level's event emitters exist.
+        // A building tells of its click on release instead.
+        if (kind != EntityBuilding && level)
+            level->FireEntityEvent(LevelEvent::Clicked, this);
         leftPressed = true;
     } else if (button == 2) {
         if (level && level->selectedEntity)
@@ -256,7 +258,8 @@ void LevelEntity::OnPress(float /*x*/, float /*y*/, int button)
 void LevelEntity::OnRelease(float /*x*/, float /*y*/, int button)
 {
     if (button == 1 && leftPressed) {
-        // A building raises the entity event Clicked here, once the level's event emitters exist.
+        if (kind == EntityBuilding && level)
+            level->FireEntityEvent(LevelEvent::Clicked, this);
         leftPressed = false;
     } else if (button == 2 && rightPressed) {
         rightPressed = false;

@@ -21,7 +21,9 @@
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelRecords.h"
 #include "Game/level/PathCell.h"
+#include "Game/level/Trigger.h"
 
+#include <cstdint>
 #include <list>
 #include <set>
 #include <string>
@@ -33,15 +35,19 @@ class Bitmap;
 class Building;
 class Canvas;
 class CharacterDialogPanel;
+class CollectableResources;
 class CreditsDialog;
+class Enemy;
 class GameMenu;
 class Goal;
 class GoalProgressListener;
 class HintArrowLayer;
 class Hud;
+class Human;
 class LevelBackground;
 class LevelEndScreen;
 class LevelEntity;
+class LevelEventListener;
 class LevelTopLayer;
 class ParticleEmitter;
 class ScreenFade;
@@ -429,6 +435,47 @@ protected:
     std::list<TickListener*> tickListeners;
 
     // Level events and triggers; the tools, the selection and dragging.
+public:
+    // Listeners other than triggers join at the end of the list and leave it wholly: every
+    // entry of the pointer goes. Either may happen during a delivery: a listener that joined
+    // hears the next event, one that left hears nothing more.
+    void AddEventListener(LevelEventListener* listener);
+    void RemoveEventListener(LevelEventListener* listener);
+    bool HasEventListener(const LevelEventListener* listener) const;
+
+    // Each delivers (code, object) to every listener in the order in which it joined, on the
+    // caller's stack. The Entity family first ends the wait for the first click.
+    void FireLevelEvent(int32_t code);
+    void FireEntityEvent(int32_t code, LevelEntity* entity);
+    void FireConstructionEvent(int32_t code, Building* building);
+    void FireHumanEvent(int32_t code, Human* human);
+    void FireEnemyEvent(int32_t code, Enemy* enemy);
+    void FireItemEvent(int32_t code, CollectableResources* pile);
+    void FireGoalEvent(int32_t code, Goal* goal);
+
+    // A trigger made from "Family.Event[.Name]" and already held and listening; null, silently,
+    // for a text that names no event.
+    Trigger* CreateTriggerFromSpec(const String& text);
+    // Null for a negative id or none held.
+    Trigger* FindTriggerById(int32_t id) const;
+    // -1 for none.
+    static int32_t GetTriggerId(const Trigger* trigger);
+    // Deletes a trigger the level holds; nothing for null or one it does not hold.
+    void RemoveTrigger(Trigger* trigger);
+    const TriggerArray& GetTriggers() const { return triggers; }
+
+    // The carried object, if any, ends its drag as if dropped.
+    void CancelDrag();
+
+protected:
+    // Sends to every listener present when the delivery began; entries that leave during one
+    // are blanked and go when the outermost delivery ends.
+    template <class Deliver>
+    void DeliverEvent(Deliver deliver);
+
+    std::list<LevelEventListener*> eventListeners;
+    int eventDeliveryDepth = 0;
+    TriggerArray triggers;
 
     // The cell grid, roads, regions and the path search.
 public:

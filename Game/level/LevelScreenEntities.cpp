@@ -172,5 +172,5 @@ void LevelScreen::OpenGameMenu()
 {
     if (gameMenu && !gameMenu->GetParent() && !menuLevel && gameMenuAllowed)
         gameMenu->Show();
-    // A drag in progress is cancelled here once entities can be dragged.
+    CancelDrag();
 }

@@ -78,7 +78,7 @@ LevelScreen::LevelScreen()
     for (LevelEntity*& head : layerHeads)
         head = new LevelEntity(EntityPlain);
     LevelEntity::nextEntityId = 0;
-    // The next trigger id is reset here too, once the level keeps triggers.
+    Trigger::ResetIdCounter();
     if (App())
         App()->currentLevel = this;
     for (LevelEntity* head : layerHeads)

@@ -1,0 +1,25 @@
+#pragma once
+// A member of the player's tribe: it lives in a home, is sent to work, is carried by the player
+// and hears the level's events while it is on the level.
+
+#include "Engine/foundation/WString.h"
+#include "Game/creatures/Creature.h"
+#include "Game/level/LevelEventListener.h"
+
+class Building;
+
+class Human : public Creature, public LevelEventListener {
+public:
+    // gender 0 male, any other value female; home may be null.
+    Human(const WString& name, int gender, Building* home);
+
+    // Joins the level's humans and its event listeners; leaving undoes both.
+    void Register() override;
+    void Unregister() override;
+
+    void PlanTask(int32_t kind, Building* target) override;
+
+    int gender = 0;
+    // Null while homeless.
+    Building* home = nullptr;
+};
