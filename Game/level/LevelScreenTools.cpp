@@ -13,6 +13,7 @@
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/level/HintArrowLayer.h"
+#include "Game/level/LevelEvents.h"
 
 #include <algorithm>
 
@@ -144,7 +145,7 @@ void LevelScreen::BeginPlacingBuilding(Building* building, int hudSlot)
         const IntPoint cell = ScreenToCellCoords(81.0f * hudSlot + 40, 615);
         building->SetSquare(cell.x, cell.y - building->footprintHeight + 1);
     }
-    // Construction event Placing (code 0) goes here with the level's events.
+    FireConstructionEvent(LevelEvent::Placing, building);
 }
 
 void LevelScreen::OnMouseMove(float x, float y)
@@ -257,7 +258,7 @@ void LevelScreen::PressPlacementTool()
     Play(SndBuildingPlaced);
     if (Balance::connectBuildingsToRoad)
         ApplyRoadPlan();
-    // Construction event Placed (code 1) goes here with the level's events.
+    FireConstructionEvent(LevelEvent::Placed, ghost);
     const int type = ghost->type;
     // The ghost now belongs to the map.
     placementGhost = nullptr;

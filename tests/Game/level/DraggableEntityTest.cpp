@@ -313,7 +313,7 @@ TEST_F(Dragging, ADivisorOfZeroSkipsItsSwingTermAndIsReportedOncePerLevel)
     EXPECT_EQ(entity.swingSpeed, 0.0f);
     EXPECT_FLOAT_EQ(entity.mapPosition.x, 580);
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0].rfind("error: ", 0), 0u) << log[0];
+    EXPECT_EQ(log[0].rfind("warning: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("InertiaSpeedupFromMovementMultiplayer"), std::string::npos);
 }
 

@@ -10,6 +10,10 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
 #include "Game/goals/ResourceTypes.h"
+#include "Game/hiddenobjects/HiddenObjectScreen.h"
+#include "Game/level/DraggableEntity.h"
+#include "Game/level/LevelEventListener.h"
+#include "Game/level/LevelEvents.h"
 
 #include <map>
 
@@ -35,6 +39,30 @@ public:
     int tries = 0;
     int recalculations = 0;
     std::map<std::string, std::string> vars;
+};
+
+// A carried map object whose drops are counted.
+class Carried : public DraggableEntity {
+public:
+    Carried() : DraggableEntity(EntityHuman) { SetSize(20, 20); }
+    void OnDragEnded() override { ++drops; }
+    // Pressed and moved as the widget manager would hand it the mouse.
+    void PickUp()
+    {
+        OnMouseDown(5, 5, 1);
+        OnMouseMove(8, 8);
+    }
+    int drops = 0;
+};
+
+// Writes down the construction events as "code:building type".
+class ConstructionLog : public LevelEventListener {
+public:
+    void OnConstructionEvent(int32_t code, Building* building) override
+    {
+        events.push_back(std::to_string(code) + ":" + std::to_string(building->type));
+    }
+    std::vector<std::string> events;
 };
 
 class ToolsTest : public LevelTest {
@@ -113,25 +141,65 @@ protected:
 
 TEST_F(ToolsTest, RemovingTheSelectedCarriedEntityClearsSelectionDragAndDropTargetAtOnce)
 {
-    TestEntity& carried = Named("carried");
+    auto* carried = new Carried();
+    level->AddEntity(carried);
     TestEntity& target = Named("target");
-    carried.selectable = true;
-    carried.Select();
-    level->draggedEntity = &carried;
-    level->dropTargetEntity = &carried;
-    level->RemoveEntity(&carried, false);
+    carried->selectable = true;
+    carried->PickUp();
+    ASSERT_EQ(level->draggedEntity, carried);
+    ASSERT_TRUE(carried->IsSelected());
+    level->dropTargetEntity = carried;
+    level->RemoveEntity(carried, false);
     EXPECT_EQ(level->selectedEntity, nullptr);
     EXPECT_EQ(level->draggedEntity, nullptr);
     EXPECT_EQ(level->dropTargetEntity, nullptr);
-    EXPECT_EQ(carried.deselections, 1);
+    EXPECT_FALSE(carried->IsDragging()) << "leaving the level ends the drag";
 
     // The drop target alone goes; the carried entity stays carried.
-    level->AddEntity(&carried);
-    level->draggedEntity = &carried;
+    level->AddEntity(carried);
+    carried->PickUp();
     level->dropTargetEntity = &target;
     level->RemoveEntity(&target, true);
-    EXPECT_EQ(level->draggedEntity, &carried);
+    EXPECT_EQ(level->draggedEntity, carried);
     EXPECT_EQ(level->dropTargetEntity, nullptr);
+    level->RemoveEntity(carried, true);
+}
+
+TEST_F(ToolsTest, OnlyPauseEscapeAndPOpenTheMenuAndOnlyOnAPlayingLevel)
+{
+    // The opening fade ends first.
+    for (int frame = 0; frame < 200 && level->IsFadeShown(); ++frame)
+        Frame(0.02f);
+    ASSERT_FALSE(level->IsFadeShown());
+    auto* carried = new Carried();
+    level->AddEntity(carried);
+    // The menu drops what is carried, which shows that the key opened it.
+    auto opens = [&](int key) {
+        carried->PickUp();
+        const int before = carried->drops;
+        level->OnKeyDown(key);
+        const bool dropped = carried->drops > before;
+        level->CancelDrag();
+        return dropped;
+    };
+    for (int key : {19, 27, 80})
+        EXPECT_TRUE(opens(key)) << key;
+    for (int key : {13, 32, 81, 112, 0})
+        EXPECT_FALSE(opens(key)) << key;
+
+    level->Pause();
+    EXPECT_FALSE(opens(27)) << "paused";
+    HiddenObjectScreen scene("HiddenObjects/Scene", nullptr);
+    app.hiddenObjectScreen = &scene;
+    EXPECT_TRUE(opens(27)) << "a hidden-object scene is running";
+    app.hiddenObjectScreen = nullptr;
+    level->Resume();
+    level->menuLevel = true;
+    EXPECT_FALSE(opens(27)) << "the menu's background level";
+    level->menuLevel = false;
+    level->StartFade(LevelScreen::FadeLevelShown, nullptr);
+    ASSERT_TRUE(level->IsFadeShown());
+    EXPECT_FALSE(opens(80)) << "behind a fade";
 }
 
 TEST_F(ToolsTest, NamesAreFoundIgnoringCaseAndOnlyHintsFindTheUnnamed)
@@ -335,6 +403,8 @@ TEST_F(ToolsTest, PlacingPaysConnectsAndRepeatsSmallDecorWhileItCanBePaid)
     for (int x = 0; x < 25; ++x)
         level->SetRoad(level->GetCell(x, 16), true);
 
+    ConstructionLog events;
+    level->AddEventListener(&events);
     ToolBuilding* hut = Ghost(1);
     level->OnMouseMove(Centre(10, 12).x, Centre(10, 12).y);
     level->GetCell(11, 13)->buildable = 0;
@@ -380,6 +450,9 @@ TEST_F(ToolsTest, PlacingPaysConnectsAndRepeatsSmallDecorWhileItCanBePaid)
     EXPECT_EQ(level->toolMode, 0);
     EXPECT_FALSE(level->buildingArray.Contains(poor));
     EXPECT_EQ(level->counters[ResourceWood].amount, 15);
+    // Placing (0) for every ghost, Placed (1) for every purchase.
+    EXPECT_EQ(events.events, (std::vector<std::string>{"0:1", "1:1", "0:7", "1:7", "0:7", "0:1"}));
+    level->RemoveEventListener(&events);
 }
 
 TEST_F(ToolsTest, AFieldDragWithMoneyForFourOfSixFlagsTheLastTwoAndMakesFour)
