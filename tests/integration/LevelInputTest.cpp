@@ -114,9 +114,14 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 clicked = level->CreateTriggerFromSpec("Entity.Clicked.Totem");
                 root->AddChild(level);
                 level->StartLevel();
-                g.Click(300, 270);
-                step = 2;
-                wait = 0;
+                step = 20;
+            } else if (step == 20) {
+                // The opening fade covers the level until it ends.
+                if (!level->IsFadeShown()) {
+                    g.Click(300, 270);
+                    step = 2;
+                    wait = 0;
+                }
             } else if (step == 2 && ++wait > 3) {
                 EXPECT_TRUE(totem->IsSelected());
                 ASSERT_NE(clicked, nullptr);
