@@ -1,29 +1,95 @@
 #include "Game/buildings/Building.h"
 
-#include "Engine/foundation/MathUtils.h"
+#include "Engine/runtime/resources/Image.h"
 #include "Game/app/Balance.h"
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 
 #include <algorithm>
+#include <random>
 
-Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type)
+namespace {
+
+// Where a gem vein glints, relative to its image.
+constexpr float GemSparkles[9][2] = {{36, 10}, {37, 23}, {56, 20}, {28, 30}, {38, 33},
+                                     {54, 35}, {17, 51}, {32, 51}, {53, 53}};
+
+float RandomIn(float low, float high)
 {
-    inputGroup = BuildingInputGroup;
-    // Wheat fields and their crop let walkers through.
-    isWalkable = type == 19 || type == 20 || type == 21;
-    if (IsInvalidBuildingType(type))
-        return;
-    const BuildingSettings& settings = Balance::GetBuildingSettings(type);
-    if (settings.upgrades.IsEmpty())
-        return;
-    const IntSize& size = settings.upgrades[0].squaresOccupied;
-    footprintWidth = size.width != 0 ? size.width : 2;
-    footprintHeight = size.height != 0 ? size.height : 2;
+    static std::minstd_rand random(12345);
+    return std::uniform_real_distribution<float>(low, high)(random);
 }
 
-Building::~Building() = default;
+}  // namespace
+
+Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type), visualType(type)
+{
+    inputGroup = BuildingInputGroup;
+    shineDuration = Balance::BuildingShiningShineTime;
+    shineGap = Balance::BuildingShiningPauseTime;
+    const Array<int>& bright = Balance::BuildingShiningBright;
+    if (bright.GetCount() >= 3) {
+        shineRed = bright[0];
+        shineGreen = bright[1];
+        shineBlue = bright[2];
+    }
+    selectable = false;
+    hoverHighlight = true;
+    fireworkCooldown = Balance::FireworkBoostReloadTime;
+    // Wheat fields and their crop let walkers through.
+    isWalkable = type == 19 || type == 20 || type == 21;
+    isSpecialSite = IsSpecialSiteType(type);
+    keepsSiteOnCancel = isSpecialSite;
+    isForesterHut = type == 15;
+    if (!IsInvalidBuildingType(type)) {
+        balance = &Balance::GetBuildingSettings(type);
+        if (const BuildingUpgradeSettings* row = Row(0)) {
+            resourceDeposit = row->resourceDeposit;
+            range = row->range;
+            damage = row->damage;
+            givenBonus = row->givenBonus;
+            happiness = row->happiness;
+            footprintWidth = FootprintCells(row->squaresOccupied.width);
+            footprintHeight = FootprintCells(row->squaresOccupied.height);
+        }
+    }
+    isSource = resourceDeposit > 0 && type != 0;
+    ChooseImageSet();
+    UpdateImages();
+    displayName = GetDisplayName();
+    switch (type) {
+    case 21:
+        SetInteractive(false);
+        hoverHighlight = false;
+        frameTimer = RandomIn(Balance::WheatNextAnimPeriod.min, Balance::WheatNextAnimPeriod.max);
+        break;
+    case 16:
+        farmSoundTimer = RandomIn(15.0f, 20.0f);
+        break;
+    case 13:
+        SetInteractive(false);
+        break;
+    case 53:
+        for (const auto& at : GemSparkles)
+            sparkles.Add(BuildingSparkle{at[0], at[1], RandomIn(0.0f, 3.0f)});
+        break;
+    default:
+        break;
+    }
+}
+
+Building::~Building()
+{
+    delete hitMask;
+}
+
+const BuildingUpgradeSettings* Building::Row(int index) const
+{
+    if (!balance || index < 0 || index >= balance->upgrades.GetCount())
+        return nullptr;
+    return &balance->upgrades[index];
+}
 
 void Building::Register()
 {
@@ -32,8 +98,8 @@ void Building::Register()
         return;
     if (!level->buildingArray.Contains(this))
         level->buildingArray.Add(this);
-    if (std::find(level->buildingList.begin(), level->buildingList.end(), this) == level->buildingList.end())
-        level->buildingList.push_back(this);
+    if (type == 0)
+        level->mainBuilding = this;
     if (!originCell)
         originCell = level->GetCell(0, 0);
 }
@@ -43,62 +109,64 @@ void Building::Unregister()
     if (level) {
         level->buildingArray.Remove(this);
         level->buildingList.remove(this);
+        if (level->mainBuilding == this)
+            level->mainBuilding = nullptr;
     }
     LevelEntity::Unregister();
 }
 
-void Building::RemoveFromMap(bool /*keepAlive*/) {}
-
-void Building::MarkFootprintPreview(bool on)
+WString Building::GetDisplayName()
 {
-    if (!originCell || !level)
-        return;
-    for (int x = originCell->x; x < originCell->x + footprintWidth; ++x)
-        for (int y = originCell->y; y < originCell->y + footprintHeight; ++y)
-            level->GetCell(x, y)->previewFootprint = on ? 1 : 0;
+    return GetBuildingDisplayName(type);
 }
 
-void Building::SetSquare(int x, int y)
+void Building::SetHidden(bool hidden)
 {
-    if (!level)
+    if (hidden == isHidden)
         return;
-    MarkFootprintPreview(false);
-    originCell = level->GetCell(x, y);
-    MarkFootprintPreview(true);
-    const Vector2 centre = GetFootprintCentre();
-    const Vector2 at = level->GridToScreen(centre.x, centre.y);
-    SetMapPosition(Vector2(Round(at.x), Round(at.y)));
+    if (!hidden) {
+        isDormant = false;
+        hiddenByScript = false;
+    }
+    isHidden = hidden;
+    // A building shown at the level's start is there at once; later ones fade in.
+    appearAlpha = level && level->elapsedPlayTime < 1.0f ? 1.0f : 0.0f;
+    SetVisible(!hidden);
+    hoverHighlight = !hidden;
+    if (!hidden) {
+        frameIndex = 0;
+        UpdateImages();
+    }
 }
 
-Vector2 Building::GetFootprintCentre() const
+void Building::SetActive(bool active)
 {
-    const float x = originCell ? static_cast<float>(originCell->x) : 0.0f;
-    const float y = originCell ? static_cast<float>(originCell->y) : 0.0f;
-    return Vector2(x + footprintWidth * 0.5f, y + footprintHeight * 0.5f);
+    isActive = active;
+    dimTint = !active;
+    frameTimer = 0;
+    frameIndex = 0;
 }
 
 ResourceSet& Building::GetActionCost(ResourceSet& out, int kind)
 {
     out.Clear();
-    const BuildingSettings* settings = IsInvalidBuildingType(type) ? nullptr : &Balance::GetBuildingSettings(type);
-    if (!settings || settings->upgrades.IsEmpty())
+    const BuildingUpgradeSettings* first = Row(0);
+    if (!first)
         return out;
-    // A new building stands on its first row.
-    const Array<BuildingUpgradeSettings>& rows = settings->upgrades;
     switch (kind) {
     case 1:
     case 7:
     case 10:
     case 11:
     case 14:
-        out = rows[0].cost;
+        out = first->cost;
         break;
     case 2:
-        out = rows[0].cost.Scaled(0.5f);
+        out = first->cost.Scaled(0.5f);
         break;
     case 3:
-        if (rows.GetCount() > 1)
-            out = rows[1].cost;
+        if (const BuildingUpgradeSettings* next = Row(upgradeLevel + 1))
+            out = next->cost;
         break;
     default:
         break;
@@ -116,34 +184,6 @@ bool Building::TryBuy()
     if (!cost.IsEmpty() && level->ChangeResources(cost, this, false))
         level->constructionSpending -= cost.GetAmount(ResourceGold) + cost.GetAmount(ResourceWood);
     return true;
-}
-
-void Building::PlaceOnMap()
-{
-    if (!level || !originCell)
-        return;
-    for (int x = originCell->x; x < originCell->x + footprintWidth; ++x)
-        for (int y = originCell->y; y < originCell->y + footprintHeight; ++y) {
-            GridCell* cell = level->GetCell(x, y);
-            // Past the grid's edge stands the fallback cell, which stays closed.
-            if (cell->x != x || cell->y != y)
-                continue;
-            // A field base leaves its cells buildable.
-            cell->buildable = type == 18 ? 1 : 0;
-            cell->building = this;
-            cell->previewFootprint = 0;
-            cell->forbidden = 0;
-            level->SetRoad(cell, false);
-        }
-    if (std::find(level->buildingList.begin(), level->buildingList.end(), this) == level->buildingList.end())
-        level->buildingList.push_back(this);
-    level->UpdateReachableArea();
-}
-
-void Building::SetAreaCorner(int x, int y)
-{
-    areaCorner = IntPoint(x, y);
-    showsArea = true;
 }
 
 void ComputeServiceQueueSquares(Array<Building*>& /*buildings*/) {}

@@ -127,7 +127,7 @@ public:
     // Unregisters it, takes it out of the children and the entity list and, with deletion,
     // hands it to the GUI root's deferred deletion (deleted at once without a root).
     void RemoveEntity(LevelEntity* entity, bool deleteIt);
-    // Buildings by entity id; none for a negative id.
+    // Registered buildings by entity id, placed or not; none for a negative id.
     Building* FindBuildingById(int id) const;
     // The first entity with a non-empty name equal to the argument, ignoring case.
     LevelEntity* FindEntityByName(const String& name) const;

@@ -85,7 +85,7 @@ Building* LevelScreen::FindBuildingById(int id) const
 {
     if (id < 0)
         return nullptr;
-    for (Building* building : buildingList)
+    for (Building* building : buildingArray)
         if (building->id == id)
             return building;
     return nullptr;

@@ -80,17 +80,23 @@ protected:
     std::unique_ptr<LevelScreen> level;
 };
 
-TEST_F(BuildingInLevel, RegisteringJoinsTheBuildingListsAndTakesTheFirstCell)
+TEST_F(BuildingInLevel, TheArrayIsJoinedByRegisteringAndTheListByPlacing)
 {
     Building* house = CreateBuilding(3);
-    EXPECT_EQ(house->type, 3);
     level->AddEntity(house);
     EXPECT_TRUE(level->buildingArray.Contains(house));
-    EXPECT_TRUE(InList(house));
+    EXPECT_FALSE(InList(house)) << "not yet on the map";
     EXPECT_EQ(house->originCell, level->GetCell(0, 0));
+    house->SetSquare(4, 4);
+    house->PlaceOnMap();
+    EXPECT_TRUE(InList(house));
+    house->RemoveFromMap(false);
+    EXPECT_FALSE(InList(house));
+    EXPECT_TRUE(level->buildingArray.Contains(house)) << "still the level's";
+    house->PlaceOnMap();
     level->RemoveEntity(house, true);
     EXPECT_TRUE(level->buildingArray.IsEmpty());
-    EXPECT_TRUE(level->buildingList.empty());
+    EXPECT_TRUE(level->buildingList.empty()) << "unregistering takes a placed building off the list";
 }
 
 TEST_F(BuildingInLevel, AGhostMovesItsPreviewAndStandsAtItsFootprintsCentre)
