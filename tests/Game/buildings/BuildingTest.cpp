@@ -6,6 +6,14 @@
 #include "Game/app/Balance.h"
 #include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
+#include "Game/buildings/BuyableBuilding.h"
+#include "Game/buildings/CauldronBuilding.h"
+#include "Game/buildings/CaveBuilding.h"
+#include "Game/buildings/DefensiveTowerBuilding.h"
+#include "Game/buildings/GarbageBuilding.h"
+#include "Game/buildings/HiddenObjectSite.h"
+#include "Game/buildings/TreeBuilding.h"
+#include "Game/buildings/WheatFieldBuilding.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 #include "tests/Game/support/GameTestApp.h"
@@ -14,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -47,6 +56,66 @@ TEST(Building, ANewBuildingTakesItsTypesFootprintAndPassability)
         EXPECT_TRUE(Building(type).isWalkable) << type;
     hutRows = savedHut;
     fieldRows = savedField;
+}
+
+TEST(Building, TheFactoryMakesEachTypesClass)
+{
+    struct Case {
+        int asked;
+        const std::type_info& made;
+        int type, visualType;
+    };
+    for (const Case c : {Case{28, typeid(Building), 28, 28}, Case{29, typeid(GarbageBuilding), 28, 29},
+                         Case{39, typeid(GarbageBuilding), 28, 39}, Case{60, typeid(TreeBuilding), 54, 60},
+                         Case{54, typeid(Building), 54, 54}, Case{5, typeid(BuyableBuilding), 5, 5},
+                         Case{46, typeid(BuyableBuilding), 46, 46}, Case{19, typeid(WheatFieldBuilding), 19, 19},
+                         Case{22, typeid(CauldronBuilding), 22, 22}, Case{27, typeid(DefensiveTowerBuilding), 27, 27},
+                         Case{33, typeid(HiddenObjectSite), 33, 33}, Case{36, typeid(CaveBuilding), 36, 36},
+                         Case{1, typeid(Building), 1, 1}}) {
+        std::unique_ptr<Building> b(CreateBuilding(c.asked));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(typeid(*b), c.made) << c.asked;
+        EXPECT_EQ(b->type, c.type) << c.asked;
+        EXPECT_EQ(b->visualType, c.visualType) << c.asked;
+    }
+}
+
+TEST(Building, DefaultsByTypeFamily)
+{
+    for (int type = 0; type < 68; ++type) {
+        Building b(type);
+        const bool special = type == 35 || type == 37 || type == 38 || type == 40 || type == 41 || type == 42 ||
+                             type == 47 || type == 48;
+        EXPECT_EQ(b.isSpecialSite, special) << type;
+        EXPECT_EQ(b.keepsSiteOnCancel, special) << type;
+        EXPECT_EQ(b.isForesterHut, type == 15) << type;
+        EXPECT_EQ(b.sparkles.GetCount(), type == 53 ? 9 : 0) << type;
+        EXPECT_EQ(b.isUnplaced, true);
+        EXPECT_EQ(b.stage, -1);
+        EXPECT_TRUE(b.isActive);
+        EXPECT_FLOAT_EQ(b.appearAlpha, 1);
+    }
+    EXPECT_FALSE(Building(21).GetInteractiveFlag()) << "wheat takes no mouse input";
+    EXPECT_FALSE(Building(13).GetInteractiveFlag()) << "nor does the brand decor";
+    Building pigs(16);
+    EXPECT_GE(pigs.farmSoundTimer, 15);
+    EXPECT_LT(pigs.farmSoundTimer, 20);
+}
+
+TEST(Building, ASourceHoldsADepositAndTheMainBuildingIsNone)
+{
+    for (int type : {0, 52}) {
+        Array<BuildingUpgradeSettings>& rows = Balance::GetBuildingSettings(type).upgrades;
+        const Array<BuildingUpgradeSettings> kept = rows;
+        rows.SetCount(1);
+        rows[0].resourceDeposit = 30;
+        rows[0].range = 2;
+        Building b(type);
+        EXPECT_EQ(b.resourceDeposit, 30);
+        EXPECT_EQ(b.range, 2);
+        EXPECT_EQ(b.isSource, type != 0) << type;
+        rows = kept;
+    }
 }
 
 class BuildingInLevel : public testing::Test {
@@ -175,6 +244,47 @@ TEST_F(BuildingInLevel, APurchasePaysAndTakesTheCellsOrChangesNothing)
     EXPECT_EQ(level->GetCell(24, 1)->building, edge);
     EXPECT_TRUE(level->GetCell(0, 0)->forbidden);
     EXPECT_NE(level->GetCell(0, 0)->building, edge);
+}
+
+TEST_F(BuildingInLevel, HidingShowingAndSwitchingOff)
+{
+    Building* house = CreateBuilding(3);
+    level->AddEntity(house);
+    house->isDormant = true;
+    house->hiddenByScript = true;
+    house->SetHidden(false);
+    EXPECT_TRUE(house->isDormant) << "already shown: nothing happens";
+    house->SetHidden(true);
+    EXPECT_TRUE(house->isHidden);
+    EXPECT_FALSE(house->visible);
+    EXPECT_FALSE(house->hoverHighlight);
+    house->frameIndex = 3;
+    house->SetHidden(false);
+    EXPECT_FALSE(house->isDormant || house->hiddenByScript || house->isHidden);
+    EXPECT_TRUE(house->visible);
+    EXPECT_EQ(house->frameIndex, 0);
+    EXPECT_FLOAT_EQ(house->appearAlpha, 1) << "shown in the level's first second";
+    level->elapsedPlayTime = 5;
+    house->SetHidden(true);
+    house->SetHidden(false);
+    EXPECT_FLOAT_EQ(house->appearAlpha, 0) << "later it fades in";
+
+    house->frameTimer = 2;
+    house->SetActive(false);
+    EXPECT_FALSE(house->isActive);
+    EXPECT_TRUE(house->dimTint);
+    EXPECT_FLOAT_EQ(house->frameTimer, 0);
+    house->SetActive(true);
+    EXPECT_FALSE(house->dimTint);
+}
+
+TEST_F(BuildingInLevel, TheMainBuildingIsTheLevels)
+{
+    Building* main = CreateBuilding(0);
+    level->AddEntity(main);
+    EXPECT_EQ(level->mainBuilding, main);
+    level->RemoveEntity(main, true);
+    EXPECT_EQ(level->mainBuilding, nullptr);
 }
 
 }  // namespace
