@@ -74,7 +74,8 @@ TEST(Building, TheFactoryMakesEachTypesClass)
                          Case{1, typeid(Building), 1, 1}}) {
         std::unique_ptr<Building> b(CreateBuilding(c.asked));
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(typeid(*b), c.made) << c.asked;
+        const Building& made = *b;
+        EXPECT_EQ(typeid(made), c.made) << c.asked;
         EXPECT_EQ(b->type, c.type) << c.asked;
         EXPECT_EQ(b->visualType, c.visualType) << c.asked;
     }
