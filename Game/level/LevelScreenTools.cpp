@@ -243,7 +243,7 @@ void LevelScreen::PressPlacementTool()
         return;
     }
     const IntPoint square = SquareOf(ghost);
-    const bool restricted = constructionRestriction.width > 0 && constructionRestriction.height > 0;
+    const bool restricted = constructionRestriction.width > 0;
     for (int x = square.x; x < square.x + ghost->footprintWidth; ++x)
         for (int y = square.y; y < square.y + ghost->footprintHeight; ++y) {
             const GridCell* cell = GetCell(x, y);

@@ -2,7 +2,8 @@
 // runs to its main menu, a level built in code as the map reader would build it is attached and
 // started in the menu's place, and scripted mouse and keys act on it. A click selects a map
 // object and fires its "Entity.Clicked.<name>" trigger; a press and a move pick up a creature;
-// Escape drops it again; the road tool lays a road and pays for it. The log holds no problem.
+// Escape drops it again; the road tool lays a road and pays for it; the level completes and its
+// quitting fade-out ends on the main menu. The log holds no problem line.
 
 #include "tests/integration/GameRun.h"
 
@@ -95,7 +96,7 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 }
             } else if (step == 1) {
                 // The level, built in code, takes the menu's place.
-                root->RemoveChild(menu);
+                HideMainMenu();
                 level = new LevelScreen();
                 level->SetRect(0, 0, 1024, 768);
                 totem = new Totem();
@@ -169,17 +170,27 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                           100 - 5 * Balance::RoadCost.GetAmount(ResourceGold));
                 EXPECT_GT(Balance::RoadCost.GetAmount(ResourceGold), 0);
                 level->SetTool(LevelScreen::ToolNone);
+                // Every goal done: the level completes.
+                level->levelComplete = true;
+                step = 11;
+            } else if (step == 11 && level->completionStarted) {
+                EXPECT_TRUE(level->IsScriptPaused()) << "the won level stops the day";
+                level->StartFade(LevelScreen::FadeQuit, nullptr);
+                step = 12;
+            } else if (step == 12 && Attached(menu)) {
+                // The fade-out ended on the main menu.
+                EXPECT_FALSE(level->IsFadeShown());
                 root->RemoveChild(level);
                 delete level;
                 level = nullptr;
-                step = 11;
+                step = 13;
                 g.Close();
             }
         });
         return game.Run();
     }();
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(step, 11);
+    EXPECT_EQ(step, 13);
     const std::string log = folder.ReadLog();
     EXPECT_EQ(ProblemLines(log), std::vector<std::string>()) << log;
 }
