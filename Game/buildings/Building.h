@@ -12,9 +12,12 @@
 #include "Game/goals/ResourceSet.h"
 #include "Game/level/LevelEntity.h"
 
+#include <list>
+
 struct BuildingSettings;
 struct GridCell;
 class Bitmap;
+class Human;
 class Image;
 
 constexpr int BuildingEntityKind = 9;
@@ -28,12 +31,16 @@ enum BuildingState {
     StateUpgrading = 3,
     StateUpgradingAlone = 4,
     StateDemolishing = 5,
+    StateExploring = 6,
+    StateCaveWork = 7,
+    StateExtinguishing = 8,
     StateServing = 9,
     StatePurchasing = 10,
     StateHarvesting = 11,
     StateResting = 12,
     StateRegrowing = 13,
     StateTimed = 14,
+    StateCelebrating = 15,
     StateUndoing = 17,
     StateRemoving = 18,
 };
@@ -94,8 +101,21 @@ public:
     // The command a click would give; 0 none.
     virtual int GetActionFor(bool /*click*/) { return 0; }
 
+    // States and the per-frame update.
+    void OnUpdate(float dt) override;
+    virtual bool IsOperational();
+    virtual bool IsStalled();
+    virtual void SetNormalState();
+    bool BordersRegion(int region) const { return regions.Contains(region); }
+
     // Slots of behaviour still to come: neutral answers.
-    virtual void SetNormalState() {}
+    virtual void OnActionFinished(int /*kind*/) {}
+    virtual int CountWorkers(bool /*presentOnly*/) { return 0; }
+    virtual int GetMaxWorkers() { return 0; }
+    virtual int CountConstructors(bool /*presentOnly*/) { return 0; }
+    virtual int GetMaxConstructors() { return 0; }
+    virtual float GetConstructorsEfficiency() { return 1.0f; }
+    virtual void SpawnProduce() {}
     virtual void RecalculateBonuses() {}
     virtual void GetBonusSources(Array<Building*>& /*out*/, bool /*producersOnly*/) {}
     virtual void ShowRangeHighlight(const Array<Building*>& /*targets*/) {}
@@ -135,6 +155,7 @@ public:
     float lastActionEndTime = 0;
     // Walkers may cross the footprint.
     bool isWalkable = false;
+    std::list<Human*> humans;  // working, building or serving here
     int extraConstructors = 0;
     int resourceDeposit = 0;
     bool isSource = false;
@@ -193,6 +214,7 @@ public:
     float farmSoundTimer = 0;
     float fireworkCooldown = 0;
     float clickShakeTime = 0;
+    float lastDropTime = 0;
     Array<BuildingSparkle> sparkles;
 
     // Images, borrowed from the catalogue.
@@ -235,6 +257,15 @@ protected:
     void DrawSign(Canvas& canvas, Color32 c, bool gray);
     Vector2 LocalFootprintCentre() const;
     Vector2 LocalMapPosition() const;
+
+    // Update steps.
+    void CountDownFire(float dt);
+    // False when the action finished a demolition, which ends the update.
+    bool AdvanceProgress(float dt, int capacity, int count);
+    float ProgressStep(float dt, int count);
+    float ProgressRate(float dt, int count, float duration);
+    void ShowHarvestStage();
+    void AnimateFrames(float dt);
 };
 
 // Recomputes the buildings' service squares after the regions changed.
