@@ -214,6 +214,13 @@ public:
     float farmSoundTimer = 0;
     float fireworkCooldown = 0;
     float clickShakeTime = 0;
+    bool pressedHighlight = false;
+    float pressedTime = 0;
+    float workAnimPhase = 0;
+    bool lacksWorkers = false;
+    float fireAnimPhase = 0;
+    bool activityIconShown = false;
+    int serviceVisitsLeft = 0;
     float lastDropTime = 0;
     Array<BuildingSparkle> sparkles;
 
@@ -266,6 +273,11 @@ protected:
     float ProgressRate(float dt, int count, float duration);
     void ShowHarvestStage();
     void AnimateFrames(float dt);
+    // The icon a busy building shows for its state; 0 none.
+    int GetStateIcon();
+    void UpdateVisualTimers(float dt);
+    void UpdateIcons(float dt);
+    void UpdateRangeHighlight(float dt);
 };
 
 // Recomputes the buildings' service squares after the regions changed.

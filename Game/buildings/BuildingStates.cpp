@@ -68,13 +68,14 @@ void Building::OnUpdate(float dt)
 {
     if (!level)
         return;
-    if (!level->IsScriptPaused()) {
-        if (state == StateRemoving) {
-            removalTime += dt * 0.5f;
-            if (removalTime >= (type == 28 ? 3.0f : 1.0f))
-                level->RemoveEntity(this, true);
+    UpdateVisualTimers(dt);
+    if (!level->IsScriptPaused() && state == StateRemoving) {
+        removalTime += dt * 0.5f;
+        if (removalTime >= (type == 28 ? 3.0f : 1.0f)) {
+            level->RemoveEntity(this, true);
             return;
         }
+    } else if (!level->IsScriptPaused()) {
         int capacity = 0, count = 0;
         const bool stalled = IsStalled();
         if (IsOperational()) {
@@ -96,7 +97,9 @@ void Building::OnUpdate(float dt)
             return;
         if (state == StateHarvesting)
             ShowHarvestStage();
+        UpdateIcons(dt);
     }
+    UpdateRangeHighlight(dt);
     AnimateFrames(dt);
 }
 
