@@ -3,8 +3,10 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Game/app/Balance.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/level/LevelTopLayer.h"
 
 #include <algorithm>
 #include <random>
@@ -77,10 +79,36 @@ Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type), visu
     default:
         break;
     }
+    if (type == 0)
+        for (ParticleEmitter*& emitter : fireworkEmitters)
+            emitter = new ParticleEmitter(16, nullptr);
 }
+
+namespace {
+
+void DetachAndDelete(ParticleEmitter*& emitter)
+{
+    if (emitter && emitter->GetParent())
+        emitter->GetParent()->RemoveChild(emitter);
+    delete emitter;
+    emitter = nullptr;
+}
+
+void Detach(ParticleEmitter* emitter)
+{
+    if (emitter && emitter->GetParent())
+        emitter->GetParent()->RemoveChild(emitter);
+}
+
+}  // namespace
 
 Building::~Building()
 {
+    for (ParticleEmitter*& emitter : fireworkEmitters)
+        DetachAndDelete(emitter);
+    DetachAndDelete(smileEmitter);
+    DetachAndDelete(upgradeEmitter);
+    DetachAndDelete(cauldronEmitter);
     delete hitMask;
 }
 
@@ -100,12 +128,23 @@ void Building::Register()
         level->buildingArray.Add(this);
     if (type == 0)
         level->mainBuilding = this;
+    if (level->topLayer)
+        for (ParticleEmitter* emitter : fireworkEmitters)
+            if (emitter && !emitter->GetParent())
+                level->topLayer->AddChild(emitter);
     if (!originCell)
         originCell = level->GetCell(0, 0);
 }
 
 void Building::Unregister()
 {
+    for (ParticleEmitter* emitter : fireworkEmitters)
+        Detach(emitter);
+    if (range > 0)
+        HideRangeHighlight();
+    Detach(smileEmitter);
+    Detach(upgradeEmitter);
+    Detach(cauldronEmitter);
     if (level) {
         level->buildingArray.Remove(this);
         level->buildingList.remove(this);

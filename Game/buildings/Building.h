@@ -19,6 +19,7 @@ struct GridCell;
 class Bitmap;
 class Human;
 class Image;
+class ParticleEmitter;
 
 constexpr int BuildingEntityKind = 9;
 constexpr int BuildingInputGroup = 8;
@@ -238,6 +239,13 @@ public:
     Bitmap* fenceImage = nullptr;
     Image* hitMask = nullptr;  // owned
 
+    // Particle emitters, owned: the main building's fireworks (shown in the level's top layer),
+    // and the smile, upgrade and cauldron effects that placing adds to the HUD.
+    ParticleEmitter* fireworkEmitters[5] = {};
+    ParticleEmitter* smileEmitter = nullptr;
+    ParticleEmitter* upgradeEmitter = nullptr;
+    ParticleEmitter* cauldronEmitter = nullptr;
+
 protected:
     // Sets or clears the preview flag of every footprint cell inside the grid.
     void MarkFootprintPreview(bool on);
@@ -251,6 +259,8 @@ protected:
     void ChooseImageSet();
     // The progress bar's shift off the HUD corners.
     void ComputeInfoAnchor();
+    // The smile, upgrade and cauldron emitters, each made once, in the HUD.
+    void AddHudEmitters();
 
     // Drawing helpers.
     int BuildingAlpha() const;

@@ -8,6 +8,8 @@
 #include "Game/app/MyGameApp.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/effects/ParticleEmitter.h"
+#include "Game/ui/hud/Hud.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
 
@@ -131,6 +133,29 @@ void Building::PlaceOnMap()
     level->UpdateReachableArea();
     UpdateImages();
     ComputeInfoAnchor();
+    AddHudEmitters();
+}
+
+void Building::AddHudEmitters()
+{
+    Widget* hud = level->hud;
+    if (!hud)
+        return;
+    if (!smileEmitter) {
+        smileEmitter = new ParticleEmitter(9, this);
+        const Vector2 corner = level->GridToScreen(originCell->x + footprintWidth - 0.5f, originCell->y + footprintHeight - 0.5f);
+        smileEmitter->SetPosition(static_cast<float>(static_cast<int>(corner.x)), static_cast<float>(static_cast<int>(corner.y)));
+        hud->AddChild(smileEmitter);
+    }
+    if (!upgradeEmitter) {
+        upgradeEmitter = new ParticleEmitter(13, this);
+        hud->AddChild(upgradeEmitter);
+    }
+    if (type == 22 && !cauldronEmitter) {
+        cauldronEmitter = new ParticleEmitter(11, this);
+        cauldronEmitter->SetPosition(rect.x + rect.width / 2, rect.y + 50);
+        hud->AddChild(cauldronEmitter);
+    }
 }
 
 void Building::ComputeInfoAnchor()

@@ -15,7 +15,10 @@
 #include "Game/buildings/TreeBuilding.h"
 #include "Game/buildings/WheatFieldBuilding.h"
 #include "Game/goals/ResourceTypes.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/level/LevelTopLayer.h"
+#include "Game/ui/hud/Hud.h"
 #include "tests/Game/support/GameTestApp.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +289,45 @@ TEST_F(BuildingInLevel, TheMainBuildingIsTheLevels)
     EXPECT_EQ(level->mainBuilding, main);
     level->RemoveEntity(main, true);
     EXPECT_EQ(level->mainBuilding, nullptr);
+}
+
+TEST_F(BuildingInLevel, OnlyTheMainBuildingBringsFireworksToTheTopLayer)
+{
+    ASSERT_NE(level->topLayer, nullptr);
+    const int before = level->topLayer->GetChildCount();
+    Building* hut = CreateBuilding(1);
+    level->AddEntity(hut);
+    EXPECT_EQ(level->topLayer->GetChildCount(), before);
+    Building* main = CreateBuilding(0);
+    level->AddEntity(main);
+    EXPECT_EQ(level->topLayer->GetChildCount(), before + 5);
+    for (ParticleEmitter* emitter : main->fireworkEmitters) {
+        ASSERT_NE(emitter, nullptr);
+        EXPECT_EQ(emitter->kind, 16);
+        EXPECT_EQ(emitter->owner, nullptr);
+    }
+    level->RemoveEntity(main, true);
+    EXPECT_EQ(level->topLayer->GetChildCount(), before) << "unregistering detaches them";
+}
+
+TEST_F(BuildingInLevel, PlacingAddsItsEffectsToTheHudOnce)
+{
+    ASSERT_NE(level->hud, nullptr);
+    const int before = level->hud->GetChildCount();
+    Building* house = CreateBuilding(3);
+    level->AddEntity(house);
+    house->SetSquare(10, 10);
+    house->PlaceOnMap();
+    ASSERT_NE(house->smileEmitter, nullptr);
+    EXPECT_EQ(house->smileEmitter->kind, 9);
+    EXPECT_EQ(house->upgradeEmitter->kind, 13);
+    EXPECT_EQ(house->cauldronEmitter, nullptr) << "only the cauldron has one";
+    const Vector2 corner = level->GridToScreen(11.5f, 12.5f);
+    EXPECT_EQ(house->smileEmitter->rect.x, static_cast<float>(static_cast<int>(corner.x)));
+    house->PlaceOnMap();
+    EXPECT_EQ(level->hud->GetChildCount(), before + 2);
+    level->RemoveEntity(house, true);
+    EXPECT_EQ(level->hud->GetChildCount(), before);
 }
 
 }  // namespace
