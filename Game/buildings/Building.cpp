@@ -1,10 +1,14 @@
 #include "Game/buildings/Building.h"
 
+#include "Engine/foundation/MathUtils.h"
+#include "Engine/runtime/resources/Animation.h"
 #include "Engine/runtime/resources/Image.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/app/Balance.h"
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/goals/ResourceTypes.h"
+#include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/level/LevelTopLayer.h"
 
@@ -16,6 +20,14 @@ namespace {
 // Where a gem vein glints, relative to its image.
 constexpr float GemSparkles[9][2] = {{36, 10}, {37, 23}, {56, 20}, {28, 30}, {38, 33},
                                      {54, 35}, {17, 51}, {32, 51}, {53, 53}};
+
+// The named sequence, or the animation's first when it has none of that name.
+AnimationSequence* FirstOr(const Animation* animation, const char* name)
+{
+    if (AnimationSequence* sequence = animation->FindSequence(name, true))
+        return sequence;
+    return animation->GetSequences().IsEmpty() ? nullptr : animation->GetSequences()[0];
+}
 
 float RandomIn(float low, float high)
 {
@@ -57,6 +69,8 @@ Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type), visu
         }
     }
     isSource = resourceDeposit > 0 && type != 0;
+    if (IsCatalogMemoryEfficient() && !IsInvalidBuildingType(type))
+        LoadBuildingType(type, level ? level->decorSetting : 1);
     ChooseImageSet();
     UpdateImages();
     displayName = GetDisplayName();
@@ -78,6 +92,10 @@ Building::Building(int type) : LevelEntity(BuildingEntityKind), type(type), visu
         break;
     default:
         break;
+    }
+    if (Animation* hourglass = ResInGame.iconHourglass) {
+        rotateSequence = FirstOr(hourglass, "Rotate");
+        staticSequence = FirstOr(hourglass, "Static");
     }
     if (type == 0)
         for (ParticleEmitter*& emitter : fireworkEmitters)
@@ -109,6 +127,7 @@ Building::~Building()
     DetachAndDelete(smileEmitter);
     DetachAndDelete(upgradeEmitter);
     DetachAndDelete(cauldronEmitter);
+    DetachAndDelete(dragonNestEffect);
     delete hitMask;
 }
 
@@ -145,6 +164,7 @@ void Building::Unregister()
     Detach(smileEmitter);
     Detach(upgradeEmitter);
     Detach(cauldronEmitter);
+    Detach(dragonNestEffect);
     if (level) {
         level->buildingArray.Remove(this);
         level->buildingList.remove(this);
@@ -175,6 +195,13 @@ void Building::SetHidden(bool hidden)
     if (!hidden) {
         frameIndex = 0;
         UpdateImages();
+        if (type == 26 && isConstructionRequired && !dragonNestEffect && level && level->hintArrowLayer) {
+            dragonNestEffect = new ParticleEmitter(2, this);
+            dragonNestEffect->SetPosition(Round(rect.x + hitRect.x + hitRect.width / 2),
+                                          Round(rect.y + hitRect.y + hitRect.height / 2));
+            level->hintArrowLayer->AddChild(dragonNestEffect);
+            dragonNestEffect->Start();
+        }
     }
 }
 

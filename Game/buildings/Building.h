@@ -16,6 +16,7 @@
 
 struct BuildingSettings;
 struct GridCell;
+class AnimationSequence;
 class Bitmap;
 class Human;
 class Image;
@@ -238,6 +239,9 @@ public:
     Bitmap* pitImage = nullptr;
     Bitmap* fenceImage = nullptr;
     Image* hitMask = nullptr;  // owned
+    // The "Rotate" and "Static" sequences of the shared construction animation.
+    AnimationSequence* rotateSequence = nullptr;
+    AnimationSequence* staticSequence = nullptr;
 
     // Particle emitters, owned: the main building's fireworks (shown in the level's top layer),
     // and the smile, upgrade and cauldron effects that placing adds to the HUD.
@@ -245,6 +249,7 @@ public:
     ParticleEmitter* smileEmitter = nullptr;
     ParticleEmitter* upgradeEmitter = nullptr;
     ParticleEmitter* cauldronEmitter = nullptr;
+    ParticleEmitter* dragonNestEffect = nullptr;  // over a nest still waiting, in the hint-arrow layer
 
 protected:
     // Sets or clears the preview flag of every footprint cell inside the grid.

@@ -16,6 +16,7 @@
 #include "Game/buildings/WheatFieldBuilding.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/effects/ParticleEmitter.h"
+#include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/level/LevelTopLayer.h"
 #include "Game/ui/hud/Hud.h"
@@ -328,6 +329,25 @@ TEST_F(BuildingInLevel, PlacingAddsItsEffectsToTheHudOnce)
     EXPECT_EQ(level->hud->GetChildCount(), before + 2);
     level->RemoveEntity(house, true);
     EXPECT_EQ(level->hud->GetChildCount(), before);
+}
+
+TEST_F(BuildingInLevel, AWaitingDragonNestShownGetsItsEffectOnce)
+{
+    ASSERT_NE(level->hintArrowLayer, nullptr);
+    Building* nest = CreateBuilding(26);
+    level->AddEntity(nest);
+    nest->isConstructionRequired = true;
+    nest->SetHidden(true);
+    nest->SetHidden(false);
+    ASSERT_NE(nest->dragonNestEffect, nullptr);
+    ParticleEmitter* effect = nest->dragonNestEffect;
+    EXPECT_EQ(effect->kind, 2);
+    EXPECT_EQ(effect->GetParent(), static_cast<WidgetContainer*>(level->hintArrowLayer));
+    nest->SetHidden(true);
+    nest->SetHidden(false);
+    EXPECT_EQ(nest->dragonNestEffect, effect);
+    level->RemoveEntity(nest, true);
+    EXPECT_EQ(effect->GetParent(), nullptr);
 }
 
 }  // namespace
