@@ -1,8 +1,8 @@
 #pragma once
 // Everything built on a level map. The record and its construction live here; placing and
-// removing, the images and the drawing each have their own source file. Slots whose behaviour
-// belongs to workers, tenants, fire, income, upgrades and the rest answer neutral values until
-// that behaviour exists.
+// removing, the images, the drawing, the states with the per-frame update, and the small timers
+// each have their own source file. Slots whose behaviour belongs to workers, tenants, fire,
+// income, upgrades and the rest answer neutral values until that behaviour exists.
 
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Rect.h"
@@ -11,6 +11,7 @@
 #include "Engine/foundation/WString.h"
 #include "Game/goals/ResourceSet.h"
 #include "Game/level/LevelEntity.h"
+#include "Game/level/LevelRecords.h"
 
 #include <list>
 
@@ -225,6 +226,8 @@ public:
     int serviceVisitsLeft = 0;
     float lastDropTime = 0;
     Array<BuildingSparkle> sparkles;
+    // Resource gains rising over the building.
+    Array<ResourceNotice> floatingTexts;
 
     // Images, borrowed from the catalogue.
     const Array<Bitmap*>* imageSet = nullptr;
@@ -293,6 +296,7 @@ protected:
     void UpdateVisualTimers(float dt);
     void UpdateIcons(float dt);
     void UpdateRangeHighlight(float dt);
+    void UpdateFloatingTexts(float dt);
 };
 
 // Recomputes the buildings' service squares after the regions changed.

@@ -13,6 +13,7 @@
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
+#include "Platform/system/WinTimer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,6 +98,14 @@ void Building::DrawBody(Canvas& canvas)
         const BuildingTypeInfo* info = IsInvalidBuildingType(visualType) ? nullptr : &BuildingTypeInfos[visualType];
         if (state == StateConstructing && type == 18) {
             canvas.DrawImageColored(image, ox, oy, c);
+        } else if (state == StateRegrowing) {
+            // The last second of the regrowth fades to the grown image.
+            const float b = progress * actionDuration - (actionDuration - 1);
+            Bitmap* grown = ImageAt(imageSet, 0);
+            if (b <= 0 || !grown)
+                canvas.DrawImageColored(image, ox, oy, c);
+            else
+                canvas.DrawImageMasked(image, grown, CrossFade, 0, 0, WithAlpha(c, static_cast<int>(b * 255)));
         } else if (state == StateRemoving && pitImage && type != 37 && type != 47 && type != 35 && type != 48) {
             const Color32 faded = WithAlpha(c, static_cast<int>(A * (1 - removalTime)));
             if (type == 39 && info && !info->constructionFrames.IsEmpty())
@@ -142,6 +151,12 @@ void Building::DrawBody(Canvas& canvas)
         } else if (state == StateUpgrading || state == StateUpgradingAlone ||
                    (state == StateUndoing && previousState == StateUpgrading)) {
             DrawUpgradeCrossFade(canvas, c);
+        } else if (type == 48) {
+            // The raft bobs by up to 2 pixels on its water.
+            if (ResInGame.raft)
+                canvas.DrawImage(ResInGame.raft, 162, 50);
+            const double t = static_cast<double>(timeGetTime());
+            canvas.DrawImageColored(image, ox, static_cast<float>(2 * std::cos(std::cos(t) * 0.0001 + t * 0.0007)), c);
         } else {
             canvas.DrawImageColored(image, ox, oy, c);
             if (type == 40 && keepsSiteOnCancel && ResInGame.pitSignBridge)

@@ -99,6 +99,7 @@ void Building::OnUpdate(float dt)
             ShowHarvestStage();
         UpdateIcons(dt);
     }
+    UpdateFloatingTexts(dt);
     UpdateRangeHighlight(dt);
     AnimateFrames(dt);
 }

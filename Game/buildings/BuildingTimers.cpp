@@ -189,3 +189,17 @@ void Building::UpdateRangeHighlight(float dt)
     else
         rangeHighlightAlpha = std::max(target, rangeHighlightAlpha - 4 * dt);
 }
+
+void Building::UpdateFloatingTexts(float dt)
+{
+    for (int i = floatingTexts.GetCount() - 1; i >= 0; --i) {
+        ResourceNotice& text = floatingTexts[i];
+        if (text.delay > 0) {
+            text.delay -= dt;
+            continue;
+        }
+        text.age += dt * 1.5f;
+        if (text.age >= 1)
+            floatingTexts.RemoveAt(i);
+    }
+}

@@ -199,4 +199,25 @@ TEST_F(Drawing, TheSelectionCircleIsChosenByFootprint)
     }
 }
 
+TEST_F(Drawing, RegrowingFadesToTheGrownImageInItsLastSecond)
+{
+    info.frames.Add(Make(100, 80));
+    info.frames.Add(Make(100, 80));
+    Building* source = Placed();
+    source->stage = 1;
+    source->UpdateImages();
+    ASSERT_EQ(source->image, info.frames[1]);
+    source->state = StateRegrowing;
+    source->actionDuration = 10;
+    source->progress = 0.5f;
+    auto draws = Draw(source);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->texture0, info.frames[1]) << "the stage alone";
+    source->progress = 0.95f;
+    draws = Draw(source);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->texture1, info.frames[0]);
+    EXPECT_NEAR(draws[0]->quadsEx.at(0).color.a, 127, 1);
+}
+
 }  // namespace

@@ -136,4 +136,17 @@ TEST_F(Timers, AWaitingSiteBlinksWhileHoveredWhenTheFlagIsSet)
     Balance::NotConstructedBuildingBlinkSpeed = savedSpeed;
 }
 
+TEST_F(Timers, FloatingTextsWaitTheirDelayRiseAndGo)
+{
+    Building* b = Add(1);
+    b->floatingTexts.Add(ResourceNotice{1, 0, 0.5f, 10});
+    b->floatingTexts.Add(ResourceNotice{2, 0, 0, 5});
+    b->OnUpdate(0.4f);
+    EXPECT_FLOAT_EQ(b->floatingTexts[0].age, 0) << "still waiting";
+    EXPECT_NEAR(b->floatingTexts[1].age, 0.6f, 1e-5);
+    b->OnUpdate(0.3f);
+    ASSERT_EQ(b->floatingTexts.GetCount(), 1) << "the second has risen";
+    EXPECT_EQ(b->floatingTexts[0].amount, 10);
+}
+
 }  // namespace
