@@ -147,6 +147,11 @@ void Building::Register()
         level->buildingArray.Add(this);
     if (type == 0)
         level->mainBuilding = this;
+    // Made while no level was current: the season is known only now.
+    if (!seasonKnown) {
+        ChooseImageSet();
+        UpdateImages();
+    }
     if (level->topLayer)
         for (ParticleEmitter* emitter : fireworkEmitters)
             if (emitter && !emitter->GetParent())

@@ -242,6 +242,7 @@ public:
     Bitmap* pitImage = nullptr;
     Bitmap* fenceImage = nullptr;
     Image* hitMask = nullptr;  // owned
+    bool seasonKnown = false;  // the image set was chosen for a level's season
     // The "Rotate" and "Static" sequences of the shared construction animation.
     AnimationSequence* rotateSequence = nullptr;
     AnimationSequence* staticSequence = nullptr;

@@ -38,6 +38,7 @@ void Building::ChooseImageSet()
     const BuildingTypeInfo* info = InfoOf(visualType);
     if (!info)
         return;
+    seasonKnown = level != nullptr;
     const int season = level ? level->decorSetting : 1;
     if (season == 2 && !info->winterFrames.IsEmpty())
         imageSet = &info->winterFrames;

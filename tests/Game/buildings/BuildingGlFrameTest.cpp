@@ -154,6 +154,61 @@ protected:
         return frame;
     }
 
+    // The village on a level of that decor, saved as file and checked at every footprint.
+    void DrawVillage(int decor, const char* file)
+    {
+        painter->level = nullptr;
+        level.reset();
+        app->GetWidgetManager()->FlushDeferredDeletes();
+        UnloadBuildings();
+        level = std::make_unique<LevelScreen>();
+        level->decorSetting = decor;
+        painter->level = level.get();
+        Building* main = Put(0, 6, 8);
+        std::vector<Building*> huts;
+        for (int upgrade = 0; upgrade < 3; ++upgrade) {
+            Building* hut = Put(1, 10 + 3 * upgrade, 6);
+            hut->upgradeLevel = upgrade;
+            hut->UpdateImages();
+            huts.push_back(hut);
+        }
+        Building* windmill = Put(6, 10, 10);
+        Building* well = Put(7, 13, 10);
+        Building* tree = Put(55, 15, 10);
+        Building* site = Put(1, 11, 17);
+        site->isConstructionRequired = true;
+        site->UpdateImages();
+        Building* building = Put(3, 8, 13);
+        building->state = StateConstructing;
+        building->actionDuration = 9;
+        building->progress = 0.3f;
+        Building* burnt = Put(1, 12, 13);
+        burnt->isBurnOut = true;
+        Building* selected = Put(3, 16, 13);
+        selected->selectionAlpha = 1;
+        selected->rangeHighlightAlpha = 0.8f;
+        Building* ghost = Put(6, 15, 17, false);
+
+        painter->paint = [this](Canvas& canvas) { DrawBuildings(canvas); };
+        const Image frame = Capture(file);
+
+        for (Building* b : {main, huts[0], huts[1], huts[2], windmill, well, tree, site, building, burnt, selected, ghost}) {
+            SCOPED_TRACE(b->type);
+            // Each stands on its footprint's centre, and its image's origin lies there.
+            const Vector2 centre = b->GetFootprintCentreOnScreen();
+            EXPECT_NEAR(b->GetMapPosition().x, centre.x, 0.5f);
+            EXPECT_NEAR(b->GetMapPosition().y, centre.y, 0.5f);
+            EXPECT_NEAR(b->rect.x + b->anchorOffset.x, b->GetMapPosition().x, 0.01f);
+            ASSERT_NE(b->image, nullptr);
+            // Drawn art covers the footprint's centre.
+            EXPECT_FALSE(IsGround(RgbAt(frame, static_cast<int>(centre.x), static_cast<int>(centre.y) - 2)));
+        }
+        const BuildingTypeInfo& mainImages = BuildingTypeInfos[0];
+        EXPECT_EQ(main->imageSet, decor == 2   ? &mainImages.winterFrames
+                                  : decor == 0 ? &mainImages.fallFrames
+                                               : &mainImages.frames);
+    }
+
     static bool IsGround(uint32_t rgb) { return rendertest::NearRgb(rgb, kGround, 12); }
 
     std::unique_ptr<FrameApp> app;
@@ -163,46 +218,10 @@ protected:
 
 TEST_F(BuildingFrames, BuildingsOfSeveralTypesStandOnTheirCells)
 {
-    level = std::make_unique<LevelScreen>();
-    painter->level = level.get();
-    Building* main = Put(0, 6, 8);
-    std::vector<Building*> huts;
-    for (int upgrade = 0; upgrade < 3; ++upgrade) {
-        Building* hut = Put(1, 10 + 3 * upgrade, 6);
-        hut->upgradeLevel = upgrade;
-        hut->UpdateImages();
-        huts.push_back(hut);
-    }
-    Building* windmill = Put(6, 10, 10);
-    Building* well = Put(7, 13, 10);
-    Building* tree = Put(55, 15, 10);
-    Building* site = Put(1, 11, 17);
-    site->isConstructionRequired = true;
-    site->UpdateImages();
-    Building* building = Put(3, 8, 13);
-    building->state = StateConstructing;
-    building->actionDuration = 9;
-    building->progress = 0.3f;
-    Building* burnt = Put(1, 12, 13);
-    burnt->isBurnOut = true;
-    Building* selected = Put(3, 16, 13);
-    selected->selectionAlpha = 1;
-    selected->rangeHighlightAlpha = 0.8f;
-    Building* ghost = Put(6, 15, 17, false);
-
-    painter->paint = [this](Canvas& canvas) { DrawBuildings(canvas); };
-    const Image frame = Capture("buildings-on-cells.png");
-
-    for (Building* b : {main, huts[0], huts[1], huts[2], windmill, well, tree, site, building, burnt, selected, ghost}) {
-        SCOPED_TRACE(b->type);
-        // Each stands on its footprint's centre, and its image's origin lies there.
-        const Vector2 centre = b->GetFootprintCentreOnScreen();
-        EXPECT_NEAR(b->GetMapPosition().x, centre.x, 0.5f);
-        EXPECT_NEAR(b->GetMapPosition().y, centre.y, 0.5f);
-        EXPECT_NEAR(b->rect.x + b->anchorOffset.x, b->GetMapPosition().x, 0.01f);
-        ASSERT_NE(b->image, nullptr);
-        // Drawn art covers the footprint's centre.
-        EXPECT_FALSE(IsGround(RgbAt(frame, static_cast<int>(centre.x), static_cast<int>(centre.y) - 2)));
+    for (const auto& [decor, file] : {std::pair{1, "buildings-on-cells.png"}, {2, "buildings-snow.png"},
+                                      {0, "buildings-fall.png"}}) {
+        SCOPED_TRACE(file);
+        DrawVillage(decor, file);
     }
 }
 

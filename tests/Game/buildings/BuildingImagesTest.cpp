@@ -209,4 +209,18 @@ TEST_F(Images, ArrowsAttachOnTheEllipseOrAboveAWaitingSite)
     level->RemoveEntity(hut.release(), true);
 }
 
+TEST_F(Images, ABuildingMadeWithoutACurrentLevelTakesItsSeasonWhenRegistered)
+{
+    info.frames = MakeSet(1);
+    info.winterFrames = MakeSet(1, 200);
+    level->decorSetting = 2;
+    app.currentLevel = nullptr;
+    Building* hut = CreateBuilding(Type);
+    EXPECT_EQ(hut->level, nullptr);
+    EXPECT_EQ(hut->image, info.frames[0]);
+    level->AddEntity(hut);
+    EXPECT_EQ(hut->image, info.winterFrames[0]);
+    level->RemoveEntity(hut, true);
+}
+
 }  // namespace
