@@ -44,8 +44,8 @@ void Constructions(XmlText& xml)
     for (const BuildingTypeArt& t : BuildingTypes()) {
         const std::string name = t.name;
         const Economy e = EconomyOf(name);
-        const int imageW = 32 * (t.footprintW + t.footprintH) + 32;
-        const int imageH = t.tall ? 160 : 32 * (t.footprintW + t.footprintH) + 24;
+        // The origin is the footprint's centre in the image, so buildings stand on their cells.
+        const BuildingGeometry g = BuildingImageGeometry(t);
         XmlAttributes row = {{"cost", e.cost},
                              {"costTime", std::to_string(e.costTime)},
                              {"maxConstructors", std::to_string(e.maxConstructors)},
@@ -56,7 +56,8 @@ void Constructions(XmlText& xml)
                              {"incomeTime", std::to_string(e.incomeTime)},
                              {"happiness", e.happiness},
                              {"squaresOccupied", Pair(t.footprintW, t.footprintH)},
-                             {"interfaceRect", "0 0 " + Pair(imageW, imageH)}};
+                             {"interfaceRect", "0 0 " + Pair(g.width, g.height)},
+                             {"origin", Pair(g.originX, g.originY)}};
         if (name.find("Tree") != std::string::npos || name == "GoldField" || name == "GemVein" || name == "BerryBush")
             row.push_back({"resourceDeposit", "30"});
         if (t.levels <= 1) {

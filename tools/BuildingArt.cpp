@@ -132,3 +132,18 @@ int BuildingTypeOfImage(const std::string& name)
         }
     return -1;
 }
+
+BuildingGeometry BuildingImageGeometry(const BuildingTypeArt& t)
+{
+    const int w = t.footprintW, h = t.footprintH, margin = 4;
+    const int groundW = GridAx * w - GridBx * h, groundH = GridAy * w + GridBy * h;
+    const int body = t.tall ? 130 : 20 * (w + h) + 20;
+    BuildingGeometry g{};
+    g.width = groundW + 2 * margin;
+    g.height = body + groundH + margin;
+    g.groundX = margin - GridBx * h;
+    g.groundY = body;
+    g.originX = g.groundX + (GridAx * w + GridBx * h) / 2;
+    g.originY = g.groundY + (GridAy * w + GridBy * h) / 2;
+    return g;
+}

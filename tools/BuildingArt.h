@@ -29,3 +29,17 @@ std::vector<std::string> BuildingImageNames(int type);
 // The building type and its art for an image name below
 // "Images/Constructions/<type>/"; -1 when the name is not a building image.
 int BuildingTypeOfImage(const std::string& name);
+
+// Where a type's images put its footprint: the parallelogram of its cells in the level grid's
+// basis (54, 15) and (-25, 31) pixels per cell, its top corner at (groundX, groundY), under a
+// body of bodyHeight pixels. originX, originY is the footprint's centre, the balance's origin.
+struct BuildingGeometry
+{
+    int width, height;
+    int groundX, groundY;
+    int originX, originY;
+};
+
+constexpr int GridAx = 54, GridAy = 15, GridBx = -25, GridBy = 31;
+
+BuildingGeometry BuildingImageGeometry(const BuildingTypeArt& t);

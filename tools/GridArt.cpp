@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/GlyphRasterizer.h"
+#include "tools/ImagePlans.h"
 
 namespace {
 
@@ -120,6 +121,39 @@ void DebugCell(Raster& r, const std::string& name, LabelPainter&)
     r.FillPolygon(kCell, WithAlpha(c, 128));
 }
 
+// A range tile, drawn one pixel up and left of its cell: the cell shaded, and bright strips on
+// the sides that are the range's outline. Tiles 1 to 9: low x, corner low x and low y, low y,
+// corner high x and low y, high x, corner high x and high y, high y, corner low x and high y,
+// inner.
+void RangeTile(Raster& r, const std::string& name, LabelPainter&)
+{
+    const int tile = TrailingNumber(name);
+    Polygon cell = kCell;
+    for (double& v : cell)
+        v += 1;
+    r.FillPolygon(cell, MakeRgba(120, 200, 255, 70));
+    // The corners: (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1); edge i runs from corner i.
+    const double cx = kCentreX + 1, cy = kCentreY + 1;
+    auto strip = [&](int edge) {
+        const double ax = cell[2 * edge], ay = cell[2 * edge + 1];
+        const double bx = cell[(2 * edge + 2) % 8], by = cell[(2 * edge + 3) % 8];
+        const double f = 0.14;
+        r.FillPolygon({ax, ay, bx, by, bx + (cx - bx) * f, by + (cy - by) * f, ax + (cx - ax) * f, ay + (cy - ay) * f},
+                      MakeRgba(230, 250, 255, 230));
+    };
+    // Edges: 0 low y, 1 high x, 2 high y, 3 low x.
+    const bool lowX = tile == 1 || tile == 2 || tile == 8, highX = tile == 4 || tile == 5 || tile == 6;
+    const bool lowY = tile == 2 || tile == 3 || tile == 4, highY = tile == 6 || tile == 7 || tile == 8;
+    if (lowY)
+        strip(0);
+    if (highX)
+        strip(1);
+    if (highY)
+        strip(2);
+    if (lowX)
+        strip(3);
+}
+
 } // namespace
 
 const std::vector<DesignedArt>& GridArt()
@@ -130,6 +164,9 @@ const std::vector<DesignedArt>& GridArt()
             t.push_back({std::string("Images/Grid/") + s.name, kTileW * 6, kTileH * 4, ImageFormat::PngRgba, RoadSheet});
         for (const char* c : {"Red", "Green", "Yellow"})
             t.push_back({std::string("Images/Grid/DebugGrid") + c, kTileW, kTileH, ImageFormat::DdsArgb32, DebugCell});
+        for (int i = 1; i <= 9; ++i)
+            t.push_back({"Images/Grid/DecorRadius" + std::to_string(i), kTileW + 2, kTileH + 2, ImageFormat::PngRgba,
+                         RangeTile});
         return t;
     }();
     return table;

@@ -111,7 +111,6 @@ const std::vector<Rule>& Rules()
         {"Images/Props/Common/Lantern_*_Light", 48, 96, S::Glow, F::PngRgba},
         {"Images/Props/Common/Lantern_*", 48, 96, S::Panel, F::PngRgba},
         {"Images/Props/Common/Levels/Leaves/*", 32, 32, S::Icon, F::TgaBgra32},
-        {"Images/Grid/DecorRadius*", 0, 0, S::Diamond, F::PngRgba},
         {"Images/Items/*_Small*", 24, 24, S::Icon, F::PngRgba},
         {"Images/Items/Happiness_ToolTip", 24, 24, S::Icon, F::PngRgba},
         {"Images/Items/*_Big", 48, 48, S::Icon, F::PngRgba},
@@ -165,14 +164,12 @@ std::string WithoutLocalPrefix(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// Cell outlines: n x n map cells of 64 x 32 pixels; radii cover 2r + 1 cells.
+// Cell outlines: n x n map cells of 64 x 32 pixels.
 ImagePlan SizedByCells(const std::string& name, ImagePlan plan)
 {
     int cellsW = 1, cellsH = 1;
     const size_t x = name.rfind('x');
-    if (name.find("DecorRadius") != std::string::npos) {
-        cellsW = cellsH = 2 * TrailingNumber(name) + 1;
-    } else if (x != std::string::npos && x > 0 && name[x - 1] >= '0' && name[x - 1] <= '9') {
+    if (x != std::string::npos && x > 0 && name[x - 1] >= '0' && name[x - 1] <= '9') {
         cellsW = name[x - 1] - '0';
         cellsH = name[x + 1] - '0';
     } else if (name.find("Pack/") != std::string::npos) {
@@ -191,9 +188,9 @@ ImagePlan BuildingPlan(int type, const std::string& name)
 {
     const BuildingTypeArt& t = BuildingTypes()[static_cast<size_t>(type)];
     ImagePlan plan;
-    const int cells = t.footprintW + t.footprintH;
-    plan.width = 32 * cells + 32;
-    plan.height = t.tall ? 160 : 32 * cells + 24;
+    const BuildingGeometry g = BuildingImageGeometry(t);
+    plan.width = g.width;
+    plan.height = g.height;
     plan.style = t.tall ? ArtStyle::Tree : ArtStyle::Building;
     // Base images of the larger buildings exercise the other decoders.
     if (name.find("Winter/") != std::string::npos)

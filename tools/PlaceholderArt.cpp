@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/BuildingArt.h"
 #include "tools/DesignedArt.h"
 #include "tools/GlyphRasterizer.h"
 #include "tools/Random.h"
@@ -181,19 +182,43 @@ void Strip(Raster& r, const std::string& name, double hue, int cells, LabelPaint
             labels.Draw(r, ShortName(name), i * cw + 2, h / 2, cw - 4, h / 2 - 2, kInk, kInkOutline);
 }
 
+// The footprint of the image's building type as the grid draws its cells, and the footprint's
+// centre, where the type's balance origin lies.
+struct Ground
+{
+    std::vector<double> polygon;
+    double cx, cy, halfWidth;
+};
+
+Ground GroundOf(const std::string& name)
+{
+    const int type = BuildingTypeOfImage(name);
+    const BuildingTypeArt& t = BuildingTypes().at(static_cast<size_t>(type < 0 ? 1 : type));
+    const BuildingGeometry g = BuildingImageGeometry(t);
+    const double x0 = g.groundX, y0 = g.groundY, w = t.footprintW, h = t.footprintH;
+    Ground ground;
+    ground.polygon = {x0, y0, x0 + GridAx * w, y0 + GridAy * w, x0 + GridAx * w + GridBx * h,
+                      y0 + GridAy * w + GridBy * h, x0 + GridBx * h, y0 + GridBy * h};
+    ground.cx = g.originX;
+    ground.cy = g.originY;
+    ground.halfWidth = (GridAx * w - GridBx * h) / 2.0;
+    return ground;
+}
+
 void Building(Raster& r, const std::string& name, double hue, LabelPainter& labels)
 {
-    const double w = r.Width(), h = r.Height();
-    const double baseH = w / 2;                 // isometric footprint
-    const double top = h - baseH;
+    const double w = r.Width();
+    const Ground ground = GroundOf(name);
     const bool winter = Contains(name, "Winter/"), fall = Contains(name, "Fall/");
     const bool construction = Contains(name, "Construction/"), burnt = Contains(name, "BurnOut");
     const bool gray = Contains(name, "gray") || Contains(name, "Gray");
-    r.FillPolygon({w / 2, top, w, top + baseH / 2, w / 2, h, 0, top + baseH / 2}, MakeRgba(110, 85, 50, 200));
+    r.FillPolygon(ground.polygon, MakeRgba(110, 85, 50, 200));
     const Rgba wall = burnt ? MakeRgba(50, 45, 40) : gray ? MakeRgba(140, 140, 140) : FromHsv(hue, 0.35, 0.8);
     const Rgba roof = winter ? MakeRgba(245, 250, 255) : fall ? MakeRgba(220, 120, 40)
                       : burnt ? MakeRgba(30, 25, 20) : FromHsv(hue + 180, 0.55, 0.6);
-    const double bx = w * 0.2, bw = w * 0.6, by = top - h * 0.05, bh = baseH * 0.55 + h * 0.05;
+    // The body stands on the footprint's centre.
+    const double bw = ground.halfWidth * 1.1, bx = ground.cx - bw / 2;
+    const double bh = std::max(16.0, ground.cy * 0.55), by = ground.cy - bh;
     if (construction) {
         for (int i = 0; i < 4; ++i)
             r.FillRect(static_cast<int>(bx + i * bw / 3) - 2, static_cast<int>(by - bh * 0.3), 4,
@@ -201,30 +226,32 @@ void Building(Raster& r, const std::string& name, double hue, LabelPainter& labe
         r.FillRect(static_cast<int>(bx), static_cast<int>(by), static_cast<int>(bw), 4, MakeRgba(150, 100, 50));
     } else {
         r.FillRect(static_cast<int>(bx), static_cast<int>(by), static_cast<int>(bw), static_cast<int>(bh), wall);
-        r.FillPolygon({bx - w * 0.08, by, w / 2, std::max(2.0, by - h * 0.35), bx + bw + w * 0.08, by}, roof);
-        r.FillRect(static_cast<int>(w * 0.45), static_cast<int>(by + bh * 0.4), static_cast<int>(w * 0.1),
+        r.FillPolygon({bx - w * 0.06, by, ground.cx, std::max(2.0, by - ground.cy * 0.4), bx + bw + w * 0.06, by}, roof);
+        r.FillRect(static_cast<int>(ground.cx - bw * 0.08), static_cast<int>(by + bh * 0.4), static_cast<int>(bw * 0.16),
                    static_cast<int>(bh * 0.6), MakeRgba(60, 40, 25));
     }
     // "Images/Constructions/<type>/<rest>" is labelled "<type> <rest>".
     const size_t typeEnd = name.find('/', std::string("Images/Constructions/").size());
     const std::string label = ShortName(name.substr(0, typeEnd)) + " " + name.substr(typeEnd + 1);
-    Label(r, labels, label, 2, static_cast<int>(top), static_cast<int>(w) - 4, static_cast<int>(baseH * 0.8));
+    Label(r, labels, label, static_cast<int>(bx), static_cast<int>(by), static_cast<int>(bw), static_cast<int>(bh * 0.8));
 }
 
 void Tree(Raster& r, const std::string& name, double hue, LabelPainter& labels)
 {
-    const double w = r.Width(), h = r.Height();
+    const double w = r.Width();
+    const Ground ground = GroundOf(name);
     const bool winter = Contains(name, "Winter/"), fall = Contains(name, "Fall/");
-    r.FillEllipse(w / 2, h - w / 6, w / 2.5, w / 8, MakeRgba(0, 0, 0, 70));
-    r.FillRect(static_cast<int>(w * 0.44), static_cast<int>(h * 0.45), static_cast<int>(w * 0.12),
-               static_cast<int>(h * 0.5), MakeRgba(110, 70, 35));
+    r.FillPolygon(ground.polygon, MakeRgba(0, 0, 0, 70));
+    const double trunkH = ground.cy * 0.45;
+    r.FillRect(static_cast<int>(ground.cx - w * 0.05), static_cast<int>(ground.cy - trunkH), static_cast<int>(w * 0.1),
+               static_cast<int>(trunkH), MakeRgba(110, 70, 35));
     const Rgba crown = winter ? MakeRgba(235, 245, 255) : fall ? MakeRgba(225, 130, 40) : FromHsv(90 + hue / 8, 0.65, 0.6);
-    r.FillEllipse(w / 2, h * 0.32, w * 0.45, h * 0.3, crown);
+    r.FillEllipse(ground.cx, (ground.cy - trunkH) * 0.6, w * 0.4, (ground.cy - trunkH) * 0.55, crown);
     std::string folder = name.substr(0, name.rfind('/'));
     if (Contains(name, "Winter/") || Contains(name, "Fall/") || Contains(name, "Animation/"))
         folder = folder.substr(0, folder.rfind('/'));
-    Label(r, labels, ShortName(folder) + " " + ShortName(name), 2, static_cast<int>(h * 0.15), static_cast<int>(w) - 4,
-          static_cast<int>(h * 0.35));
+    Label(r, labels, ShortName(folder) + " " + ShortName(name), 2, static_cast<int>(ground.cy * 0.15),
+          static_cast<int>(w) - 4, static_cast<int>(ground.cy * 0.35));
 }
 
 // Islands of one world-map part; the water mask of the same part draws the

@@ -1,32 +1,303 @@
 #pragma once
-// Everything built on a level map: so far what the level's grid reads and writes of it.
+// Everything built on a level map. The record and its construction live here; placing and
+// removing, the images, the drawing, the states with the per-frame update, and the small timers
+// each have their own source file. Slots whose behaviour belongs to workers, tenants, fire,
+// income, upgrades and the rest answer neutral values until that behaviour exists.
 
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Rect.h"
+#include "Engine/foundation/String.h"
+#include "Engine/foundation/Vector2.h"
+#include "Engine/foundation/WString.h"
+#include "Game/goals/ResourceSet.h"
 #include "Game/level/LevelEntity.h"
+#include "Game/level/LevelRecords.h"
 
+#include <list>
+
+struct BuildingSettings;
 struct GridCell;
+class AnimationSequence;
+class Bitmap;
+class Human;
+class Image;
+class ParticleEmitter;
 
 constexpr int BuildingEntityKind = 9;
 constexpr int BuildingInputGroup = 8;
+
+// Building states, which are also the action kinds.
+enum BuildingState {
+    StateNormal = 0,
+    StateConstructing = 1,
+    StateRestoring = 2,
+    StateUpgrading = 3,
+    StateUpgradingAlone = 4,
+    StateDemolishing = 5,
+    StateExploring = 6,
+    StateCaveWork = 7,
+    StateExtinguishing = 8,
+    StateServing = 9,
+    StatePurchasing = 10,
+    StateHarvesting = 11,
+    StateResting = 12,
+    StateRegrowing = 13,
+    StateTimed = 14,
+    StateCelebrating = 15,
+    StateUndoing = 17,
+    StateRemoving = 18,
+};
+
+// A glint over a gem vein.
+struct BuildingSparkle {
+    float x = 0;
+    float y = 0;
+    float phase = 0;
+};
 
 class Building : public LevelEntity {
 public:
     explicit Building(int type);
     ~Building() override;
 
-    // Takes the building off its cells; a road laid over a buildable cell does this to trees.
-    virtual void RemoveFromMap(bool keepAlive);
+    // Joins the level's building array; the main building becomes the level's. A building
+    // without an origin cell takes the grid's first cell. Unregistering leaves the array, and
+    // the building list too when the building is still on it.
+    void Register() override;
+    void Unregister() override;
 
+    // Placing and removing.
+    // Moves the footprint's origin to cell (x, y) without taking the cells: the footprint shows
+    // as a preview there, placement is blocked over closed cells, and the building stands at
+    // the footprint's centre.
+    virtual void SetSquare(int x, int y);
+    // Takes the footprint's cells for good and joins the level's building list.
+    virtual void PlaceOnMap();
+    // Frees what PlaceOnMap took and leaves the building list; with deleteIt the level also
+    // deletes the building.
+    virtual void RemoveFromMap(bool deleteIt);
+    virtual void SetBlocking(bool blocking);
+    // The opposite corner of a field-area drag; the ghost then covers the rectangle.
+    virtual void SetAreaCorner(int x, int y);
+    // Sets the draw placement from the footprint.
+    void OnPlaced() override;
+
+    // Images and anchors.
+    virtual void UpdateImages();
+    Vector2 GetAnchorPoint(float angle) override;
+
+    // Drawing.
+    void DrawBody(Canvas& canvas) override;
+    void DrawOnGround(Canvas& canvas) override;
+
+    // Visibility and activity.
+    virtual void SetHidden(bool hidden);
+    virtual void SetActive(bool active);
+
+    virtual WString GetDisplayName();
+
+    // Actions.
+    // Pays the price and starts the construction; false, with nothing changed, when it cannot.
+    virtual bool TryBuy();
+    // The price of an action (1 = build), amounts positive; fills the set and returns it.
+    virtual ResourceSet& GetActionCost(ResourceSet& out, int kind);
+    // The command a click would give; 0 none.
+    virtual int GetActionFor(bool /*click*/) { return 0; }
+
+    // States and the per-frame update.
+    void OnUpdate(float dt) override;
+    virtual bool IsOperational();
+    virtual bool IsStalled();
+    virtual void SetNormalState();
+    bool BordersRegion(int region) const { return regions.Contains(region); }
+
+    // Slots of behaviour still to come: neutral answers.
+    virtual void OnActionFinished(int /*kind*/) {}
+    virtual int CountWorkers(bool /*presentOnly*/) { return 0; }
+    virtual int GetMaxWorkers() { return 0; }
+    virtual int CountConstructors(bool /*presentOnly*/) { return 0; }
+    virtual int GetMaxConstructors() { return 0; }
+    virtual float GetConstructorsEfficiency() { return 1.0f; }
+    virtual void SpawnProduce() {}
+    virtual void RecalculateBonuses() {}
+    virtual void GetBonusSources(Array<Building*>& /*out*/, bool /*producersOnly*/) {}
+    virtual void ShowRangeHighlight(const Array<Building*>& /*targets*/) {}
+    virtual void HideRangeHighlight() {}
+    virtual void UpdateHappinessLevel(bool /*silent*/) {}
+    virtual int GetMaxTenants() { return 0; }
+    virtual void ReleaseWorkers(bool /*seekWork*/, bool /*onlyOne*/) {}
+    virtual void ReleaseConstructors(bool /*seekWork*/) {}
+
+    // The footprint centre as a grid point.
+    Vector2 GetFootprintCentre() const;
+    // The footprint centre on screen, in level coordinates.
+    Vector2 GetFootprintCentreOnScreen() const;
+    bool IsWaitingSite() const { return isConstructionRequired && state == StateNormal; }
+
+    // The record.
+    float hoverTime = 0;
+    float upgradePulse = 0;
+    float costFlashPhase = 0.2f;
     int type = 0;
+    int visualType = 0;
+    int upgradeLevel = 0;
+    int state = StateNormal;
+    int previousState = StateNormal;
+    float progress = 0;
+    float actionDuration = 0;
+    bool progressesAlone = false;
     // Reachable regions of the cells bordering the footprint, filled by the level.
     Array<int> regions;
+    Array<Vector2> queuePoints;
+    WString displayName;
+    bool isUndemolishable = false;
+    bool isBurning = false;
+    bool fireCause = false;
+    bool isBurnOut = false;
+    float fireTimer = 0;
+    float lastActionEndTime = 0;
     // Walkers may cross the footprint.
     bool isWalkable = false;
+    std::list<Human*> humans;  // working, building or serving here
+    int extraConstructors = 0;
+    int resourceDeposit = 0;
+    bool isSource = false;
+    int range = 0;
+    float damage = 0;
+    bool isProtectedFromFire = false;
+    bool isPlacementBlocked = false;
+    Vector2 infoAnchor;
+    int stage = -1;
+    bool isConstructionRequired = false;
+    bool isDormant = false;
+    bool isHidden = false;
+    bool hiddenByScript = false;
+    bool isActive = true;
+    Array<Building*> sources;
+    float incomeBonus = 0;
+    float givenBonus = 0;
+    int happinessPoints = 0;
+    int happiness = 0;
+    int happinessLevel = 0;
+    bool smileShown = false;
+    float smilePhase = 0.2f;
     int footprintWidth = 2;
     int footprintHeight = 2;
     GridCell* originCell = nullptr;  // the footprint's cell of smallest x and y
-    Rect hitRect;  // the picture's bounds, relative to the building
+    Rect hitRect;                    // relative to the building
+    bool keepsSiteOnCancel = false;
+    bool isSpecialSite = false;
+    bool isUnplaced = true;
+    bool isForesterHut = false;
+    bool isFireproof = false;
+    bool wasConstructed = false;
+    bool wasBought = false;
+    const BuildingSettings* balance = nullptr;
+    float removalTime = 0;
+    String productId;
+    float frameTimer = 0;
+    int frameIndex = 0;
+    float noWorkersPhase = 0.2f;
+    float activityIconPhase = 0.5f;
+    float activityIconTime = 0;
+    int activityIcon = 0;
+    bool iconIsAction = false;
+    bool iconActionAllowed = false;
+    float selectionAlpha = 0;
+    float rangeHighlightAlpha = 0;
+    bool rangeHighlightRequested = false;
+    IntPoint areaCorner;
+    bool showsArea = false;
+    float blinkAmount = 0;
+    float blinkTime = 0;
+    IntPoint lastMousePos;
+    float upgradeEffectTime = 0;
+    float upgradeEffectPhase = 0;
+    float appearAlpha = 1;
+    float farmSoundTimer = 0;
+    float fireworkCooldown = 0;
+    float clickShakeTime = 0;
+    bool pressedHighlight = false;
+    float pressedTime = 0;
+    float workAnimPhase = 0;
+    bool lacksWorkers = false;
+    float fireAnimPhase = 0;
+    bool activityIconShown = false;
+    int serviceVisitsLeft = 0;
+    float lastDropTime = 0;
+    Array<BuildingSparkle> sparkles;
+    // Resource gains rising over the building.
+    Array<ResourceNotice> floatingTexts;
+
+    // Images, borrowed from the catalogue.
+    const Array<Bitmap*>* imageSet = nullptr;
+    Bitmap* image = nullptr;
+    Bitmap* overlayImage = nullptr;
+    Bitmap* nextImage = nullptr;
+    Bitmap* burnOutImage = nullptr;
+    Bitmap* toBuildImage = nullptr;
+    Bitmap* toBuildGrayImage = nullptr;
+    Bitmap* pitSignImage = nullptr;
+    Bitmap* pitSignGrayImage = nullptr;
+    Bitmap* pitImage = nullptr;
+    Bitmap* fenceImage = nullptr;
+    Image* hitMask = nullptr;  // owned
+    bool seasonKnown = false;  // the image set was chosen for a level's season
+    // The "Rotate" and "Static" sequences of the shared construction animation.
+    AnimationSequence* rotateSequence = nullptr;
+    AnimationSequence* staticSequence = nullptr;
+
+    // Particle emitters, owned: the main building's fireworks (shown in the level's top layer),
+    // and the smile, upgrade and cauldron effects that placing adds to the HUD.
+    ParticleEmitter* fireworkEmitters[5] = {};
+    ParticleEmitter* smileEmitter = nullptr;
+    ParticleEmitter* upgradeEmitter = nullptr;
+    ParticleEmitter* cauldronEmitter = nullptr;
+    ParticleEmitter* dragonNestEffect = nullptr;  // over a nest still waiting, in the hint-arrow layer
+
+protected:
+    // Sets or clears the preview flag of every footprint cell inside the grid.
+    void MarkFootprintPreview(bool on);
+    // Calls visit(cell) for every footprint cell inside the grid, x outside, y inside.
+    template <class Visit>
+    void ForEachFootprintCell(Visit visit);
+    // Row of the type's balance rows, or null past the last.
+    const struct BuildingUpgradeSettings* Row(int index) const;
+
+    // Image choice at construction: the season's array and the pit and fence by footprint.
+    void ChooseImageSet();
+    // The progress bar's shift off the HUD corners.
+    void ComputeInfoAnchor();
+    // The smile, upgrade and cauldron emitters, each made once, in the HUD.
+    void AddHudEmitters();
+
+    // Drawing helpers.
+    int BuildingAlpha() const;
+    Color32 BaseColour() const;
+    Bitmap* ImageAt(const Array<Bitmap*>* set, int index) const;
+    void DrawConstructionStages(Canvas& canvas, Color32 c);
+    void DrawWaitingSite(Canvas& canvas, Color32 c);
+    void DrawUpgradeCrossFade(Canvas& canvas, Color32 c);
+    void DrawDecorations(Canvas& canvas);
+    void DrawCentredOn(Canvas& canvas, Bitmap* bitmap, const Vector2& at, Color32 c);
+    void DrawSign(Canvas& canvas, Color32 c, bool gray);
+    Vector2 LocalFootprintCentre() const;
+    Vector2 LocalMapPosition() const;
+
+    // Update steps.
+    void CountDownFire(float dt);
+    // False when the action finished a demolition, which ends the update.
+    bool AdvanceProgress(float dt, int capacity, int count);
+    float ProgressStep(float dt, int count);
+    float ProgressRate(float dt, int count, float duration);
+    void ShowHarvestStage();
+    void AnimateFrames(float dt);
+    // The icon a busy building shows for its state; 0 none.
+    int GetStateIcon();
+    void UpdateVisualTimers(float dt);
+    void UpdateIcons(float dt);
+    void UpdateRangeHighlight(float dt);
+    void UpdateFloatingTexts(float dt);
 };
 
 // Recomputes the buildings' service squares after the regions changed.

@@ -89,3 +89,32 @@ int GetBuildingTypeResource(int type)
         return ResourceGem;
     return ResourceNone;
 }
+
+bool IsDwellingType(int type) { return type >= 1 && type <= 5; }
+bool IsBuyableDwellingType(int type) { return type == 5 || (type >= 44 && type <= 46); }
+bool IsDecorWithRangeBonusType(int type) { return (type >= 7 && type <= 12) || type == 14; }
+bool IsWheatType(int type) { return type >= 17 && type <= 21; }
+bool IsServiceType(int type) { return type >= 22 && type <= 26; }
+bool IsGarbageType(int type) { return (type >= 28 && type <= 31) || type == 39; }
+bool IsHiddenObjectSiteType(int type) { return type >= 32 && type <= 35; }
+
+bool IsSpecialSiteType(int type)
+{
+    switch (type) {
+    case 35:
+    case 37:
+    case 38:
+    case 40:
+    case 41:
+    case 42:
+    case 47:
+    case 48:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsBridgeType(int type) { return type >= 40 && type <= 42; }
+bool IsSourceType(int type) { return type >= 50 && type <= 54; }
+bool IsTreeType(int type) { return type >= 55 && type <= 67; }

@@ -343,7 +343,7 @@ void LevelScreen::OnDraw(Canvas& canvas)
         canvas.SetTransform(transform);
         canvas.SetClipRect(clip);
     }
-    // The tools' previews go here with the tools.
+    DrawToolPreview(canvas);
 }
 
 void LevelScreen::DrawDebugViews(Canvas& canvas)

@@ -127,6 +127,45 @@ public:
     // Unregisters it, takes it out of the children and the entity list and, with deletion,
     // hands it to the GUI root's deferred deletion (deleted at once without a root).
     void RemoveEntity(LevelEntity* entity, bool deleteIt);
+    // Registered buildings by entity id, placed or not; none for a negative id.
+    Building* FindBuildingById(int id) const;
+    // The first entity with a non-empty name equal to the argument, ignoring case.
+    LevelEntity* FindEntityByName(const String& name) const;
+    // The same without skipping unnamed entities.
+    LevelEntity* FindEntityByNameForHint(const String& name) const;
+    // "All" reaches every entity; nothing for an empty name or variable.
+    void SetEntityVariable(const String& name, const String& variable, const String& value);
+    // "All", or a comma-separated list of names: exactly the named entities stay interactive.
+    void SetInteractiveEntities(const String& list);
+    // Groups: 1 humans, 4 farm animals, 7 enemies, 9 buildings, 10 collectable resources.
+    void SetEntitiesAcceptMouse(int group, bool on);
+
+    // The player's tools: 0 none, 1 place a building, 2 place fields, 3 roads, 4 a tool whose
+    // hooks do nothing.
+    enum ToolMode { ToolNone = 0, ToolPlaceBuilding = 1, ToolPlaceField = 2, ToolRoads = 3, ToolFour = 4 };
+    void SetTool(int mode);
+    // The building becomes the placement ghost; a negative HUD slot puts it mid-map when the
+    // cursor is over the HUD.
+    void BeginPlacingBuilding(Building* building, int hudSlot);
+    void OnMouseDown(float x, float y, int button) override;
+    void OnMouseUp(float x, float y, int button) override;
+    void OnMouseMove(float x, float y) override;
+    // The application's raw mouse reaches the level through the widget tree only.
+    void OnMouseDown(int /*x*/, int /*y*/, int /*button*/) override {}
+    void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) override {}
+    void OnMouseMove(int /*x*/, int /*y*/) override {}
+    void PressPlacementTool();
+    void ReleasePlacementTool();
+    void MovePlacementTool(float x, float y);
+    void PressRoadTool(float x, float y);
+    void MoveRoadTool(float x, float y);
+    void ReleaseRoadTool();
+    void DrawRoadToolPreview(Canvas& canvas);
+    void DrawRoadPlanPreview(Canvas& canvas);
+    virtual void PressToolFourHook(float /*x*/, float /*y*/) {}
+    virtual void ReleaseToolFourHook(float /*x*/, float /*y*/) {}
+    virtual void MoveToolFourHook(float /*x*/, float /*y*/) {}
+    virtual void DrawDebugInfo(Canvas& /*canvas*/) {}
 
     // Life cycle.
     void StartLevel();
@@ -324,7 +363,14 @@ public:
 
     float lastGainSoundTime = -1000.0f;
 
-    int toolMode = 0;
+    // Tools.
+    int toolMode = ToolNone;
+    Building* placementGhost = nullptr;
+    // The moving corner of a field drag; the ghost's square is the other.
+    IntPoint fieldDragCell;
+    bool fieldDragging = false;
+    bool roadToolActive = false;
+    IntPoint roadToolStart;
 
     // Ambience.
     bool scriptPaused = false;
@@ -375,6 +421,13 @@ protected:
     void StartCelebration();
     void FinishFadeOut(int kind);
     void UpdateLoopSound(int slot, float dt);
+    // The previews of the tool in use, over the ground.
+    void DrawToolPreview(Canvas& canvas);
+    // The cells of the rectangle between the two corners, from the bottom-right to the top-left.
+    template <class Visit>
+    void ForEachCellBackwards(const IntPoint& a, const IntPoint& b, Visit visit);
+    // The road-tool cursor position in level coordinates.
+    Vector2 GetCursorInLevel() const;
     // Removes the companion from its parent, when it has one.
     static void Detach(Widget* widget);
 

@@ -1,9 +1,12 @@
-// Entities joining and leaving the level, and the level's keys and game menu.
+// Entities joining and leaving the level, finding them, what scripts set on them, and the
+// level's keys and game menu.
 
 #include "Game/level/LevelScreen.h"
 
+#include "Engine/foundation/StringUtils.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/MyGameApp.h"
+#include "Game/buildings/Building.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/ui/controls/GameMenu.h"
@@ -52,7 +55,118 @@ void LevelScreen::RemoveEntity(LevelEntity* entity, bool deleteIt)
         delete entity;
 }
 
-void LevelScreen::OnKeyDown(int /*virtualKey*/) {}
+namespace {
+
+constexpr int KeyPause = 19;
+constexpr int KeyEscape = 27;
+constexpr int KeyP = 80;
+
+bool IsAll(const String& text)
+{
+    return text.CompareNoCase("All") == 0;
+}
+
+bool NameIs(const LevelEntity* entity, const String& name)
+{
+    return !entity->name.IsEmpty() && entity->name.CompareNoCase(name) == 0;
+}
+
+// Every member of a class array, whatever the array's element type.
+template <class Members>
+void SetAcceptsMouse(Members& members, bool on)
+{
+    for (auto* member : members)
+        member->receivesMouse = on;
+}
+
+}  // namespace
+
+Building* LevelScreen::FindBuildingById(int id) const
+{
+    if (id < 0)
+        return nullptr;
+    for (Building* building : buildingArray)
+        if (building->id == id)
+            return building;
+    return nullptr;
+}
+
+LevelEntity* LevelScreen::FindEntityByName(const String& name) const
+{
+    for (LevelEntity* entity : entities)
+        if (NameIs(entity, name))
+            return entity;
+    return nullptr;
+}
+
+LevelEntity* LevelScreen::FindEntityByNameForHint(const String& name) const
+{
+    for (LevelEntity* entity : entities)
+        if (entity->name.CompareNoCase(name) == 0)
+            return entity;
+    return nullptr;
+}
+
+void LevelScreen::SetEntityVariable(const String& name, const String& variable, const String& value)
+{
+    if (name.IsEmpty() || variable.IsEmpty())
+        return;
+    const bool all = IsAll(name);
+    for (LevelEntity* entity : entities)
+        if (all || NameIs(entity, name))
+            entity->SetVar(variable, value);
+}
+
+void LevelScreen::SetInteractiveEntities(const String& list)
+{
+    if (list.IsEmpty())
+        return;
+    if (IsAll(list)) {
+        for (LevelEntity* entity : entities)
+            entity->SetInteractive(true);
+        return;
+    }
+    Array<String> names;
+    SplitString(list, ",", names);
+    for (LevelEntity* entity : entities) {
+        bool named = false;
+        for (const String& item : names)
+            named = named || (!item.IsEmpty() && NameIs(entity, item));
+        entity->SetInteractive(named);
+    }
+}
+
+void LevelScreen::SetEntitiesAcceptMouse(int group, bool on)
+{
+    switch (group) {
+    case EntityHuman:
+        SetAcceptsMouse(humans, on);
+        break;
+    case EntityFarmAnimal:
+        SetAcceptsMouse(livestock, on);
+        break;
+    case EntityEnemy:
+        SetAcceptsMouse(enemies, on);
+        break;
+    case EntityBuilding:
+        SetAcceptsMouse(buildingArray, on);
+        break;
+    case EntityCollectable:
+        SetAcceptsMouse(collectables, on);
+        break;
+    default:
+        break;
+    }
+}
+
+void LevelScreen::OnKeyDown(int virtualKey)
+{
+    const bool hiddenObjectsRunning = MyGameApp::Instance && MyGameApp::Instance->hiddenObjectScreen;
+    if (!hiddenObjectsRunning && (menuLevel || IsFadeShown() || IsPaused()))
+        return;
+    if (virtualKey == KeyPause || virtualKey == KeyEscape || virtualKey == KeyP)
+        OpenGameMenu();
+}
 
 void LevelScreen::OpenGameMenu()
 {

@@ -1,7 +1,8 @@
 // The grid's pictures on OpenGL (SDL's offscreen driver) with the generated data set: road
 // networks in each season's sheet after SetRoad and the straight-run variants, and the cell and
-// region view with closed cells, an island and a found path drawn as a line. Each frame is saved
-// in the scratch folder as grid-*.png and tested at the cells' centres.
+// region view with closed cells, an island and a found path drawn as a line, and the road tool's
+// green and red preview and a placement ghost's road plan. Each frame is saved in the scratch
+// folder as grid-*.png and tested at the cells' centres.
 
 #include "GridTestSupport.h"
 
@@ -15,6 +16,8 @@
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "Game/app/Balance.h"
+#include "Game/goals/ResourceTypes.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WindowConfig.h"
 
@@ -278,6 +281,102 @@ TEST_F(GridFrames, CellsRegionsAndAPath)
         throughGate |= g.x > 12 && g.x < 15 && g.y > 18.5f && g.y < 21.5f;
     }
     EXPECT_TRUE(throughGate);
+}
+
+// The road tool's route from (6, 10) to (14, 12) with money for six cells and (9, 10) not
+// buildable, beside a laid road; then a ghost whose plan runs down to that road. A green tile
+// shows more green than red over the grey ground, a red one the opposite.
+TEST_F(GridFrames, TheRoadToolsPreviewAndAGhostsRoadPlan)
+{
+    const ResourceSet savedCost = Balance::RoadCost;
+    const bool savedConnect = Balance::connectBuildingsToRoad;
+    Balance::RoadCost = ResourceSet(ResourceGold, 1);
+    Balance::connectBuildingsToRoad = true;
+    painter->ground = Color32(0x80, 0x80, 0x80, 255);
+    GridLevel level;
+    level.roadsBitmap = app->GetResourceManager()->GetBitmapInGroup("Images/Grid/RoadsForest", "LVL_BACKGROUND", false);
+    ASSERT_NE(level.roadsBitmap, nullptr);
+    for (int x = 3; x <= 20; ++x)
+        level.Road(x, 18);
+    level.GetCell(9, 10)->buildable = 0;
+    level.toolMode = LevelScreen::ToolRoads;
+    auto at = [&](const Image& image, int x, int y) {
+        const Vector2 c = level.GridToScreen(x + 0.5f, y + 0.5f);
+        return RgbAt(image, static_cast<int>(c.x), static_cast<int>(c.y));
+    };
+    auto isGreen = [](uint32_t rgb) { return Channel(rgb, 8) > Channel(rgb, 16) + 30; };
+    auto isRed = [](uint32_t rgb) { return Channel(rgb, 16) > Channel(rgb, 8) + 30; };
+    auto isGrey = [](uint32_t rgb) { return rendertest::NearRgb(rgb, 0x808080, 12); };
+
+    // Before the press, the cell under the cursor: green, red where it is not buildable, and red
+    // without the money for one cell.
+    painter->paint = [&](Canvas& canvas) { level.DrawRoadToolPreview(canvas); };
+    struct Hover {
+        int x, y, gold;
+        bool green;
+        const char* file;
+    };
+    for (const Hover& h : {Hover{6, 10, 1, true, "grid-road-cursor.png"}, Hover{9, 10, 1, false, "grid-road-cursor-closed.png"},
+                           Hover{6, 10, 0, false, "grid-road-cursor-poor.png"}}) {
+        SCOPED_TRACE(h.file);
+        level.counters[ResourceGold].amount = h.gold;
+        const Vector2 c = level.GridToScreen(h.x + 0.5f, h.y + 0.5f);
+        app->GetWidgetManager()->OnMouseMove(static_cast<int>(c.x), static_cast<int>(c.y));
+        app->GetWidgetManager()->ProcessMouseMove();
+        const Image hover = Capture(h.file);
+        EXPECT_TRUE(h.green ? isGreen(at(hover, h.x, h.y)) : isRed(at(hover, h.x, h.y)));
+        EXPECT_TRUE(isGrey(at(hover, h.x + 1, h.y)));
+    }
+    level.counters[ResourceGold].amount = 6;
+
+    auto press = level.GridToScreen(6.5f, 10.5f), move = level.GridToScreen(14.5f, 12.5f);
+    level.PressRoadTool(press.x, press.y);
+    level.MoveRoadTool(move.x, move.y);
+    ASSERT_EQ(level.roadToolCells.GetCount(), 11);
+    painter->paint = [&](Canvas& canvas) {
+        DrawRoads(level, canvas);
+        level.DrawRoadToolPreview(canvas);
+    };
+    Image frame = Capture("grid-road-tool.png");
+    for (int i = 0; i < level.roadToolCells.GetCount(); ++i) {
+        const GridCell* cell = level.roadToolCells[i].cell;
+        SCOPED_TRACE(testing::Message() << cell->x << "," << cell->y);
+        const bool green = i < 6 && cell->x != 9;
+        const uint32_t seen = at(frame, cell->x, cell->y);
+        EXPECT_TRUE(green ? isGreen(seen) : isRed(seen)) << std::hex << seen;
+    }
+    EXPECT_TRUE(isGrey(at(frame, 10, 11))) << "off the route";
+
+    // A 2 x 2 ghost at (10, 14): its plan is the last equally near bottom route, column 11.
+    level.toolMode = LevelScreen::ToolPlaceBuilding;
+    level.roadToolCells.Clear();
+    Building ghost(1);
+    ghost.originCell = level.GetCell(10, 14);
+    ghost.footprintWidth = ghost.footprintHeight = 2;
+    level.placementGhost = &ghost;
+    level.PlanRoadToBuilding(&ghost, 1000);
+    ASSERT_EQ(level.roadPlan.GetCount(), 2);
+    painter->paint = [&](Canvas& canvas) {
+        // The ghost's footprint, as a plain blue parallelogram.
+        const Vector2 corners[4] = {level.GridToScreen(10, 14), level.GridToScreen(10, 16), level.GridToScreen(12, 16),
+                                    level.GridToScreen(12, 14)};
+        const Vector2 texels[4];
+        canvas.AddQuad(nullptr, corners, Color32(60, 60, 200, 255), texels);
+        DrawRoads(level, canvas);
+        level.DrawRoadPlanPreview(canvas);
+    };
+    frame = Capture("grid-road-plan.png");
+    EXPECT_TRUE(isGreen(at(frame, 11, 16)));
+    EXPECT_TRUE(isGreen(at(frame, 11, 17)));
+    EXPECT_TRUE(isGrey(at(frame, 9, 16)));
+    EXPECT_FALSE(isGreen(at(frame, 11, 18))) << "the laid road keeps its own colours";
+    Balance::connectBuildingsToRoad = false;
+    painter->paint = [&](Canvas& canvas) { level.DrawRoadPlanPreview(canvas); };
+    frame = Capture("grid-road-plan-off.png");
+    EXPECT_TRUE(isGrey(at(frame, 11, 16))) << "no plan drawn without the switch";
+    level.placementGhost = nullptr;
+    Balance::RoadCost = savedCost;
+    Balance::connectBuildingsToRoad = savedConnect;
 }
 
 }  // namespace

@@ -1,0 +1,227 @@
+// A building's state and its per-frame update: the removal fade, the fire countdown and
+// burn-out, the action's progress, harvest stages and the frame animations of the decor.
+
+#include "Game/buildings/Building.h"
+
+#include "Game/app/Balance.h"
+#include "Game/app/LevelsDescription.h"
+#include "Game/app/MyGameApp.h"
+#include "Game/app/ResourceCatalog.h"
+#include "Game/buildings/BuildingTypes.h"
+#include "Game/level/LevelScreen.h"
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+float RandomBetween(float low, float high)
+{
+    static std::minstd_rand random(4711);
+    return low < high ? std::uniform_real_distribution<float>(low, high)(random) : low;
+}
+
+}  // namespace
+
+bool Building::IsOperational()
+{
+    switch (state) {
+    case StateNormal:
+    case StateUpgradingAlone:
+    case StateServing:
+    case StateResting:
+    case StateRegrowing:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Building::SetNormalState()
+{
+    if (IsServiceType(type)) {
+        state = StateServing;
+        const BuildingUpgradeSettings* row = Row(upgradeLevel);
+        actionDuration = row ? row->incomeTime : 0.0f;
+    } else if (type == 18) {
+        state = StateResting;
+    } else {
+        state = StateNormal;
+    }
+}
+
+bool Building::IsStalled()
+{
+    const bool operational = IsOperational();
+    if (!operational && state != StateUpgrading && !humans.empty())
+        return false;
+    if (type == 23 && CountWorkers(true) != CountWorkers(false))
+        return true;
+    if ((!operational && state != StateUpgrading) || isBurning || isBurnOut || isUnplaced || isConstructionRequired)
+        return true;
+    if (!humans.empty())
+        return false;
+    return !((type >= 0 && type <= 5) || (type >= 22 && type <= 27));
+}
+
+void Building::OnUpdate(float dt)
+{
+    if (!level)
+        return;
+    UpdateVisualTimers(dt);
+    if (!level->IsScriptPaused() && state == StateRemoving) {
+        removalTime += dt * 0.5f;
+        if (removalTime >= (type == 28 ? 3.0f : 1.0f)) {
+            level->RemoveEntity(this, true);
+            return;
+        }
+    } else if (!level->IsScriptPaused()) {
+        int capacity = 0, count = 0;
+        const bool stalled = IsStalled();
+        if (IsOperational()) {
+            capacity = stalled ? 0 : GetMaxWorkers();
+            count = CountWorkers(true);
+        } else {
+            capacity = stalled ? 0 : GetMaxConstructors();
+            count = CountConstructors(true);
+            if (progressesAlone && count == 0)
+                count = 1;
+        }
+        if (Balance::buildingsDropBonus && level->levelClock - lastDropTime >= static_cast<float>(Balance::DropBonusTime)) {
+            lastDropTime = level->levelClock;
+            SpawnProduce();
+        }
+        if (isBurning && state != StateExtinguishing)
+            CountDownFire(dt);
+        if (!AdvanceProgress(dt, capacity, count))
+            return;
+        if (state == StateHarvesting)
+            ShowHarvestStage();
+        UpdateIcons(dt);
+    }
+    UpdateFloatingTexts(dt);
+    UpdateRangeHighlight(dt);
+    AnimateFrames(dt);
+}
+
+void Building::CountDownFire(float dt)
+{
+    fireTimer -= dt;
+    smileShown = false;
+    const bool fireAllowed = !MyGameApp::Instance || MyGameApp::Instance->GetCurrentLevelDescription().fireAvailable;
+    if ((type == 5 && !fireAllowed) || type == 54) {
+        if (fireTimer <= 0)
+            fireTimer = 1;
+        return;
+    }
+    if (fireTimer > 0)
+        return;
+    isBurning = false;
+    isBurnOut = true;
+    ReleaseWorkers(true, false);
+    ReleaseConstructors(true);
+    level->FireConstructionEvent(7, this);
+}
+
+float Building::ProgressStep(float dt, int count)
+{
+    // Without a duration the action completes (or runs back) at once instead of dividing by 0.
+    if (actionDuration <= 0) {
+        const float rate = ProgressRate(dt, count, 1.0f);
+        return rate > 0 ? 1.0f : rate < 0 ? -1.0f : 0.0f;
+    }
+    return ProgressRate(dt, count, actionDuration);
+}
+
+float Building::ProgressRate(float dt, int count, float d)
+{
+    const float n = static_cast<float>(count);
+    const float e = GetConstructorsEfficiency();
+    switch (state) {
+    case StateConstructing:
+    case StateRestoring:
+    case StateUpgrading:
+    case StateDemolishing:
+    case StateExtinguishing:
+    case StateHarvesting:
+        return dt * n / d * e;
+    case StateUpgradingAlone:
+    case StateExploring:
+    case StateCaveWork:
+    case StatePurchasing:
+    case StateTimed:
+    case StateCelebrating:
+        return dt * n / d;
+    case StateServing:
+    case StateRegrowing:
+        return dt / d;
+    case StateUndoing:
+        return -2 * (dt * n / d) * e;
+    default:
+        return 0;
+    }
+}
+
+bool Building::AdvanceProgress(float dt, int capacity, int count)
+{
+    if (!((capacity > 0 && count > 0) || progressesAlone))
+        return true;
+    const int finishing = state;
+    float s = ProgressStep(dt, count);
+    const ItemBonuses& bonus = level->itemBonuses;
+    if (state == StateDemolishing && type == 28)
+        s *= bonus.shovel;
+    else if (state == StateHarvesting && type == 54)
+        s *= bonus.axe;
+    else if (state == StateExtinguishing)
+        s *= bonus.extinguishing;
+    else if (state == StateConstructing || state == StateRestoring || state == StateUpgrading || state == StateUndoing)
+        s *= bonus.glove;
+    if (level->mainBuilding && level->mainBuilding != this && level->mainBuilding->state == StateCelebrating)
+        s *= Balance::FireworkBoostSpeed;
+    if (MyGameApp::Instance && MyGameApp::Instance->debugFlags.instantProgress && s > 0 && state != StateRegrowing)
+        s = 1;
+    progress += s;
+    if (progress >= 1) {
+        OnActionFinished(finishing);
+        if (finishing == StateDemolishing)
+            return false;
+    } else if (state == StateUndoing && progress <= 0) {
+        OnActionFinished(StateUndoing);
+    }
+    return true;
+}
+
+void Building::ShowHarvestStage()
+{
+    int shown = stage;
+    if (type == 50)
+        shown = 3 - static_cast<int>(std::ceil((1 - progress) * 3));
+    else if (type == 52 || type == 53)
+        shown = 4 - static_cast<int>(std::ceil((1 - progress) * 4));
+    if (shown != stage) {
+        stage = shown;
+        UpdateImages();
+    }
+}
+
+void Building::AnimateFrames(float dt)
+{
+    const bool animated = type == 7 || type == 6 || (type == 21 && isActive);
+    if (!animated || state == StateConstructing || isUnplaced)
+        return;
+    frameTimer -= dt;
+    if (frameTimer > 0)
+        return;
+    const int frames = IsInvalidBuildingType(visualType) ? 0 : BuildingTypeInfos[visualType].animationFrames.GetCount();
+    frameIndex = frames > 0 ? (frameIndex + 1) % frames : 0;
+    if (type == 7)
+        frameTimer = Balance::WellAnimationSpeed;
+    else if (type == 6)
+        frameTimer = Balance::WindmillAnimationSpeed;
+    else if (frames > 0 && frameIndex == frames - 1)
+        frameTimer = RandomBetween(Balance::WheatLastAnimPeriod.min, Balance::WheatLastAnimPeriod.max);
+    else
+        frameTimer = RandomBetween(Balance::WheatNextAnimPeriod.min, Balance::WheatNextAnimPeriod.max);
+    UpdateImages();
+}

@@ -1,0 +1,3 @@
+#include "Game/buildings/BuyableBuilding.h"
+
+BuyableBuilding::BuyableBuilding(int type) : Building(type) {}

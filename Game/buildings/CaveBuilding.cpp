@@ -1,0 +1,3 @@
+#include "Game/buildings/CaveBuilding.h"
+
+CaveBuilding::CaveBuilding(int type) : Building(type) {}

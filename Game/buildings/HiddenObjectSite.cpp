@@ -1,0 +1,3 @@
+#include "Game/buildings/HiddenObjectSite.h"
+
+HiddenObjectSite::HiddenObjectSite(int type) : Building(type) {}

@@ -1,0 +1,9 @@
+#pragma once
+// A tree, felled for its wood.
+
+#include "Game/buildings/Building.h"
+
+class TreeBuilding : public Building {
+public:
+    explicit TreeBuilding(int type);
+};

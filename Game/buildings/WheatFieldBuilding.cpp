@@ -1,0 +1,3 @@
+#include "Game/buildings/WheatFieldBuilding.h"
+
+WheatFieldBuilding::WheatFieldBuilding(int type) : Building(type) {}
