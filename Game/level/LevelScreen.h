@@ -208,8 +208,6 @@ public:
     // The picture that is to serve as the ground: the ground with the alpha of its "_splay" or
     // "_" companion, or the ground itself when there is none or the sizes differ.
     Bitmap* MergeBackgroundAlpha(Bitmap* ground, const String& name);
-    // The first entity named so, ignoring case; an empty name finds the first unnamed one.
-    LevelEntity* FindEntityByNameForHint(const String& name) const;
 
     // False, logged once per level and key, for a divisor that is 0 or less or not finite.
     bool CheckDivisor(const char* key, float value);

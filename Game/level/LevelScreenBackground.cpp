@@ -61,12 +61,3 @@ Bitmap* LevelScreen::MergeBackgroundAlpha(Bitmap* ground, const String& name)
     waterfallFlag = true;
     return merged;
 }
-
-LevelEntity* LevelScreen::FindEntityByNameForHint(const String& name) const
-{
-    for (LevelEntity* entity : entities) {
-        if (entity->name.CompareNoCase(name) == 0)
-            return entity;
-    }
-    return nullptr;
-}

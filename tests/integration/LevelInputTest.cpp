@@ -117,8 +117,9 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 level->StartLevel();
                 step = 20;
             } else if (step == 20) {
-                // The opening fade covers the level until it ends.
-                if (!level->IsFadeShown()) {
+                // The opening fade covers the level until it ends, and the hint-arrow layer
+                // swallows the clicks of the first second.
+                if (!level->IsFadeShown() && level->levelClock > 1.1f) {
                     g.Click(300, 270);
                     step = 2;
                     wait = 0;
