@@ -13,7 +13,9 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/level/LevelTopLayer.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowConfig.h"
@@ -107,6 +109,13 @@ public:
     Color32 fill;
 };
 
+// A box that walks right while its level updates it.
+class WalkingPicture : public PictureEntity {
+public:
+    using PictureEntity::PictureEntity;
+    void OnUpdate(float dt) override { SetPosition(rect.x + 200 * dt, rect.y); }
+};
+
 class GlLevelApp : public gametest::GameTestApp {
 public:
     void AttachWindow(HWND window) { windowHandle = window; }
@@ -161,6 +170,21 @@ protected:
         else
             e->SetRect(x * Cell, y * Cell, w * Cell, h * Cell);
         return *e;
+    }
+
+    // The firework sprites, the flash and the flowers of the generated data set.
+    void LoadCelebrationImages()
+    {
+        ResourceManager& resources = *app->GetResourceManager();
+        resources.SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
+        const auto image = [&](const char* name, const char* group) {
+            return resources.GetBitmapInGroup(name, group, true);
+        };
+        ResInGame.lightFireWork = image("Images/Particles/LightFireWork", InGameGroup);
+        ResInGame.lightCompleted2 = image("Images/Particles/LightCompleted2", InGameGroup);
+        ResLevelEndScreen.flowers = image("Images/Interface/LevelEnd/Flowers", LevelEndScreenGroup);
+        ResInGame.fxLevelCompleteFlash =
+            resources.GetAnimation("Animation/Effects/FX_LevelComplete_Flash", InGameGroup);
     }
 
     Image DrawFrame(const std::string& name)
@@ -243,16 +267,7 @@ TEST_F(LevelGlFrameTest, TheOpeningFadeGoesFromBlackToClearInSevenTenths)
 
 TEST_F(LevelGlFrameTest, TheWonLevelDimsAndCelebratesWithFlowersAndFireworks)
 {
-    ResourceManager& resources = *app->GetResourceManager();
-    resources.SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-    const auto image = [&](const char* name, const char* group) {
-        return resources.GetBitmapInGroup(name, group, true);
-    };
-    ResInGame.lightFireWork = image("Images/Particles/LightFireWork", InGameGroup);
-    ResInGame.lightCompleted2 = image("Images/Particles/LightCompleted2", InGameGroup);
-    ResLevelEndScreen.flowers = image("Images/Interface/LevelEnd/Flowers", LevelEndScreenGroup);
-    ResInGame.fxLevelCompleteFlash =
-        resources.GetAnimation("Animation/Effects/FX_LevelComplete_Flash", InGameGroup);
+    LoadCelebrationImages();
     ASSERT_NE(ResInGame.lightFireWork, nullptr);
     ASSERT_NE(ResLevelEndScreen.flowers, nullptr);
 
@@ -279,6 +294,47 @@ TEST_F(LevelGlFrameTest, TheWonLevelDimsAndCelebratesWithFlowersAndFireworks)
     }
     EXPECT_TRUE(level->completionStarted);
     EXPECT_TRUE(level->IsScriptPaused());
+    level.reset();
+    ResetResourceCatalog();
+}
+
+// Paused, the level holds its map objects where they are while a burst in its top layer, fed
+// through the tick list, moves on.
+TEST_F(LevelGlFrameTest, APausedLevelHoldsItsObjectsWhileABurstMovesOn)
+{
+    LoadCelebrationImages();
+    ASSERT_NE(ResInGame.lightFireWork, nullptr);
+    auto* walker = new WalkingPicture("W", Color32(200, 60, 60, 255));
+    level->AddEntity(walker);
+    walker->SetPlacement(3, 3, 0, 2, 2);
+    walker->SetRect(3 * Cell, 3 * Cell, 2 * Cell, 2 * Cell);
+    app->GetWidgetManager()->AddChild(level.get());
+    app->GetWidgetManager()->RemoveChild(level->fade);
+    ParticleEmitter burst(4, nullptr);
+    burst.SetPosition(700, 400);
+    level->topLayer->AddChild(&burst);
+    burst.Start();
+    for (int i = 0; i < 10; ++i)
+        app->GetWidgetManager()->Update(0.02f);
+    EXPECT_GT(walker->rect.x, 3 * Cell) << "the running level moves it";
+
+    level->Pause();
+    const float x = walker->rect.x;
+    const Image first = DrawFrame("level-paused-0.png");
+    for (int i = 0; i < 25; ++i)
+        app->GetWidgetManager()->Update(0.02f);
+    const Image later = DrawFrame("level-paused-050.png");
+    EXPECT_FLOAT_EQ(walker->rect.x, x);
+    const int wx = static_cast<int>(x) + Cell;
+    const int wy = 4 * Cell;
+    EXPECT_EQ(RgbAt(later, wx, wy), RgbAt(first, wx, wy)) << "the paused box stays";
+    int changed = 0;
+    for (int py = 150; py < 650; py += 5)
+        for (int px = 450; px < 950; px += 5)
+            changed += RgbAt(later, px, py) != RgbAt(first, px, py);
+    EXPECT_GT(changed, 100) << "the burst moved on behind the pause";
+    level->Resume();
+    level->topLayer->RemoveChild(&burst);
     level.reset();
     ResetResourceCatalog();
 }
