@@ -4,6 +4,7 @@
 #include "Game/app/MyGameApp.h"
 
 #include "Game/app/LevelsDescription.h"
+#include "Game/app/PlayerProfile.h"
 
 bool MyGameApp::PrepareLevelStart(int /*index*/, bool /*career*/, bool /*menuLevel*/)
 {
@@ -29,7 +30,18 @@ void MyGameApp::OnLevelWon(bool /*noFollowUp*/, bool /*keepLevel*/) {}
 
 const LevelDescription& MyGameApp::GetCurrentLevelDescription() const
 {
-    return DefaultLevelDescription;
+    if (menuLevelRunning || gameEndRunning)
+        return DefaultLevelDescription;
+    if (currentProfile) {
+        const int career = currentProfile->currentCareerLevel;
+        const int sandbox = currentProfile->currentSandboxLevel;
+        if (careerMode && career >= 0 && career < CareerLevels.GetCount())
+            return CareerLevels[career];
+        if (!careerMode && sandbox >= 0 && sandbox < SandboxLevels.GetCount())
+            return SandboxLevels[sandbox];
+    }
+    // An empty career list has no first entry to fall back to: the default record serves.
+    return CareerLevels.GetCount() > 0 ? CareerLevels[0] : DefaultLevelDescription;
 }
 
 int MyGameApp::ApplyCommandLineLevel()
