@@ -6,6 +6,7 @@
 // here from the pixels the engine decoded.
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
+#include "tests/Engine/runtime/app/OffscreenFrameApp.h"
 #include "tests/integration/SampleDataSupport.h"
 
 #include "Engine/runtime/app/DeviceFactory.h"
@@ -37,25 +38,6 @@ using rendertest::NearRgb;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
-
-// The game's shell, as the game starts it: devices, window, the data folder as base path.
-class FrameApp : public GameAppBase {
-public:
-    FrameApp()
-    {
-        windowTitle = u"Sample frame";
-        virtualWidth = kWidth;
-        virtualHeight = kHeight;
-    }
-
-    void Initialize() override
-    {
-        GameAppBase::Initialize();
-        resourceManager->SetBasePath("Data/");
-        CreateAppWindow();
-        SetWindowed(true);
-    }
-};
 
 // A picture as drawn: a part of an image at a place on the screen.
 struct Placed {
@@ -114,12 +96,8 @@ protected:
     void SetUp() override
     {
         setenv("XDG_DATA_HOME", (std::filesystem::path(ZV_TEST_SCRATCH) / "user").c_str(), 1);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
-        app = std::make_unique<FrameApp>();
+        OffscreenFrameApp::UseOffscreenGl();
+        app = std::make_unique<OffscreenFrameApp>(u"Sample frame", "Data/");
         app->AddLogListener(&log);
         app->Initialize();
         ASSERT_NE(app->GetGraphics(), nullptr);
@@ -220,7 +198,7 @@ protected:
         return bitmap;
     }
 
-    std::unique_ptr<FrameApp> app;
+    std::unique_ptr<OffscreenFrameApp> app;
     LogProblems log{false};
     std::vector<CatalogEntry> catalogue;
     std::vector<std::unique_ptr<Widget>> widgets; // in the widget manager's tree while the test runs

@@ -5,6 +5,7 @@
 // frame is saved as buildings-on-cells.png in the scratch folder and checked at the footprints.
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
+#include "tests/Engine/runtime/app/OffscreenFrameApp.h"
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/runtime/app/DeviceFactory.h"
@@ -40,23 +41,6 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr uint32_t kGround = 0x3C783C;
 
-class FrameApp : public GameAppBase {
-public:
-    FrameApp()
-    {
-        windowTitle = u"Building frames";
-        virtualWidth = kWidth;
-        virtualHeight = kHeight;
-    }
-    void Initialize() override
-    {
-        GameAppBase::Initialize();
-        resourceManager->SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-        CreateAppWindow();
-        SetWindowed(true);
-    }
-};
-
 // The ground, the grid's cell lines, then what the test gives it.
 class Painter : public Widget {
 public:
@@ -85,12 +69,8 @@ protected:
     void SetUp() override
     {
         setenv("XDG_DATA_HOME", (std::filesystem::path(ZV_TEST_SCRATCH) / "user").c_str(), 1);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
-        app = std::make_unique<FrameApp>();
+        OffscreenFrameApp::UseOffscreenGl();
+        app = std::make_unique<OffscreenFrameApp>(u"Building frames", std::string(ZV_SAMPLE_DATA_DIR) + "/");
         app->Initialize();
         ASSERT_NE(app->GetGraphics(), nullptr);
         Balance::Load((std::string(ZV_SAMPLE_DATA_DIR) + "/BalanceSettings.xml").c_str());
@@ -211,7 +191,7 @@ protected:
 
     static bool IsGround(uint32_t rgb) { return rendertest::NearRgb(rgb, kGround, 12); }
 
-    std::unique_ptr<FrameApp> app;
+    std::unique_ptr<OffscreenFrameApp> app;
     std::unique_ptr<Painter> painter;
     std::unique_ptr<LevelScreen> level;
 };

@@ -5,6 +5,7 @@
 // folder as grid-*.png and tested at the cells' centres.
 
 #include "GridTestSupport.h"
+#include "tests/Engine/runtime/app/OffscreenFrameApp.h"
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 
@@ -40,23 +41,6 @@ constexpr int kHeight = 768;
 const Color32 kWhite(255, 255, 255, 255);
 constexpr uint32_t kGround = 0x3C783C;
 
-class FrameApp : public GameAppBase {
-public:
-    FrameApp()
-    {
-        windowTitle = u"Grid frames";
-        virtualWidth = kWidth;
-        virtualHeight = kHeight;
-    }
-    void Initialize() override
-    {
-        GameAppBase::Initialize();
-        resourceManager->SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-        CreateAppWindow();
-        SetWindowed(true);
-    }
-};
-
 // Draws what the test gives it over a plain ground.
 class Painter : public Widget {
 public:
@@ -77,12 +61,8 @@ protected:
     void SetUp() override
     {
         setenv("XDG_DATA_HOME", (std::filesystem::path(ZV_TEST_SCRATCH) / "user").c_str(), 1);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
-        app = std::make_unique<FrameApp>();
+        OffscreenFrameApp::UseOffscreenGl();
+        app = std::make_unique<OffscreenFrameApp>(u"Grid frames", std::string(ZV_SAMPLE_DATA_DIR) + "/");
         app->Initialize();
         ASSERT_NE(app->GetGraphics(), nullptr);
         painter = std::make_unique<Painter>();
@@ -111,7 +91,7 @@ protected:
 
     static bool IsGround(uint32_t rgb) { return rendertest::NearRgb(rgb, kGround, 12); }
 
-    std::unique_ptr<FrameApp> app;
+    std::unique_ptr<OffscreenFrameApp> app;
     std::unique_ptr<Painter> painter;
 };
 
