@@ -39,12 +39,6 @@ using rendertest::RgbAt;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// The game's application with a window of its own for the OpenGL device.
-class WindowedGameApp : public gametest::GameTestApp {
-public:
-    void AttachWindow(HWND window) { windowHandle = window; }
-};
-
 // A plain colour behind the effect.
 class Backdrop : public Widget {
 public:
@@ -171,7 +165,7 @@ protected:
         return frame;
     }
 
-    WindowedGameApp app;
+    gametest::GameTestApp app;
     HWND window = nullptr;
     GraphicsD3D8* device = nullptr;  // the test's; the application only borrows it
     LevelScreen level;

@@ -116,11 +116,6 @@ public:
     void OnUpdate(float dt) override { SetPosition(rect.x + 200 * dt, rect.y); }
 };
 
-class GlLevelApp : public gametest::GameTestApp {
-public:
-    void AttachWindow(HWND window) { windowHandle = window; }
-};
-
 class LevelGlFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -129,7 +124,7 @@ protected:
         plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
         plat::UseSdlWindowBackend();
         plat::ResetWindowLayer();
-        app = std::make_unique<GlLevelApp>();
+        app = std::make_unique<gametest::GameTestApp>();
         app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
         window = rendertest::CreateTestWindow(1024, 768);
         ASSERT_NE(window, nullptr);
@@ -206,7 +201,7 @@ protected:
             << what << " at " << x << "," << y << ": 0x" << std::hex << RgbAt(frame, x, y) << " instead of 0x" << rgb;
     }
 
-    std::unique_ptr<GlLevelApp> app;
+    std::unique_ptr<gametest::GameTestApp> app;
     HWND window = nullptr;
     GraphicsD3D8* device = nullptr;
     std::unique_ptr<LevelScreen> level;

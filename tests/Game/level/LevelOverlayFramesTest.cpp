@@ -40,11 +40,6 @@ public:
     Color32 fill;
 };
 
-class GlOverlayApp : public gametest::GameTestApp {
-public:
-    void AttachWindow(HWND window) { windowHandle = window; }
-};
-
 class LevelOverlayFramesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -53,7 +48,7 @@ protected:
         plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
         plat::UseSdlWindowBackend();
         plat::ResetWindowLayer();
-        app = std::make_unique<GlOverlayApp>();
+        app = std::make_unique<gametest::GameTestApp>();
         app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
         window = rendertest::CreateTestWindow(1024, 768);
         ASSERT_NE(window, nullptr);
@@ -146,7 +141,7 @@ protected:
         return std::abs(Sum(a, x, y) - Sum(b, x, y)) > by;
     }
 
-    std::unique_ptr<GlOverlayApp> app;
+    std::unique_ptr<gametest::GameTestApp> app;
     HWND window = nullptr;
     GraphicsD3D8* device = nullptr;
     std::unique_ptr<LevelScreen> level;

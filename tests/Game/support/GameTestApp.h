@@ -38,6 +38,8 @@ public:
     void UseAudio(AudioInterface* device) { audio = device; }
     void UseGraphics(GraphicsInterface* device) { graphics = device; }
     const Array<InputListener*>& InputListeners() const { return inputListeners; }
+    // A window the test opened for a real device, taken as the application's own.
+    void AttachWindow(HWND window) { windowHandle = window; }
 };
 
 } // namespace gametest
