@@ -52,8 +52,8 @@ TEST_F(EconomyTest, FootprintsFadeByAStepPerUpdateOnceOldAndGo)
     level->UpdateFootprints(0.01f);
     EXPECT_EQ(level->footprints[0].alpha, 105) << "one step, however short the frame";
     level->PauseFromScript(1);
-    level->UpdateFootprints(0.01f);
-    EXPECT_EQ(level->footprints.GetCount(), 0) << "footprints go on under the script pause";
+    Frame(0.01f);
+    EXPECT_EQ(level->footprints.GetCount(), 0) << "the frame fades footprints under the script pause";
 }
 
 TEST_F(EconomyTest, AGoneFootprintsPlaceGoesToTheLastWhichWaitsForTheNextUpdate)
