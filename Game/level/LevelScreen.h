@@ -196,6 +196,8 @@ public:
     void UpdateGoals(float dt);
     void UpdateRandomFires(float dt);
     void OnNewDay();
+    // A creature's new footprint, at full alpha; the reference lasts until the next one is added.
+    Footprint& AddFootprint(float x, float y, float angle, bool leftFoot, int imageKind);
     void UpdateFootprints(float dt);
     void AddResidents(int count, LevelEntity* home, bool placeInside);
     void ApplyItemBonuses();

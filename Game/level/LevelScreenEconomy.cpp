@@ -4,10 +4,13 @@
 #include "Game/level/LevelScreen.h"
 
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "Game/app/Balance.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/HintArrowLayer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +28,18 @@ void PlayNamedSound(const char* name)
     MyGameApp* app = MyGameApp::Instance;
     if (app && app->GetResourceManager())
         app->PlaySound(app->GetResourceManager()->GetSound(name, 1, 1.0f));
+}
+
+// The light is the ambient colour halfway to white.
+Color32 LightFrom(const Color32& ambient)
+{
+    return Color32(ambient.r + (255 - ambient.r) / 2, ambient.g + (255 - ambient.g) / 2,
+                   ambient.b + (255 - ambient.b) / 2, 255);
+}
+
+int BlendChannel(int from, int to, float fraction)
+{
+    return static_cast<int>(static_cast<float>(from) - static_cast<float>(from - to) * fraction);
 }
 
 }  // namespace
@@ -109,15 +124,71 @@ ResourceSet LevelScreen::GetTotalProduction()
     return ResourceSet();
 }
 
-void LevelScreen::UpdateDaylight(float /*dt*/) {}
+void LevelScreen::UpdateDaylight(float dt)
+{
+    if (!dayCycleOn || scriptPaused || waitingForFirstClick || menuLevel || stageLengths.IsEmpty())
+        return;
+    stageTimer -= dt;
+    const int last = stageLengths.GetCount() - 1;
+    if (stageTimer <= 0) {
+        // The last stage lasts on; its timer restarts with its own length.
+        stageIndex = std::min(stageIndex + 1, last);
+        ClampDayStage();
+        return;
+    }
+    // A restored level may bring fewer colours or blend times than stage lengths.
+    if (stageIndex >= blendTimes.GetCount() || last >= dayColors.GetCount())
+        return;
+    // The timer is above 0 here, so a blend time of 0 or less (or not a number) never blends.
+    const float blendTime = blendTimes[stageIndex];
+    if (!(stageTimer <= blendTime))
+        return;
+    const float fraction = 1.0f - stageTimer / blendTime;
+    const Color32& from = dayColors[stageIndex];
+    const Color32& to = dayColors[std::min(stageIndex + 1, last)];
+    ambientColor = Color32(BlendChannel(from.r, to.r, fraction), BlendChannel(from.g, to.g, fraction),
+                           BlendChannel(from.b, to.b, fraction), ambientColor.a);
+    lightColor = LightFrom(ambientColor);
+}
 
 void LevelScreen::UpdateGoals(float /*dt*/) {}
 
 void LevelScreen::UpdateRandomFires(float /*dt*/) {}
 
-void LevelScreen::OnNewDay() {}
+void LevelScreen::OnNewDay()
+{
+    // Each building's daily income and upkeep are paid here once buildings keep their day step.
+    PlayNamedSound("Sounds/GoldIncome");
+}
 
-void LevelScreen::UpdateFootprints(float /*dt*/) {}
+Footprint& LevelScreen::AddFootprint(float x, float y, float angle, bool leftFoot, int imageKind)
+{
+    Footprint print;
+    print.x = x;
+    print.y = y;
+    print.angle = angle;
+    print.leftFoot = leftFoot ? 1 : 0;
+    print.imageKind = imageKind;
+    return footprints[footprints.Add(print)];
+}
+
+void LevelScreen::UpdateFootprints(float dt)
+{
+    for (int i = 0; i < footprints.GetCount(); ++i) {
+        Footprint& print = footprints[i];
+        print.age += dt;
+        // The fade is a step per update, whatever the frame time.
+        if (print.age > Balance::FootStepsLivingTime)
+            print.alpha -= 1.5f * Balance::FootStepsVisibleSpeed;
+        if (print.alpha > 0)
+            continue;
+        // The last one takes the place; it is looked at again in the next update.
+        const int lastIndex = footprints.GetCount() - 1;
+        if (i < lastIndex)
+            footprints[i] = footprints[lastIndex];
+        footprints.RemoveAt(lastIndex);
+    }
+}
 
 void LevelScreen::AddResidents(int /*count*/, LevelEntity* /*home*/, bool /*placeInside*/) {}
 
