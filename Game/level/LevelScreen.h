@@ -417,6 +417,8 @@ protected:
     void SetUpDayCycle();
     // The stage index into the stages present, and the stage timer from it.
     void ClampDayStage();
+    // The light of the day: the ambient colour halfway to white.
+    static Color32 LightFrom(const Color32& ambient);
     // The falling flowers and the fireworks of the won level, on the top layer.
     void StartCelebration();
     void FinishFadeOut(int kind);

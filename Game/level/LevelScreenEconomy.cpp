@@ -30,13 +30,6 @@ void PlayNamedSound(const char* name)
         app->PlaySound(app->GetResourceManager()->GetSound(name, 1, 1.0f));
 }
 
-// The light is the ambient colour halfway to white.
-Color32 LightFrom(const Color32& ambient)
-{
-    return Color32(ambient.r + (255 - ambient.r) / 2, ambient.g + (255 - ambient.g) / 2,
-                   ambient.b + (255 - ambient.b) / 2, 255);
-}
-
 int BlendChannel(int from, int to, float fraction)
 {
     return static_cast<int>(static_cast<float>(from) - static_cast<float>(from - to) * fraction);
@@ -202,3 +195,9 @@ void LevelScreen::SetUpVillageDecor() {}
 void LevelScreen::RemoveUnlinkedNpcGoals() {}
 
 void LevelScreen::StartLevelMusic() {}
+
+Color32 LevelScreen::LightFrom(const Color32& ambient)
+{
+    return Color32(ambient.r + (255 - ambient.r) / 2, ambient.g + (255 - ambient.g) / 2,
+                   ambient.b + (255 - ambient.b) / 2, 255);
+}

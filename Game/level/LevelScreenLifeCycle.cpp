@@ -341,8 +341,7 @@ void LevelScreen::SetUpDayCycle()
     ClampDayStage();
     if (dayCycleOn) {
         ambientColor = dayColors[stageIndex];
-        lightColor = Color32(ambientColor.r + (255 - ambientColor.r) / 2, ambientColor.g + (255 - ambientColor.g) / 2,
-                             ambientColor.b + (255 - ambientColor.b) / 2, 255);
+        lightColor = LightFrom(ambientColor);
     }
 }
 
