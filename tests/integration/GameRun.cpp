@@ -2,7 +2,10 @@
 
 #include "tests/integration/SampleDataSupport.h"
 
+#include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
+#include "Platform/system/WinTimer.h"
+#include "Platform/window/WindowConfig.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/WindowConfig.h"
 
@@ -16,6 +19,23 @@
 namespace fs = std::filesystem;
 
 namespace gamerun {
+
+void HeadlessGameTest::SetUp()
+{
+    plat::UseHeadlessWindowBackend();
+    plat::ResetWindowLayer();
+    plat::SetDesktopModeOverride({1024, 768, 32, 60});
+    plat::GetGraphicsConfig().adapters[0].desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
+    plat::SetFakeClock(1000, true);
+}
+
+void HeadlessGameTest::TearDown()
+{
+    plat::RestoreRealClock();
+    plat::ClearDesktopModeOverride();
+    plat::ResetGraphicsConfig();
+    plat::ResetWindowLayer();
+}
 
 namespace {
 

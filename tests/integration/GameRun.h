@@ -6,6 +6,8 @@
 
 #include "Game/app/MyGameApp.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <chrono>
 #include <deque>
@@ -14,6 +16,14 @@
 #include <vector>
 
 namespace gamerun {
+
+// The headless window backend on a 4:3 desktop of 1024 x 768 and the fake clock: the
+// full-screen game fills the desktop, so no side fillers are fetched.
+class HeadlessGameTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
 
 // A folder holding "Data": every entry of the generated set linked, "Version.xml" written from
 // the generated one through the test's edit. The game's executable is placed in it, so the game

@@ -43,27 +43,9 @@ std::string Utf8(const WString& text)
 // The screens a player sees, in the order they first showed.
 enum class Seen { Splash, LoadingDisplay, MainMenu };
 
-class GameStartTest : public testing::Test {
+// On a 4:3 desktop the created-resource counter is the loader's alone.
+class GameStartTest : public HeadlessGameTest {
 protected:
-    void SetUp() override
-    {
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-        // A 4:3 desktop: the full-screen game fills it, so no side fillers are fetched and the
-        // created-resource counter is the loader's alone.
-        plat::SetDesktopModeOverride({1024, 768, 32, 60});
-        plat::GetGraphicsConfig().adapters[0].desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
-        plat::SetFakeClock(1000, true);
-    }
-
-    void TearDown() override
-    {
-        plat::RestoreRealClock();
-        plat::ClearDesktopModeOverride();
-        plat::ResetGraphicsConfig();
-        plat::ResetWindowLayer();
-    }
-
     fs::path Scratch() const { return fs::path(ZV_TEST_SCRATCH) / "GameStart"; }
 
     static bool Attached(const Widget* widget) { return widget && widget->GetParent(); }

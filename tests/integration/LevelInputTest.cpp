@@ -42,24 +42,7 @@ public:
     int drops = 0;
 };
 
-class LevelInputTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-        plat::SetDesktopModeOverride({1024, 768, 32, 60});
-        plat::GetGraphicsConfig().adapters[0].desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
-        plat::SetFakeClock(1000, true);
-    }
-    void TearDown() override
-    {
-        plat::RestoreRealClock();
-        plat::ClearDesktopModeOverride();
-        plat::ResetGraphicsConfig();
-        plat::ResetWindowLayer();
-    }
-};
+class LevelInputTest : public HeadlessGameTest {};
 
 bool Attached(const Widget* widget)
 {

@@ -5,6 +5,7 @@
 // show.
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
+#include "tests/Game/support/GameGlWindow.h"
 #include "tests/Engine/runtime/graphics/RendererFixtures.h"
 #include "tests/Game/support/GameTestApp.h"
 
@@ -81,18 +82,9 @@ class EffectsGlFrameTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        window = rendertest::CreateTestWindow(kWidth, kHeight);
-        ASSERT_NE(window, nullptr);
-        app.AttachWindow(window);
-        device = new GraphicsD3D8(&app);
-        app.UseGraphics(device);
-        bool windowed = true;
-        device->SetMode(kWidth, kHeight, windowed);
-        ASSERT_TRUE(windowed);
+        gametest::GameGlWindow::Select();
+        ASSERT_TRUE(gl.Open(app, kWidth, kHeight));
+        device = gl.device;
         Root().rect = Rect(0, 0, kWidth, kHeight);
         LoadSprites();
         stage.rect = Rect(0, 0, kWidth, kHeight);
@@ -106,12 +98,8 @@ protected:
         Root().RemoveAllChildren(false, true);
         app.currentLevel = nullptr;
         ResetResourceCatalog();
-        app.UseGraphics(nullptr);
-        delete device;
-        DestroyWindow(window);
-        plat::ResetWindowLayer();
-        plat::UseHeadlessWindowBackend();
-        plat::ResetGraphicsConfig();
+        gl.ReleaseDevice(app);
+        gl.Close();
     }
 
     // The catalogue's effect images from the generated set, as the game fetches them.
@@ -166,8 +154,8 @@ protected:
     }
 
     gametest::GameTestApp app;
-    HWND window = nullptr;
-    GraphicsD3D8* device = nullptr;  // the test's; the application only borrows it
+    gametest::GameGlWindow gl;
+    GraphicsD3D8* device = nullptr;  // gl's; the application only borrows it
     LevelScreen level;
     Widget stage;  // the effects' parent: the level draws only its map objects' layers
     std::vector<std::unique_ptr<Widget>> widgets;

@@ -6,6 +6,7 @@
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/Engine/runtime/graphics/RendererFixtures.h"
+#include "tests/Game/support/GameGlWindow.h"
 #include "tests/Game/level/LevelTestSupport.h"
 
 #include "Engine/runtime/graphics/Canvas.h"
@@ -120,19 +121,11 @@ class LevelGlFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
+        gametest::GameGlWindow::Select();
         app = std::make_unique<gametest::GameTestApp>();
         app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        window = rendertest::CreateTestWindow(1024, 768);
-        ASSERT_NE(window, nullptr);
-        app->AttachWindow(window);
-        device = new GraphicsD3D8(app.get());
-        app->UseGraphics(device);
-        bool windowed = true;
-        device->SetMode(1024, 768, windowed);
+        ASSERT_TRUE(gl.Open(*app, 1024, 768));
+        device = gl.device;
         level = std::make_unique<LevelScreen>();
         level->SetRect(0, 0, 1024, 768);
     }
@@ -143,13 +136,9 @@ protected:
             level->GetParent()->RemoveChild(level.get());
         level.reset();
         app->GetWidgetManager()->FlushDeferredDeletes();
-        app->UseGraphics(nullptr);
-        delete device;
+        gl.ReleaseDevice(*app);
         app.reset();
-        if (window)
-            DestroyWindow(window);
-        plat::ResetWindowLayer();
-        plat::ResetGraphicsConfig();
+        gl.Close();
     }
 
     PictureEntity& Picture(const char* label, Color32 fill, float x, float y, float w, float h, int layer = 0)
@@ -202,8 +191,8 @@ protected:
     }
 
     std::unique_ptr<gametest::GameTestApp> app;
-    HWND window = nullptr;
-    GraphicsD3D8* device = nullptr;
+    gametest::GameGlWindow gl;
+    GraphicsD3D8* device = nullptr;  // gl's
     std::unique_ptr<LevelScreen> level;
 };
 

@@ -7,6 +7,7 @@
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/Engine/runtime/graphics/RendererFixtures.h"
+#include "tests/Game/support/GameGlWindow.h"
 #include "tests/Game/level/LevelTestSupport.h"
 
 #include "Engine/runtime/graphics/Canvas.h"
@@ -44,19 +45,11 @@ class LevelOverlayFramesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
+        gametest::GameGlWindow::Select();
         app = std::make_unique<gametest::GameTestApp>();
         app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        window = rendertest::CreateTestWindow(1024, 768);
-        ASSERT_NE(window, nullptr);
-        app->AttachWindow(window);
-        device = new GraphicsD3D8(app.get());
-        app->UseGraphics(device);
-        bool windowed = true;
-        device->SetMode(1024, 768, windowed);
+        ASSERT_TRUE(gl.Open(*app, 1024, 768));
+        device = gl.device;
         ResourceManager& resources = *app->GetResourceManager();
         resources.SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
         ResInGame.fxWater = resources.GetAnimation("Animation/Effects/FX_Water", InGameGroup);
@@ -76,13 +69,9 @@ protected:
         CloseLevel();
         DefaultLevelDescription.name = savedName;
         ResetResourceCatalog();
-        app->UseGraphics(nullptr);
-        delete device;
+        gl.ReleaseDevice(*app);
         app.reset();
-        if (window)
-            DestroyWindow(window);
-        plat::ResetWindowLayer();
-        plat::ResetGraphicsConfig();
+        gl.Close();
     }
 
     // A level on the ground, shown without its opening fade, under that level name.
@@ -142,8 +131,8 @@ protected:
     }
 
     std::unique_ptr<gametest::GameTestApp> app;
-    HWND window = nullptr;
-    GraphicsD3D8* device = nullptr;
+    gametest::GameGlWindow gl;
+    GraphicsD3D8* device = nullptr;  // gl's
     std::unique_ptr<LevelScreen> level;
     String savedName;
 };

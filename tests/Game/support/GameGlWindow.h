@@ -1,0 +1,61 @@
+#pragma once
+// The game's test application drawing on OpenGL: a test window (SDL's offscreen driver in the
+// tests' environment) with the real device in windowed mode, opened for the application and
+// taken down again in two steps, the device before the application goes, the window after.
+
+#include "Engine/runtime/graphics/GraphicsD3D8.h"
+#include "Platform/graphics/GraphicsConfig.h"
+#include "Platform/window/WinUser.h"
+#include "Platform/window/WindowConfig.h"
+#include "tests/Engine/runtime/graphics/RendererFixtures.h"
+#include "tests/Game/support/GameTestApp.h"
+
+namespace gametest {
+
+class GameGlWindow {
+public:
+    // OpenGL and the SDL window layer for what is made next.
+    static void Select()
+    {
+        plat::ResetGraphicsConfig();
+        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
+        plat::UseSdlWindowBackend();
+        plat::ResetWindowLayer();
+    }
+
+    // False when no window opens or the mode stays full screen.
+    bool Open(GameTestApp& app, int width, int height)
+    {
+        window = rendertest::CreateTestWindow(width, height);
+        if (!window)
+            return false;
+        app.AttachWindow(window);
+        device = new GraphicsD3D8(&app);
+        app.UseGraphics(device);
+        bool windowed = true;
+        device->SetMode(width, height, windowed);
+        return windowed;
+    }
+
+    void ReleaseDevice(GameTestApp& app)
+    {
+        app.UseGraphics(nullptr);
+        delete device;
+        device = nullptr;
+    }
+
+    void Close()
+    {
+        if (window)
+            DestroyWindow(window);
+        window = nullptr;
+        plat::ResetWindowLayer();
+        plat::UseHeadlessWindowBackend();
+        plat::ResetGraphicsConfig();
+    }
+
+    HWND window = nullptr;
+    GraphicsD3D8* device = nullptr;
+};
+
+} // namespace gametest
