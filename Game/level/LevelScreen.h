@@ -251,7 +251,7 @@ public:
     Array<LevelEntity*> critters;
     Array<LevelEntity*> flyingDecor;
     Array<LevelEntity*> fireflySwarms;
-    Array<LevelEntity*> particleSwarms;
+    Array<LevelEntity*> butterflySwarms;  // kind 14
     Array<LevelEntity*> waves;
     // Every entity added to the level, in order of addition.
     std::list<LevelEntity*> entities;
