@@ -101,8 +101,12 @@ public:
     virtual bool TryBuy();
     // The price of an action (1 = build), amounts positive; fills the set and returns it.
     virtual ResourceSet& GetActionCost(ResourceSet& out, int kind);
-    // The command a click would give; 0 none.
-    virtual int GetActionFor(bool /*click*/) { return 0; }
+    // The command a click (no human) or a dropped human would give; false when none applies.
+    virtual bool GetActionFor(int& action, Human* human);
+    // Pays the action's cost and starts it; false, with nothing changed, when it cannot be paid.
+    virtual bool StartAction(int kind, bool callWorkers);
+    // The same action without payment: the level's own fire fighting.
+    bool StartActionUnpaid(int kind);
 
     // States and the per-frame update.
     void OnUpdate(float dt) override;
@@ -127,6 +131,13 @@ public:
     virtual int GetMaxTenants() { return 0; }
     virtual void ReleaseWorkers(bool /*seekWork*/, bool /*onlyOne*/) {}
     virtual void ReleaseConstructors(bool /*seekWork*/) {}
+    virtual bool CanCatchFire() { return false; }
+    virtual void StartFire(bool /*cause*/) {}
+    // The resource the building yields, -1 none, and its income amount.
+    virtual int GetProducedResource() { return -1; }
+    virtual int GetIncome() { return 0; }
+    // The daily step: income and upkeep for the fraction of a day.
+    virtual void OnNewDay(float /*fraction*/) {}
 
     // The footprint centre as a grid point.
     Vector2 GetFootprintCentre() const;

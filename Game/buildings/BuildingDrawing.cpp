@@ -186,7 +186,8 @@ void Building::DrawSign(Canvas& canvas, Color32 c, bool gray)
 void Building::DrawWaitingSite(Canvas& canvas, Color32 c)
 {
     const int A = BuildingAlpha();
-    const bool gray = Balance::ShowPitSignGray && GetActionFor(true) == 0;
+    int action = 0;
+    const bool gray = Balance::ShowPitSignGray && !GetActionFor(action, nullptr);
     const float rangeMin = Balance::NotConstructedBuildingAlphaRange.min;
     const float rangeMax = Balance::NotConstructedBuildingAlphaRange.max;
     const float phase = Balance::notConstructedBuildingBlinkThenMouseIsOver

@@ -8,7 +8,7 @@ class LevelScreen;
 
 class Goal {
 public:
-    enum State { Open = 0, Complete = 1, CompletedNow = 2 };
+    enum State { Open = 0, Complete = 1, CompletedNow = 2, Reopened = 3 };
 
     Goal(LevelScreen* level, int kind);
     virtual ~Goal();
@@ -27,5 +27,6 @@ public:
     bool started = false;
     bool stopped = false;
     bool invisible = false;
-    bool npcBound = false;
+    // Started by an NPC's script, not by the level.
+    bool dontAutoStart = false;
 };

@@ -34,7 +34,7 @@ enum LevelEntityKind {
     EntityCollectableEmitter = 11,
     EntityAmbientParticles = 12,
     EntityWave = 13,
-    EntityFireflySwarm = 14,
+    EntityButterflySwarm = 14,
     EntityParticleSwarm = 15,
 };
 
