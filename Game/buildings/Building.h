@@ -96,6 +96,12 @@ public:
 
     virtual WString GetDisplayName();
 
+    // Attributes of the map, script variables and the saved record.
+    void ReadXmlAttributes(const XmlAttributeList& attributes) override;
+    void SetVar(const String& variable, const String& value) override;
+    void Save(GameStateDump& dump, bool basePass) override;
+    void Load(GameStateDump& dump, bool basePass) override;
+
     // Actions.
     // Pays the price and starts the construction; false, with nothing changed, when it cannot.
     virtual bool TryBuy();
