@@ -49,6 +49,7 @@ class LevelEndScreen;
 class LevelEntity;
 class LevelEventListener;
 class LevelTopLayer;
+class MyGameApp;
 class ParticleEmitter;
 class ScreenFade;
 class SoundChannel;
@@ -168,6 +169,9 @@ public:
     virtual void DrawDebugInfo(Canvas& /*canvas*/) {}
 
     // Life cycle.
+    // Builds the level from "Data/Levels/<name>.xml", attaches and starts it; null when the
+    // map could not be read, with nothing of it left behind.
+    static LevelScreen* CreateFromLevelName(const String& name, MyGameApp& app);
     void StartLevel();
     void OpenGameMenu();
     void StartFade(int kind, Building* building);
