@@ -179,6 +179,7 @@ protected:
 
 TEST_F(GoalsTest, CompletedGoalsAreAnnouncedAndTheLastOneCompletesTheLevel)
 {
+    level->doNotComplete = false;
     GoalEvents events;
     level->AddEventListener(&events);
     ScriptedGoal& a = AddGoal();
@@ -204,6 +205,7 @@ TEST_F(GoalsTest, CompletedGoalsAreAnnouncedAndTheLastOneCompletesTheLevel)
 
 TEST_F(GoalsTest, ALevelWithoutGoalsCompletesAtOnceButTheMenuLevelNeverDoes)
 {
+    level->doNotComplete = false;
     level->menuLevel = true;
     ScriptedGoal& goal = AddGoal();
     goal.next = Goal::CompletedNow;
@@ -220,6 +222,7 @@ TEST_F(GoalsTest, ALevelWithoutGoalsCompletesAtOnceButTheMenuLevelNeverDoes)
     EXPECT_TRUE(level->levelComplete) << "nothing left to do";
 
     MakeLevel();
+    level->doNotComplete = false;
     Root().AddChild(level->fade);
     level->UpdateGoals(0.1f);
     EXPECT_FALSE(level->levelComplete) << "not while the fade is shown";
