@@ -228,7 +228,8 @@ public:
     void ClearFlag(const String& name);
     bool HasFlag(const String& name) const;
     void AllowUserActions(const String& word);
-    void ExecuteLevelCommand(const WString& command);
+    // The script hands over an argument too; no command reads it.
+    void ExecuteLevelCommand(const WString& command, const WString& argument = WString());
     // The goal bookkeeping; ids ignore case.
     Goal* FindGoalById(const String& id) const;
     bool IsOnlyMeetWishesGoalActive() const;

@@ -493,7 +493,7 @@ void LevelScreen::AllowUserActions(const String& word)
         root->SetInputFilter(true, true, true, true, InputGroupOf(word));
 }
 
-void LevelScreen::ExecuteLevelCommand(const WString& command)
+void LevelScreen::ExecuteLevelCommand(const WString& command, const WString& /*argument*/)
 {
     if (command.CompareNoCase(u"BeginStarvation") != 0)
         return;

@@ -140,7 +140,7 @@ TEST_F(RulesTest, BeginStarvationSparesTheMainBuildingsResidents)
     striking.AddStatus(Human::StatusStrike);
     level->ExecuteLevelCommand(u"Dance");
     EXPECT_FALSE(inHut.HasStatus(Human::StatusStrike)) << "other commands do nothing";
-    level->ExecuteLevelCommand(u"beginSTARVATION");
+    level->ExecuteLevelCommand(u"beginSTARVATION", u"today");
     EXPECT_FALSE(atMain.HasStatus(Human::StatusStrike));
     EXPECT_TRUE(inHut.HasStatus(Human::StatusStrike));
     EXPECT_TRUE(homeless.HasStatus(Human::StatusStrike));
