@@ -326,6 +326,8 @@ void LevelScreen::SetUpDayCycle()
     const int stages = Balance::DayCycleStages;
     if (stages <= 0) {
         // No complete stage in the balance lists: no day cycle to run.
+        if (!menuLevel)
+            Log("warning: the balance lists give no day-cycle stage; the day cycle is off on this level.\n");
         dayCycleOn = false;
         stageIndex = 0;
         return;
