@@ -147,14 +147,14 @@ TEST_F(RulesTest, BeginStarvationSparesTheMainBuildingsResidents)
     EXPECT_EQ(striking.statuses.GetCount(), 1) << "not twice";
 }
 
-// A goal whose update moves it to the state the test gives.
+// A goal that is complete once the test says so: CompletedNow or Complete.
 class ScriptedGoal : public Goal {
 public:
     ScriptedGoal(LevelScreen* level, int kind, const char* goalId) : Goal(level, kind) { id = goalId; }
-    void Update(float /*dt*/) override
+    bool IsCompleted() override
     {
         ++updates;
-        state = next;
+        return next != Open;
     }
     int next = Open;
     int updates = 0;
