@@ -125,7 +125,8 @@ void Detach(Widget* widget)
 // An entity the building owns is in a level while the level holds it as a child.
 bool IsInLevel(const LevelEntity* entity)
 {
-    return entity && entity->level && entity->GetParent() == static_cast<const WidgetContainer*>(entity->level);
+    return entity && entity->GetParent() && entity->level &&
+           entity->GetParent() == static_cast<const WidgetContainer*>(entity->level);
 }
 
 // An entity the building owns leaves its level, which would otherwise delete it too.

@@ -72,7 +72,8 @@ void AttachedEmitter::Register()
 
 void AttachedEmitter::OnPlaced()
 {
-    if (!level)
+    // Held by its creator outside the level, it is in no draw list.
+    if (!level || !GetParent())
         return;
     float gx = 0, gy = 0;
     level->ScreenToGrid(GetMapPosition().x, GetMapPosition().y, gx, gy);
