@@ -401,6 +401,8 @@ protected:
     void DrawDecorations(Canvas& canvas);
     void DrawCentredOn(Canvas& canvas, Bitmap* bitmap, const Vector2& at, Color32 c);
     void DrawSign(Canvas& canvas, Color32 c, bool gray);
+    // The finished body with its smoke flash, appear sparkle and possible-upgrade pulse.
+    void DrawNormalBody(Canvas& canvas, Color32 c, float ox, float oy);
     Vector2 LocalFootprintCentre() const;
     Vector2 LocalMapPosition() const;
 
