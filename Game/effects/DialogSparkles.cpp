@@ -72,7 +72,8 @@ void DialogSparkles::Draw(Canvas* canvas, int brightness) const
     const Rect local(-w / 8, -h / 2, w / 4, h);
     const int b = Clamp(brightness, 0, 255);
     for (const DialogSparkle& star : sparkles) {
-        if (star.timer <= 0)
+        // A star past its show is due to be placed and is not drawn where it last was.
+        if (star.timer <= 0 || star.timer > ShowTime)
             continue;
         float s = 0, c = 0;
         SinCosDeg(static_cast<int>(star.timer / ShowTime * 180), s, c);
