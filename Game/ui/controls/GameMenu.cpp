@@ -28,15 +28,18 @@ constexpr float PhaseSpeed = 1.6f;
 constexpr int DimAlpha = 100;
 const Rect ButtonHitRect(8, 21, 177, 40);
 
-PushButton* MakeButton(GameMenu* menu, int id, const char* captionKey)
+PushButton* MakeButton(GameMenu* menu, int id)
 {
     auto* button = new PushButton(id, menu);
     button->hasHitRect = true;
     button->hitRect = ButtonHitRect;
-    button->SetCaption(LocalizedText::Get(captionKey), FontTrebuchetMSBold10);
     button->receivesMouse = false;
     return button;
 }
+
+// The buttons' captions, in screen order.
+constexpr const char* CaptionKeys[GameMenu::ButtonCount] = {"GameMenu.Continue", "GameMenu.Restart",
+                                                            "GameMenu.BackToMap", "GameMenu.Option", "GameMenu.Exit"};
 
 void FillBlack(Canvas& canvas, const Rect& area, int alpha)
 {
@@ -65,11 +68,11 @@ GameMenu::GameMenu()
 {
     SetSize(ScreenWidth, ScreenHeight);
     receivesMouse = false;
-    continueButton = MakeButton(this, ContinueId, "GameMenu.Continue");
-    restartButton = MakeButton(this, RestartId, "GameMenu.Restart");
-    backToMapButton = MakeButton(this, BackToMapId, "GameMenu.BackToMap");
-    optionsButton = MakeButton(this, OptionsId, "GameMenu.Option");
-    exitButton = MakeButton(this, ExitId, "GameMenu.Exit");
+    continueButton = MakeButton(this, ContinueId);
+    restartButton = MakeButton(this, RestartId);
+    backToMapButton = MakeButton(this, BackToMapId);
+    optionsButton = MakeButton(this, OptionsId);
+    exitButton = MakeButton(this, ExitId);
     layout[0] = continueButton;
     layout[1] = restartButton;
     layout[2] = backToMapButton;
@@ -217,6 +220,8 @@ void GameMenu::OnAttached()
     for (int i = 0; i < ButtonCount; ++i) {
         PushButton* button = layout[i];
         button->SetImage(i == 0 ? ResHud.gameMenuGreenButton : ResHud.gameMenuCyanButton, true);
+        // Looked up when shown: the level that makes the menu may have no texts yet.
+        button->SetCaption(LocalizedText::Get(CaptionKeys[i]), FontTrebuchetMSBold10);
         button->SetPosition(panelRect.x + 47, panelRect.y + rows[i]);
         AddChild(button);
     }

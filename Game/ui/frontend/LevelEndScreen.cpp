@@ -162,6 +162,11 @@ String LevelEndScreen::GetLettersPath(const String& language)
 void LevelEndScreen::ReadLetters(const String& path, Array<CaptionLetter>& into)
 {
     XmlReader reader(path);
+    ReadLetters(reader, into);
+}
+
+void LevelEndScreen::ReadLetters(XmlReader& reader, Array<CaptionLetter>& into)
+{
     while (reader.Read()) {
         if (reader.GetNodeType() != XmlNodeType::Element || reader.GetName() != u"Letter")
             continue;

@@ -22,6 +22,7 @@ class Bitmap;
 class DialogSparkles;
 class ParticleEmitter;
 class PushButton;
+class XmlReader;
 
 // One "Letter" of Letters.xml.
 struct CaptionLetter {
@@ -75,6 +76,7 @@ public:
     // Appends every "Letter" element of the file, at any depth; a file that does not read is
     // the reader's logged error and adds what came before it.
     static void ReadLetters(const String& path, Array<CaptionLetter>& letters);
+    static void ReadLetters(XmlReader& reader, Array<CaptionLetter>& letters);
     // The sprites of the text from `letters`, each line centred on the 1024-wide screen; the
     // images are fetched for the language.
     void LayOutCaption(const WString& text, const String& language);
