@@ -261,6 +261,7 @@ void LevelEndScreen::OnAttached()
     AddChild(nextButton);
     tapes.SetPresetByName("TapesTails");
     const String language = MyGameApp::Instance ? MyGameApp::Instance->GetLanguage() : String("english");
+    letters.Clear();
     ReadLetters(GetLettersPath(language), letters);
     LayOutCaption(LocalizedText::Get("LevelEnd.BigCaption"), language);
     // Without a letter the caption's show would never end and the screen would hold every

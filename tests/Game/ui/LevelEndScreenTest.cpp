@@ -220,6 +220,43 @@ TEST_F(LevelEndScreenTest, TheCaptionPopsLetterByLetterThenGivesWayToTheDialog)
     EXPECT_EQ(TakeFade(), LevelScreen::FadeToGlobalMap);
 }
 
+TEST_F(LevelEndScreenTest, OnlyPositivePartsGetALineAndTheTotalIsYellowBelowThem)
+{
+    ResLevelEndScreen.stripe = MakeImage("Images/Interface/LevelEnd/Stripe", 308, 26);
+    struct Case {
+        int resources, construction, happiness, timeBonus, hiddenObjects;
+        std::vector<float> stripeTops;  // the parts' lines, then the total's
+    };
+    for (const Case& c : {Case{10, 0, 5, 0, 0, {217, 249, 345}}, Case{0, 0, 0, 0, 0, {345}},
+                          Case{1, 2, 3, 4, 5, {206, 235, 264, 293, 322, 351}},
+                          Case{1, 2, 3, 4, -5, {217, 249, 281, 313, 345}}}) {
+        LevelEndScreen& screen = Screen();
+        screen.Show(false);
+        screen.scoreResources = c.resources;
+        screen.scoreConstruction = c.construction;
+        screen.scoreHappiness = c.happiness;
+        screen.scoreTimeBonus = c.timeBonus;
+        screen.scoreHiddenObjects = c.hiddenObjects;
+        screen.scoreTotal = 0;
+        screen.alpha = 1;
+        screen.phase = 10;  // every line at full strength
+        DrawFrame();
+        const std::vector<uitest::DrawnQuad> stripes = QuadsOf("Images/Interface/LevelEnd/Stripe");
+        ASSERT_EQ(stripes.size(), c.stripeTops.size()) << c.resources << " " << c.hiddenObjects;
+        for (size_t i = 0; i < stripes.size(); ++i) {
+            EXPECT_FLOAT_EQ(stripes[i].screen.y, c.stripeTops[i]) << i;
+            EXPECT_FLOAT_EQ(stripes[i].screen.x, 339 + 27 - 9);
+            const bool total = i + 1 == stripes.size();
+            EXPECT_EQ(stripes[i].color, total ? Color32(255, 255, 0, 255) : Color32(255, 255, 255, 255)) << i;
+        }
+        // The total's line fades in one unit of phase after the last part's.
+        screen.phase = static_cast<float>(stripes.size()) + 0.5f;
+        DrawFrame();
+        EXPECT_EQ(QuadsOf("Images/Interface/LevelEnd/Stripe").back().color.a, 127);
+        Root().RemoveChild(&screen);
+    }
+}
+
 TEST_F(LevelEndScreenTest, OnTheFinalLevelTheCreditsOpenInsteadOfTheDialog)
 {
     LocalizedText::Add("Credits.Text", u"Heading\nName");
