@@ -183,6 +183,9 @@ public:
     static Color32 RandomFireworkColor();
     bool IsMenuLevel() const { return menuLevel; }
     bool IsFadeShown() const;
+    // The level's weather overlay, made once (rain unless the decor is snow) and placed below
+    // the HUD.
+    Thunderstorm* MakeThunderstorm();
 
     // Resources and the script's rules.
     bool CanAfford(const ResourceSet& changes) const;

@@ -146,18 +146,10 @@ void SetPrecipitation(LevelScreen& level, bool on)
 {
     if (!on) {
         if (level.thunderstorm)
-            level.thunderstorm->active = false;
+            level.thunderstorm->forced = false;
         return;
     }
-    if (!level.thunderstorm) {
-        level.thunderstorm = new Thunderstorm(&level, level.decorSetting != 2, level.rainSetting);
-        if (WidgetManager* root = MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr) {
-            root->AddChild(level.thunderstorm);
-            if (level.hud && level.hud->GetParent() == root)
-                root->PlaceBelow(level.thunderstorm, level.hud);
-        }
-    }
-    level.thunderstorm->active = true;
+    level.MakeThunderstorm()->forced = true;
 }
 
 // The human that has waited longest for a home (smallest time left, the first on ties).

@@ -225,8 +225,14 @@ void LevelEndScreen::LayOutCaption(const WString& text, const String& language)
 
 void LevelEndScreen::ReadScoreParts()
 {
-    // The level does not count its score parts yet: every line stays 0 until it does.
-    scoreResources = scoreHappiness = scoreTimeBonus = scoreHiddenObjects = scoreConstruction = 0;
+    LevelScreen::ScoreParts parts;
+    if (const LevelScreen* level = RunningLevel())
+        parts = level->GetScoreParts();
+    scoreResources = parts.resources;
+    scoreHappiness = parts.happiness;
+    scoreTimeBonus = parts.timeBonus;
+    scoreHiddenObjects = parts.hiddenObjects;
+    scoreConstruction = parts.construction;
     scoreTotal = SumOfParts({scoreResources, scoreHappiness, scoreTimeBonus, scoreHiddenObjects, scoreConstruction});
 }
 

@@ -103,6 +103,8 @@ protected:
         level = std::make_unique<LevelScreen>();
         level->SetRect(0, 0, 1024, 768);
         level->SetBackgroundImage(ground);
+        // Without goals a level would be won at once; these frames show the dialogs alone.
+        level->doNotComplete = true;
         Root().AddChild(level.get());
         Root().RemoveChild(static_cast<Widget*>(level->fade));
         return *level;
