@@ -84,6 +84,8 @@ LevelScreen* BuildVillage()
     // A road along the huts' row, for new buildings to join.
     for (int x = 2; x <= 10; ++x)
         level->SetRoad(level->GetCell(x, 10), true);
+    // Its map would give it goals; without any it would be won at once.
+    level->doNotComplete = true;
     level->counters[ResourceGold].amount = 500;
     level->counters[ResourceWood].amount = 500;
     level->counters[ResourceFood].amount = 100;
