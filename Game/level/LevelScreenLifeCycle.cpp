@@ -68,12 +68,6 @@ Sound* GetNamedSound(const char* name)
     return resources ? resources->GetSound(name, 1, 1.0f) : nullptr;
 }
 
-int TrophyThreshold(int index)
-{
-    return index < Balance::TrophyThresholds.GetCount() ? Balance::TrophyThresholds[index]
-                                                         : Balance::TrophyUnreachable;
-}
-
 }  // namespace
 
 LevelScreen::LevelScreen()
@@ -131,9 +125,9 @@ void LevelScreen::PrepareTrophies()
         int& state = profile->trophyLevels[t];
         if (t == 5)
             state = counter > 1 ? 2 : counter;
-        else if (counter >= TrophyThreshold(t + Balance::TrophyCount))
+        else if (counter >= Balance::GetTrophyThreshold(t, 1))
             state = 2;
-        else if (counter >= TrophyThreshold(t))
+        else if (counter >= Balance::GetTrophyThreshold(t, 0))
             state = 1;
     }
     for (int& progress : profile->levelTrophyProgress)
