@@ -20,6 +20,9 @@ public:
     void PlanTask(int32_t kind, Building* target) override;
 
     int gender = 0;
+    // 0 none, 1 fireman, 2 builder, 3 woodcutter, 4 food gatherer, 5 swineherd, 6 cleaner,
+    // 7 farmer.
+    int profession = 0;
     // Null while homeless.
     Building* home = nullptr;
 };
