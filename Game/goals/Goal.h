@@ -70,7 +70,8 @@ public:
     virtual bool IsAffectedByConstructionEvent(int /*code*/, Building* /*building*/) { return false; }
     // One attribute of the goal's map element; a kind takes its own names and passes the rest.
     virtual void ReadXmlAttribute(const WString& name, const WString& value);
-    virtual bool IsCompleted() = 0;
+    // The kind's completion test; every kind has its own.
+    virtual bool IsCompleted() { return false; }
 
     // The frame's evaluation; the level calls it for every goal in list order.
     void Update(float dt);
