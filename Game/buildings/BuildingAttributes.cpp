@@ -279,7 +279,9 @@ void Building::Load(GameStateDump& dump, bool basePass)
     paidCost.LoadFromDump(dump);
     isFireproof = dump.ReadUInt8() != 0;
     serviceVisitsLeft = dump.ReadInt32();
-    const IntPoint square(dump.ReadInt32(), dump.ReadInt32());
+    IntPoint square;
+    square.x = dump.ReadInt32();
+    square.y = dump.ReadInt32();
 
     humans.clear();
     reservedHumans.clear();
