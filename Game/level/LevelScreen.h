@@ -433,6 +433,8 @@ protected:
     void UpdateTaskFlags();
     void ApplyZoom(Canvas& canvas, const Vector2& about) const;
     void PrepareTrophies();
+    // The map's named residents: the main building's occupants in turn, then new ones.
+    void SettleNamedResidents();
     void SetUpDayCycle();
     // The stage index into the stages present, and the stage timer from it.
     void ClampDayStage();
