@@ -80,16 +80,18 @@ std::string MenuMap()
     Building(xml, "WheatField", 15, 9, {{"id", "pole1"}});
     Building(xml, "WheatField", 16, 9, {{"id", "pole2"}});
     Building(xml, "ForesterHut", 6, 13, {{"id", "foresthut"}});
-    Building(xml, "PigFarm", 14, 14, {{"id", "pigfarm"}});
-    Building(xml, "TreeForest1", 5, 16, {{"id", "tree"}});
+    Building(xml, "PigFarm", 14, 16, {{"id", "pigfarm"}});
+    Building(xml, "TreeForest1", 7, 17, {{"id", "tree"}});
     Building(xml, "Bush", 9, 18, {{"id", "kust"}});
-    Building(xml, "Bush", 11, 18, {{"id", "bush1"}});
-    Building(xml, "Bush", 12, 18, {{"id", "bush2"}});
-    Building(xml, "Flowerbed", 15, 12, {{"id", "klumba1"}});
-    Building(xml, "Flowerbed", 16, 12, {{"id", "klumba2"}});
+    // Each bed stands right above its bush, with a free square above the bed: the village's
+    // first tiers put the beds on the bushes' squares and the bushes above the beds.
+    Building(xml, "Flowerbed", 14, 12, {{"id", "klumba1"}});
+    Building(xml, "Bush", 14, 13, {{"id", "bush1"}});
+    Building(xml, "Flowerbed", 15, 12, {{"id", "klumba2"}});
+    Building(xml, "Bush", 15, 13, {{"id", "bush2"}});
     // The menu village's humans eat here.
-    Building(xml, "Cauldron", 9, 20, {{"id", "kotelok"}});
-    CellList(xml, "Roads", Join(Row(13, 5, 17), Column(11, 14, 19)));
+    Building(xml, "Cauldron", 8, 20, {{"id", "kotelok"}});
+    CellList(xml, "Roads", Join(Row(15, 5, 17), Column(11, 16, 19)));
     xml.Close();
     return xml.Text();
 }
@@ -105,7 +107,7 @@ std::string Test1Map()
     Building(xml, "MainBuilding", 10, 11, {{"id", "main"}, {"title", "Main"}});
     Building(xml, "Hut", 14, 9, {{"id", "site"}, {"isConstructionRequired", "true"}});
     for (int i = 0; i < 5; ++i)
-        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 5 + i, 17 + (i % 2));
+        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 7 + i, 17 + (i % 2));
     CellList(xml, "Roads", Join(Row(14, 8, 15), Column(12, 15, 18)));
     xml.Empty("SeaWave", {{"rotation", "10"}, {"position", At(6, 8)}});
     xml.Empty("SeaWave", {{"rotation", "-15"}, {"position", At(4, 10)}});
@@ -146,9 +148,9 @@ std::string Test2Map()
     Building(xml, "House", 15, 9, {{"id", "house"}, {"upgrade", "1"}, {"isBurnOut", "true"}});
     Building(xml, "Windmill", 7, 14, {{"id", "mill"}, {"productId", "mill.product"}});
     Building(xml, "Well", 15, 14, {{"id", "well"}, {"isBurning", "true"}});
-    Building(xml, "TreeForest1", 5, 17);
-    Building(xml, "TreeForest2", 6, 18);
-    CellList(xml, "Roads", Join(Row(13, 6, 16), Column(11, 14, 20)));
+    Building(xml, "TreeForest1", 7, 17);
+    Building(xml, "TreeForest2", 8, 18);
+    CellList(xml, "Roads", Join(Row(16, 9, 17), Column(11, 17, 20)));
     CellList(xml, "ForbiddenSquares", Row(22, 10, 13));
     CellList(xml, "NotForConstructionSquares", Row(21, 9, 12));
     CellList(xml, "BonusCornSquares", {{17, 17}, {18, 17}, {17, 18}});
