@@ -75,23 +75,24 @@ std::string MenuMap()
     XmlText xml;
     xml.Open("Map", {{"backgroundImage", "Levels/test1/Background"}, {"decorSetting", "Spring"},
                      {"roadsSetting", "Spring"}, {"doChangeDayTime", "false"}});
-    Building(xml, "MainBuilding", 10, 10, {{"id", "main"}});
-    Building(xml, "Hut", 6, 9, {{"id", "hut"}});
-    Building(xml, "WheatField", 15, 9, {{"id", "pole1"}});
-    Building(xml, "WheatField", 16, 9, {{"id", "pole2"}});
-    Building(xml, "ForesterHut", 6, 13, {{"id", "foresthut"}});
-    Building(xml, "PigFarm", 14, 16, {{"id", "pigfarm"}});
-    Building(xml, "TreeForest1", 7, 17, {{"id", "tree"}});
-    Building(xml, "Bush", 9, 18, {{"id", "kust"}});
+    // On dry land of the shared ground: the river and the lake keep their water.
+    Building(xml, "MainBuilding", 13, 5, {{"id", "main"}});
+    Building(xml, "Hut", 3, 9, {{"id", "hut"}});
+    Building(xml, "WheatField", 16, 9, {{"id", "pole1"}});
+    Building(xml, "WheatField", 17, 9, {{"id", "pole2"}});
+    Building(xml, "ForesterHut", 4, 12, {{"id", "foresthut"}});
+    Building(xml, "PigFarm", 13, 19, {{"id", "pigfarm"}});
+    Building(xml, "TreeForest1", 5, 16, {{"id", "tree"}});
+    Building(xml, "Bush", 7, 20, {{"id", "kust"}});
     // Each bed stands right above its bush, with a free square above the bed: the village's
     // first tiers put the beds on the bushes' squares and the bushes above the beds.
-    Building(xml, "Flowerbed", 14, 12, {{"id", "klumba1"}});
-    Building(xml, "Bush", 14, 13, {{"id", "bush1"}});
-    Building(xml, "Flowerbed", 15, 12, {{"id", "klumba2"}});
-    Building(xml, "Bush", 15, 13, {{"id", "bush2"}});
+    Building(xml, "Flowerbed", 17, 11, {{"id", "klumba1"}});
+    Building(xml, "Bush", 17, 12, {{"id", "bush1"}});
+    Building(xml, "Flowerbed", 18, 11, {{"id", "klumba2"}});
+    Building(xml, "Bush", 18, 12, {{"id", "bush2"}});
     // The menu village's humans eat here.
-    Building(xml, "Cauldron", 8, 20, {{"id", "kotelok"}});
-    CellList(xml, "Roads", Join(Row(15, 5, 17), Column(11, 16, 19)));
+    Building(xml, "Cauldron", 9, 21, {{"id", "kotelok"}});
+    CellList(xml, "Roads", Join(Row(18, 6, 18), Column(12, 19, 23)));
     xml.Close();
     return xml.Text();
 }
@@ -104,20 +105,20 @@ std::string Test1Map()
     xml.Open("Map", {{"backgroundSize", "1024 768"}, {"backgroundImage", "Levels/test1/Background"},
                      {"decorSetting", "Forest"}, {"soundSea", "Yes"}, {"soundForest", "Yes"},
                      {"expertTime", "600"}, {"initialResources", "Gold:200,Wood:120,Food:80"}});
-    Building(xml, "MainBuilding", 10, 11, {{"id", "main"}, {"title", "Main"}});
-    Building(xml, "Hut", 14, 9, {{"id", "site"}, {"isConstructionRequired", "true"}});
+    Building(xml, "MainBuilding", 13, 5, {{"id", "main"}, {"title", "Main"}});
+    Building(xml, "Hut", 4, 9, {{"id", "site"}, {"isConstructionRequired", "true"}});
     for (int i = 0; i < 5; ++i)
-        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 7 + i, 17 + (i % 2));
-    CellList(xml, "Roads", Join(Row(14, 8, 15), Column(12, 15, 18)));
-    xml.Empty("SeaWave", {{"rotation", "10"}, {"position", At(6, 8)}});
-    xml.Empty("SeaWave", {{"rotation", "-15"}, {"position", At(4, 10)}});
-    xml.Empty("CoastWave", {{"rotation", "5"}, {"position", At(7, 8)}});
-    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(11, 15)}});
-    xml.Empty("Human", {{"position", At(12, 15)}});
-    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "15"}, {"position", At(16, 16)},
+        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 4 + i, 14 + (i % 2));
+    CellList(xml, "Roads", Join(Row(17, 6, 12), Column(9, 12, 16)));
+    xml.Empty("SeaWave", {{"rotation", "10"}, {"position", At(14, 14)}});
+    xml.Empty("SeaWave", {{"rotation", "-15"}, {"position", At(15, 15)}});
+    xml.Empty("CoastWave", {{"rotation", "5"}, {"position", At(11, 13)}});
+    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(10, 16)}});
+    xml.Empty("Human", {{"position", At(11, 16)}});
+    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "15"}, {"position", At(15, 18)},
                                        {"id", "woodpile"}});
     xml.Empty("ItemsChest", {{"resourcesCount", "Gold:20,Food:10"}, {"questItem", "ItemBoots"},
-                             {"position", At(17, 12)}, {"id", "chest"}});
+                             {"position", At(17, 10)}, {"id", "chest"}});
     xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});
     xml.Open("Goals");
     xml.Empty("CollectResources", {{"id", "Stock"}, {"title", Title("CollectResources")}, {"count", "Gold:100,Wood:50"}});
