@@ -229,6 +229,14 @@ std::string GameEndMap()
 
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 std::string Cut(const std::string& text, const std::string& before)
 {
     return text.substr(0, text.find(before));
@@ -277,6 +285,11 @@ const std::vector<LevelMapFixture>& LevelMapFixtures()
                               "-2147483648\" period=\"2147483647\"/><Npc class=\"ninja\" position=\"2147483647 1\"/>"
                               "</Map>\n",
          "warning: 'Data/Levels/huge.xml': Decor 'Common.Animals.Lizard' asks for 100000000 objects", false},
+        {"many_critters",
+         std::string(kHead) + "<Map>" + Repeat("<Decor name=\"Common.Animals.Lizard\" count=\"1000\"/>", 100) +
+             "</Map>\n",
+         "warning: 'Data/Levels/many_critters.xml': Decor 'Common.Animals.Lizard' would take the map past 1000",
+         false},
         {"self_group",
          std::string(kHead) + "<Map><Goals><GroupOfGoals id=\"Loop\" goals=\"loop other\"/>"
                               "<GroupOfGoals id=\"Other\" goals=\"LOOP\"/></Goals></Map>\n",

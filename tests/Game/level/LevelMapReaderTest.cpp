@@ -214,6 +214,15 @@ TEST_F(MapReaderTest, EdgeCasesOfTheFormat)
              EXPECT_EQ(l.flyingDecor.GetCount(), 1000);
              EXPECT_EQ(l.fireflySwarms.GetCount(), 0);
          }},
+        {"many counted elements stop at the map's bound",
+         "<Map><Decor name=\"Test.Rabbit\" count=\"600\"/><Decor name=\"Test.Cloud\" count=\"400\"/>"
+         "<Decor name=\"Test.Rabbit\" count=\"1\"/><Decor name=\"Test.Fireflies\" count=\"900\"/></Map>",
+         [](MapReaderTest& t, LevelScreen& l) {
+             EXPECT_EQ(l.critters.GetCount(), 600);
+             EXPECT_EQ(l.flyingDecor.GetCount(), 400);
+             EXPECT_EQ(t.Lines("warning: 'Data/Levels/case.xml': Decor 'Test.Rabbit' would take the map past 1000"), 1);
+             EXPECT_EQ(l.fireflySwarms.GetCount(), 1) << "a swarm is one object";
+         }},
         {"npc without id, class in capitals",
          "<Map><Npc class=\"NINJA\" position=\"100 200\"><script>say hello\nwait 2</script></Npc></Map>",
          [](MapReaderTest& t, LevelScreen&) {
