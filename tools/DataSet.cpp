@@ -10,6 +10,7 @@
 #include "tools/GroundArt.h"
 #include "tools/ImageWriter.h"
 #include "tools/LevelEndArt.h"
+#include "tools/LevelMaps.h"
 #include "tools/OutputTree.h"
 #include "tools/SettingsFiles.h"
 #include "tools/TaskPool.h"
@@ -74,6 +75,7 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     WriteCursors(out);
     WriteLocalizedTexts(out);
     WriteDefinitionFiles(out);
+    WriteLevelMaps(out);
     WriteCaptionLetterFiles(out);
 
     // The product settings name the language of the counted catalogue.

@@ -136,6 +136,12 @@ public:
     void SetVar(const String& variable, const String& value) override;
     void Save(GameStateDump& dump, bool basePass) override;
     void Load(GameStateDump& dump, bool basePass) override;
+    // The map's "upgrade": its balance row, the last one for a level past them (with a warning).
+    void ApplyMapUpgrade(int requested);
+    // The hidden-object sparkle: the building appears (true) or vanishes (false).
+    void ShowEffectHO(bool appear);
+    // The map id, or the type name for a building without one.
+    String NameForMessages() const;
 
     // Actions.
     // Pays the price and starts the construction; false, with nothing changed, when it cannot.

@@ -15,6 +15,7 @@
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
+#include "Game/creatures/Human.h"
 #include "Game/effects/FallingFlowers.h"
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
@@ -299,8 +300,10 @@ void LevelScreen::StartLevel()
     ApplyItemBonuses();
     if (!restoredFromSave) {
         PickRoadTileVariants();
-        // Production, named residents, happiness, the placement check and the creatures' level
-        // start come here with the buildings and the creatures.
+        // Production, happiness and the placement check come here with the buildings.
+        SettleNamedResidents();
+        for (LevelEntity* creature : creatures)
+            static_cast<Creature*>(creature)->OnLevelStarted();
         SetUpDayCycle();
     } else {
         ClampDayStage();
@@ -317,6 +320,29 @@ void LevelScreen::StartLevel()
     }
     if (!menuLevel)
         StartLevelMusic();
+}
+
+void LevelScreen::SettleNamedResidents()
+{
+    auto next = mainBuilding ? mainBuilding->tenants.begin() : std::list<Human*>::iterator();
+    for (const NamedCell& record : humanStartPoints) {
+        Human* human = nullptr;
+        if (mainBuilding && next != mainBuilding->tenants.end()) {
+            human = *next++;
+        } else {
+            const int before = humans.GetCount();
+            AddResidents(1, mainBuilding, true);
+            if (humans.GetCount() > before)
+                human = static_cast<Human*>(humans[humans.GetCount() - 1]);
+        }
+        if (!human)
+            continue;
+        if (!record.name.IsEmpty())
+            human->LevelEntity::name = record.name;
+        human->SetMapPosition(static_cast<float>(record.point.x), static_cast<float>(record.point.y));
+        human->PlanTask(0, nullptr);
+        human->actions.Add(CreatureAction(0, nullptr, false, 0, RandomFloat(0.5f, 3.0f), 0, false, 0, 0));
+    }
 }
 
 void LevelScreen::SetUpDayCycle()
