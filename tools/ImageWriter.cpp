@@ -10,18 +10,6 @@
 #include "tools/PlaceholderArt.h"
 #include "tools/TaskPool.h"
 
-namespace {
-
-std::string WithoutImageExtension(const std::string& name)
-{
-    for (const char* extension : {".png", ".jpg"})
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, extension) == 0)
-            return name.substr(0, name.size() - 4);
-    return name;
-}
-
-} // namespace
-
 void WriteImages(OutputTree& out, const std::vector<std::string>& names, TaskPool& pool)
 {
     std::set<std::string> done;
