@@ -3,7 +3,8 @@
 // conversion into the locked texture, drawing) into a device that records every batch and
 // whose texture locks hand out a buffer of the picture's size. Each update of 1/30 s asks for
 // the next frame. The budget is 8 ms: a quarter of the frame's 33 ms and inside the main
-// loop's 10 ms.
+// loop's 10 ms. For information, the same on OpenGL (run with SDL_VIDEODRIVER=offscreen), where
+// the texture lock and the upload are the driver's.
 
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Bitmap.h"
@@ -11,6 +12,7 @@
 #include "Game/ui/cutscenes/VideoPlayerScreen.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Engine/runtime/video/TheoraClips.h"
+#include "tests/Game/support/GameGlWindow.h"
 #include "tests/Game/support/GameTestApp.h"
 
 #include <benchmark/benchmark.h>
@@ -37,7 +39,7 @@ public:
 };
 
 struct TrailerPlayback {
-    TrailerPlayback()
+    explicit TrailerPlayback(bool onOpenGl = false)
     {
         folder = std::filesystem::temp_directory_path() / ("bench_video_scene_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
@@ -51,7 +53,12 @@ struct TrailerPlayback {
         const std::filesystem::path file = folder / "Trailer.ogv";
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(clip.data()),
                                                       static_cast<std::streamsize>(clip.size()));
-        app.UseGraphics(&device);
+        if (onOpenGl) {
+            gametest::GameGlWindow::Select();
+            glReady = gl.Open(app, 1024, 768);
+        } else {
+            app.UseGraphics(&device);
+        }
         app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
         app.productSettings.demoTrailerPath = file.string().c_str();
         Restart();
@@ -59,6 +66,11 @@ struct TrailerPlayback {
     ~TrailerPlayback()
     {
         app.GetWidgetManager()->RemoveAllChildren(false, false);
+        screen.reset();
+        if (gl.device) {
+            gl.ReleaseDevice(app);
+            gl.Close();
+        }
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -83,19 +95,27 @@ struct TrailerPlayback {
         const int before = clip ? clip->GetDecoder().GetFrameNumber() : -1;
         device.ForgetCalls();
         app.GetWidgetManager()->Update(FrameSeconds);
-        app.GetWidgetManager()->DrawAll();
+        if (gl.device) {
+            gl.device->BeginFrame();
+            app.GetWidgetManager()->DrawAll();
+            gl.device->EndFrame();
+            gl.device->Present();
+        } else {
+            app.GetWidgetManager()->DrawAll();
+        }
         return clip && Clip() == clip && clip->GetDecoder().GetFrameNumber() != before;
     }
 
     gametest::GameTestApp app;
     LockingRecorder device{&app};
+    gametest::GameGlWindow gl;
+    bool glReady = false;
     std::filesystem::path folder;
     std::unique_ptr<VideoPlayerScreen> screen;
 };
 
-void BM_VideoSceneFrameWithNewPicture(benchmark::State& state)
+void RunScene(benchmark::State& state, TrailerPlayback& scene)
 {
-    TrailerPlayback scene;
     if (!scene.Clip() || !scene.Clip()->GetFrame()) {
         state.SkipWithError("the clip did not open");
         return;
@@ -114,6 +134,23 @@ void BM_VideoSceneFrameWithNewPicture(benchmark::State& state)
     }
     state.counters["new pictures"] = static_cast<double>(pictures);
 }
+
+void BM_VideoSceneFrameWithNewPicture(benchmark::State& state)
+{
+    TrailerPlayback scene;
+    RunScene(state, scene);
+}
 BENCHMARK(BM_VideoSceneFrameWithNewPicture)->Unit(benchmark::kMillisecond);
+
+void BM_VideoSceneFrameWithNewPictureOnOpenGl(benchmark::State& state)
+{
+    TrailerPlayback scene(true);
+    if (!scene.glReady) {
+        state.SkipWithError("no OpenGL window");
+        return;
+    }
+    RunScene(state, scene);
+}
+BENCHMARK(BM_VideoSceneFrameWithNewPictureOnOpenGl)->Unit(benchmark::kMillisecond);
 
 } // namespace
