@@ -175,7 +175,8 @@ void SoundEvent::Load()
 void SoundEvent::Start()
 {
     started = true;
-    if (MyGameApp::Instance)
+    // A sound that could not be had leaves the event silent.
+    if (sound && MyGameApp::Instance)
         MyGameApp::Instance->PlaySound(sound);
     stopped = true;
 }
