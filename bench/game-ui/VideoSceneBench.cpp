@@ -43,13 +43,13 @@ struct TrailerPlayback {
     {
         folder = std::filesystem::temp_directory_path() / ("bench_video_scene_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
-        testvideo::ClipSpec spec;
-        spec.width = 1024;
-        spec.height = 768;
-        spec.fpsNumerator = 30;
-        spec.frames = 90;
-        spec.quality = 40;
-        const std::vector<uint8_t> clip = testvideo::EncodeClip(spec);
+        testvideo::ClipSpec shape;
+        shape.width = 1024;
+        shape.height = 768;
+        shape.fpsNumerator = 30;
+        shape.frames = 90;
+        shape.quality = 40;
+        const std::vector<uint8_t> clip = testvideo::EncodeClip(shape);
         const std::filesystem::path file = folder / "Trailer.ogv";
         std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(clip.data()),
                                                       static_cast<std::streamsize>(clip.size()));

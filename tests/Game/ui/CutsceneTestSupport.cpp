@@ -9,13 +9,13 @@ namespace cutscenetest {
 
 std::vector<uint8_t> SceneClip(float seconds, int width, int height)
 {
-    testvideo::ClipSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.fpsNumerator = 10;
-    spec.frames = static_cast<int>(seconds * 10);
-    spec.quality = 10;
-    return testvideo::EncodeClip(spec);
+    testvideo::ClipSpec shape;
+    shape.width = width;
+    shape.height = height;
+    shape.fpsNumerator = 10;
+    shape.frames = static_cast<int>(seconds * 10);
+    shape.quality = 10;
+    return testvideo::EncodeClip(shape);
 }
 
 WorkingFolder::WorkingFolder(const std::filesystem::path& folder) : previous(std::filesystem::current_path()), root(folder)

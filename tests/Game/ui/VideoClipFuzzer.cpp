@@ -56,16 +56,16 @@ std::vector<std::string> Seeds()
             break;
     }
     // The video tests' clips: with audio first, with a bad packet, in other chroma layouts.
-    testvideo::ClipSpec spec;
-    seeds.push_back(AsString(testvideo::EncodeClip(spec)));
-    spec.audioFirst = true;
-    seeds.push_back(AsString(testvideo::EncodeClip(spec)));
-    spec.audioFirst = false;
-    spec.badPacketAfterFrame = 1;
-    seeds.push_back(AsString(testvideo::EncodeClip(spec)));
-    spec.badPacketAfterFrame = -1;
-    spec.pixelFormat = TH_PF_444;
-    seeds.push_back(AsString(testvideo::EncodeClip(spec)));
+    testvideo::ClipSpec shape;
+    seeds.push_back(AsString(testvideo::EncodeClip(shape)));
+    shape.audioFirst = true;
+    seeds.push_back(AsString(testvideo::EncodeClip(shape)));
+    shape.audioFirst = false;
+    shape.badPacketAfterFrame = 1;
+    seeds.push_back(AsString(testvideo::EncodeClip(shape)));
+    shape.badPacketAfterFrame = -1;
+    shape.pixelFormat = TH_PF_444;
+    seeds.push_back(AsString(testvideo::EncodeClip(shape)));
     seeds.push_back(AsString(testvideo::EncodeAudioOnly()));
     return seeds;
 }
