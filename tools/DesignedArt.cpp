@@ -9,7 +9,9 @@
 #include "tools/FrontEndArt.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
+#include "tools/LevelEndArt.h"
 #include "tools/MainMenuArt.h"
+#include "tools/WeatherArt.h"
 
 namespace {
 
@@ -41,7 +43,8 @@ const DesignedArt* FindDesignedArt(const std::string& name)
 {
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
-        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(), &FrontEndArt()})
+        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
+                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

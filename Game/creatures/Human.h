@@ -10,6 +10,10 @@ class Building;
 
 class Human : public Creature, public LevelEventListener {
 public:
+    // Status kinds the level itself gives and asks about.
+    static constexpr int32_t StatusStrike = 3;
+    static constexpr int32_t StatusHomeless = 19;
+
     // gender 0 male, any other value female; home may be null.
     Human(const WString& name, int gender, Building* home);
 
@@ -17,9 +21,29 @@ public:
     void Register() override;
     void Unregister() override;
 
+    // Queues one idle step of the task; the planner's own steps come with the human's jobs.
     void PlanTask(int32_t kind, Building* target) override;
 
+    // A record of the kind with its time and blocking flag joins the status list. What a
+    // status sets off when it comes or goes arrives with the human's needs and wishes.
+    void AddStatus(int32_t kind);
+    // byTime: the status ran out; silent: cancelled without consequences. The first record of
+    // the kind leaves the list; nothing happens when there is none.
+    void RemoveStatus(int32_t kind, bool byTime, bool silent);
+    void SetCanWish(bool on) { canWish = on; }
+
+    // Puts the human on a usable cell in front of its home, or near the footprint's middle
+    // when there is none; nothing without a home on the level's grid.
+    void PlaceAtHome();
+    // A newcomer settling in: placed at its home the same way while humans do not walk yet.
+    void WalkToHome();
+    void ArriveAtLevel(float waitTime);
+
     int gender = 0;
+    // 0 none, 1 fireman, 2 builder, 3 woodcutter, 4 food gatherer, 5 swineherd, 6 cleaner,
+    // 7 farmer.
+    int profession = 0;
     // Null while homeless.
     Building* home = nullptr;
+    bool canWish = true;
 };

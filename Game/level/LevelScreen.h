@@ -183,6 +183,9 @@ public:
     static Color32 RandomFireworkColor();
     bool IsMenuLevel() const { return menuLevel; }
     bool IsFadeShown() const;
+    // The level's weather overlay, made once (rain unless the decor is snow) and placed below
+    // the HUD.
+    Thunderstorm* MakeThunderstorm();
 
     // Resources and the script's rules.
     bool CanAfford(const ResourceSet& changes) const;
@@ -203,11 +206,43 @@ public:
     // A creature's new footprint, at full alpha; the reference lasts until the next one is added.
     Footprint& AddFootprint(float x, float y, float angle, bool leftFoot, int imageKind);
     void UpdateFootprints(float dt);
-    void AddResidents(int count, LevelEntity* home, bool placeInside);
+    // Settles count residents in the home: waiting humans first, then newcomers that NPCs
+    // bring, then new humans; placeInside puts new ones inside at once.
+    void AddResidents(int count, Building* home, bool placeInside);
     void ApplyItemBonuses();
+    // The menu level's home village, grown to the campaign's tier.
     void SetUpVillageDecor();
     void RemoveUnlinkedNpcGoals();
     void StartLevelMusic();
+
+    // The level-end screen's score, part by part.
+    struct ScoreParts {
+        int resources = 0;
+        int happiness = 0;
+        int timeBonus = 0;
+        int hiddenObjects = 0;
+        int construction = 0;
+    };
+    ScoreParts GetScoreParts() const;
+    // The script's level variables, flags, input groups and commands. Variable names, flag
+    // names and "All" ignore case; an unknown variable or command does nothing.
+    void SetLevelVariable(const WString& variable, const WString& value);
+    void SetFlag(const String& name);
+    void ClearFlag(const String& name);
+    bool HasFlag(const String& name) const;
+    void AllowUserActions(const String& word);
+    // The script hands over an argument too; no command reads it.
+    void ExecuteLevelCommand(const WString& command, const WString& argument = WString());
+    // The goal bookkeeping; ids ignore case.
+    Goal* FindGoalById(const String& id) const;
+    bool IsOnlyMeetWishesGoalActive() const;
+    // Every burning building's fire goes out at once, at no cost.
+    void ExtinguishAllBuildings();
+    void SetHumansCanWish(bool on);
+    // The home's residents lose it and wait for another.
+    void EvictBuildingOccupants(Building* building);
+    // The next job of a menu-village human; null for none.
+    Building* PickVillageTarget();
 
     // The ground and its companion pictures, from the map or a restore.
     void SetBackgroundImage(const String& name);
@@ -589,3 +624,6 @@ protected:
     // Per search: pass() of every cell, so that the inner loop reads one byte.
     Array<uint8_t> pathPassable;
 };
+
+// The home village's tier, 0..7, from the current profile's completed levels; 0 without one.
+int GetCampaignTier();
