@@ -60,6 +60,12 @@ OptionsDialog::OptionsDialog(MyGameApp* owner)
     for (Widget* control : {static_cast<Widget*>(fullscreenCheckBox), static_cast<Widget*>(musicSlider),
                             static_cast<Widget*>(soundSlider), static_cast<Widget*>(okButton)})
         control->ignoresInputFilter = true;
+    const Bitmap* caption = ImgOptionDialogCaption;
+    const int captionWidth = caption ? caption->GetWidth() : 0;
+    const int captionHeight = caption ? caption->GetHeight() : 0;
+    sparkles.Init(panelRect.x + panelRect.width / 2 - static_cast<float>(captionWidth / 2) + 10, panelRect.y + 15 + 10,
+                  MaxFloat(0, static_cast<float>(captionWidth - 20)), MaxFloat(0, static_cast<float>(captionHeight - 20)),
+                  4, 1.0f, 5.0f);
 }
 
 OptionsDialog::~OptionsDialog()
@@ -149,6 +155,7 @@ void OptionsDialog::OnDetached()
 void OptionsDialog::OnUpdate(float dt)
 {
     soundPreviewTimer += dt;
+    sparkles.Update(dt);
     // Ticked in full screen. A change made here holds the box as SetDown does, so after a
     // refused switch it takes no clicks until the dialog opens again.
     if (app)
@@ -197,6 +204,7 @@ void OptionsDialog::OnDraw(Canvas& canvas)
         const float x = panelRect.x + panelRect.width / 2 - static_cast<float>(caption->GetWidth() / 2);
         canvas.DrawImageColored(caption, x, panelRect.y + 15, white);
     }
+    sparkles.Draw(&canvas, opacity);
     // The labels are drawn as they are: a localized text is never a pattern.
     if (Font* font = FontTrebuchetMSBold10) {
         const Color32 color(LabelColor, opacity);

@@ -8,6 +8,7 @@
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/ButtonListener.h"
 #include "Engine/runtime/gui/Widget.h"
+#include "Game/effects/DialogSparkles.h"
 #include "Game/app/SideBorderPainter.h"
 #include "Game/ui/controls/VolumeSlider.h"
 
@@ -55,6 +56,7 @@ public:
     VolumeSlider* GetMusicSlider() const { return musicSlider; }
     VolumeSlider* GetSoundSlider() const { return soundSlider; }
     IconButton* GetFullscreenCheckBox() const { return fullscreenCheckBox; }
+    const DialogSparkles& GetSparkles() const { return sparkles; }
     PushButton* GetOkButton() const { return okButton; }
 
 private:
@@ -74,4 +76,6 @@ private:
     bool buttonsEnabled = false;
     bool shown = false;
     Rect panelRect;
+    // Twinkling over the caption.
+    DialogSparkles sparkles;
 };

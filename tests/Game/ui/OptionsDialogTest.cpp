@@ -235,6 +235,13 @@ TEST_F(OptionsDialogTest, TheLabelsAreDrawnAsTheyAreAtTheirPlaces)
     const std::vector<uitest::DrawnQuad> caption = QuadsOf("Local/english/Images/Interface/OptionDialog/Caption");
     ASSERT_EQ(caption.size(), 1u);
     EXPECT_EQ(caption[0].screen.x, PanelX + 175 - 130);
+    // Four stars twinkle over the caption, inside its margins.
+    const DialogSparkles& sparkles = Make<OptionsDialog>(&app).GetSparkles();
+    EXPECT_EQ(sparkles.sparkles.GetCount(), 4);
+    EXPECT_EQ(sparkles.area.x, PanelX + 175 - 130 + 10);
+    EXPECT_EQ(sparkles.area.y, PanelY + 25);
+    EXPECT_EQ(sparkles.area.width, 240);
+    EXPECT_EQ(sparkles.area.height, 24);
     // "Music %s%n%%" is 12 glyphs drawn on one line from the label's place.
     int musicGlyphs = 0;
     for (const uitest::DrawnQuad& quad : QuadsOf("Fonts/TrebuchetMSBold10"))
