@@ -6,6 +6,7 @@
 
 #include "tools/DialogArt.h"
 #include "tools/EffectsArt.h"
+#include "tools/FrontEndArt.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/LevelEndArt.h"
@@ -43,7 +44,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
-                                                                   &LevelEndArt(), &WeatherArt()})
+                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

@@ -20,7 +20,7 @@ std::string VersionXml(const ProductCounts& counts)
                           {"writeLogToGameFolder", "false"},
                           {"submitStats", "false"},
                           {"showDemoTrailerOnExit", "false"},
-                          {"demoTrailerPath", "Data/Video/Scene1.ogv"},
+                          {"demoTrailerPath", "Data/Video/Trailer.ogv"},
                           {"noExitButton", "false"},
                           {"showNagScreen", "false"}});
     for (const std::string& image : SplashImageNames())
