@@ -12,6 +12,7 @@
 #include "Game/hiddenobjects/HiddenObjectScreen.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/controls/OptionsDialog.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
 
@@ -78,7 +79,7 @@ GameMenu::GameMenu()
     layout[2] = backToMapButton;
     layout[3] = optionsButton;
     layout[4] = exitButton;
-    optionsButton->disabled = optionsDialog == nullptr;
+    optionsDialog = new OptionsDialog(MyGameApp::Instance);
 }
 
 GameMenu::~GameMenu()
@@ -90,6 +91,7 @@ GameMenu::~GameMenu()
     for (PushButton* button : layout)
         delete button;
     delete confirmDialog;
+    delete optionsDialog;
 }
 
 void GameMenu::SetButtonsTakeMouse(bool on)
@@ -174,7 +176,8 @@ void GameMenu::OnClick(int id)
         Hide();
         break;
     case OptionsId:
-        // The options dialog would open over the menu; there is none yet.
+        // The menu stays open beneath it.
+        optionsDialog->Show();
         break;
     case BackToMapId:
         Confirm("GameMenu.DialogExitToGlobalMapMessage", BackToMapConfirmedId);
