@@ -11,6 +11,7 @@
 #include "Game/effects/DialogSparkles.h"
 #include "Game/hiddenobjects/HiddenObjectScreen.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/MessageDialog.h"
 #include "Game/ui/controls/OptionsDialog.h"
 #include "Game/ui/controls/PushButton.h"
@@ -22,9 +23,6 @@ namespace {
 
 constexpr float ScreenWidth = 1024;
 constexpr float ScreenHeight = 768;
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 // The pause menu darkens less than the other dialogs.
 constexpr int DimAlpha = 100;
 const Rect ButtonHitRect(8, 21, 177, 40);
@@ -148,7 +146,7 @@ void GameMenu::Hide()
 
 void GameMenu::OnKeyDown(int virtualKey)
 {
-    if (!shown || phase < PhaseRest || virtualKey != VK_ESCAPE)
+    if (!shown || phase < DialogPopupRest || virtualKey != VK_ESCAPE)
         return;
     if (continueButton->receivesMouse && !continueButton->disabled)
         continueButton->Click();
@@ -253,21 +251,14 @@ void GameMenu::OnUpdate(float dt)
 {
     if (sparkles)
         sparkles->Update(dt);
-    if (shown && phase < PhaseRest) {
-        AdvancePopupPhase(phase, PhasePeak, true, dt * PhaseSpeed);
-        if (phase >= 1 && !buttonsEnabled) {
-            SetButtonsTakeMouse(true);
-            buttonsEnabled = true;
-            if (MyGameApp::Instance)
-                MyGameApp::Instance->PlaySound(SndDialogAppear);
-        }
-    }
-    if (!shown) {
-        AdvancePopupPhase(phase, PhasePeak, false, dt * PhaseSpeed);
-        if (phase <= 0 && parent) {
-            parent->RemoveChild(this);
-            return;
-        }
+    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
+    if (step == PopupStep::Appeared) {
+        SetButtonsTakeMouse(true);
+        if (MyGameApp::Instance)
+            MyGameApp::Instance->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return;
     }
     ApplyPhaseToButtons(MinFloat(phase, 1), PopupScale(phase));
 }

@@ -21,9 +21,6 @@ ZV_IMPLEMENT_CLASS(NagScreen, Widget)
 
 namespace {
 
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 constexpr int DimAlpha = 127;
 const char* const ScreenshotGroup = "NAG_SCREEN";
 const Rect PanelRect(258, 84, 508, 596);
@@ -97,14 +94,11 @@ void NagScreen::OnDetached()
 
 void NagScreen::OnUpdate(float dt)
 {
-    if (shown && phase < PhaseRest) {
-        AdvancePopupPhase(phase, PhasePeak, true, dt * PhaseSpeed);
-        if (phase >= 1 && !buttonsEnabled) {
-            okButton->receivesMouse = true;
-            buttonsEnabled = true;
-            if (MyGameApp::Instance)
-                MyGameApp::Instance->PlaySound(SndDialogAppear);
-        }
+    // The thank-you screen stays until the program ends: it never closes.
+    if (shown && StepDialogPopup(phase, true, buttonsEnabled, dt) == PopupStep::Appeared) {
+        okButton->receivesMouse = true;
+        if (MyGameApp::Instance)
+            MyGameApp::Instance->PlaySound(SndDialogAppear);
     }
     okButton->alpha = MinFloat(phase, 1);
 }

@@ -20,9 +20,6 @@ namespace {
 
 constexpr float ScreenWidth = 1024;
 constexpr float ScreenHeight = 768;
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 constexpr int DimAlpha = 127;
 const Rect PanelRect(333, 156, 350, 306);
 const Rect ButtonHitRect(8, 20, 126, 41);
@@ -160,21 +157,14 @@ void OptionsDialog::OnUpdate(float dt)
     // refused switch it takes no clicks until the dialog opens again.
     if (app)
         fullscreenCheckBox->SetDown(!app->IsWindowed());
-    if (shown && phase < PhaseRest) {
-        AdvancePopupPhase(phase, PhasePeak, true, dt * PhaseSpeed);
-        if (phase >= 1 && !buttonsEnabled) {
-            SetControlsTakeMouse(true);
-            buttonsEnabled = true;
-            if (app)
-                app->PlaySound(SndDialogAppear);
-        }
-    }
-    if (!shown) {
-        AdvancePopupPhase(phase, PhasePeak, false, dt * PhaseSpeed);
-        if (phase <= 0 && parent) {
-            parent->RemoveChild(this);
-            return;
-        }
+    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
+    if (step == PopupStep::Appeared) {
+        SetControlsTakeMouse(true);
+        if (app)
+            app->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return;
     }
     const float alpha = MinFloat(phase, 1);
     fullscreenCheckBox->alpha = alpha;

@@ -20,9 +20,6 @@ namespace {
 
 constexpr float ScreenWidth = 1024;
 constexpr float ScreenHeight = 768;
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 constexpr int DimAlpha = 127;
 const Rect PanelRect(296, 161, 422, 346);
 const Rect ButtonHitRect(8, 20, 126, 41);
@@ -303,21 +300,14 @@ void ProfilesDialog::OnKeyDown(int virtualKey)
 
 void ProfilesDialog::OnUpdate(float dt)
 {
-    if (shown && phase < PhaseRest) {
-        AdvancePopupPhase(phase, PhasePeak, true, dt * PhaseSpeed);
-        if (phase >= 1 && !buttonsEnabled) {
-            SetButtonsTakeMouse(true);
-            buttonsEnabled = true;
-            if (MyGameApp::Instance)
-                MyGameApp::Instance->PlaySound(SndDialogAppear);
-        }
-    }
-    if (!shown) {
-        AdvancePopupPhase(phase, PhasePeak, false, dt * PhaseSpeed);
-        if (phase <= 0 && parent) {
-            parent->RemoveChild(this);
-            return;
-        }
+    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
+    if (step == PopupStep::Appeared) {
+        SetButtonsTakeMouse(true);
+        if (MyGameApp::Instance)
+            MyGameApp::Instance->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return;
     }
     const float alpha = MinFloat(phase, 1);
     const float scale = PopupScale(phase);
