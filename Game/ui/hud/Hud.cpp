@@ -561,42 +561,58 @@ void Hud::DrawInfoBubbles(Canvas& canvas) const
     }
 }
 
+namespace {
+
+struct TipLook {
+    Bitmap** background;
+    float x, y;
+    int type;  // -1: the text alone
+    int text;
+};
+
+const TipLook TipLooks[Hud::TipCount] = {
+    {&ImgConstructionTipMedium, 416, 40, GoldType, TextTipGold},
+    {&ImgConstructionTipMedium, 646, 34, WoodType, TextTipWood},
+    {&ImgConstructionTipMedium, 786, 34, FoodType, TextTipFood},
+    {&ImgConstructionTipSmall, 31, 180, -1, TextTipExpertTime},
+    {&ImgConstructionTipMedium, 81, 0, -1, TextTipExpertStar},
+};
+
+} // namespace
+
+WString Hud::TipText(int index) const
+{
+    if (index < 0 || index >= TipCount)
+        return WString();
+    const TipLook& look = TipLooks[index];
+    const WString& text = UiTextTable::Get(look.text);
+    // Localized texts are only ever arguments of these patterns, never formats themselves;
+    // the buffer cuts what does not fit.
+    constexpr int BufferSize = 512;
+    char16_t buffer[BufferSize] = {};
+    if (look.type >= 0) {
+        const int production = level ? level->productionTotals.GetAmount(look.type) : 0;
+        const WString& perDay = UiTextTable::Get(TextPerDay);
+        FormatWideString(buffer, BufferSize, production > 0 ? u"%ls +%i %ls" : u"%ls %i %ls", text.CStr(), production,
+                         perDay.CStr());
+    } else {
+        FormatWideString(buffer, BufferSize, u"%ls", text.CStr());
+    }
+    return WString(buffer);
+}
+
 void Hud::DrawTooltips(Canvas& canvas) const
 {
-    struct TipLook {
-        Bitmap* background;
-        float x, y;
-        int type;  // -1: a plain text
-        int text;
-    };
-    const TipLook looks[TipCount] = {
-        {ImgConstructionTipMedium, 416, 40, GoldType, TextTipGold},
-        {ImgConstructionTipMedium, 646, 34, WoodType, TextTipWood},
-        {ImgConstructionTipMedium, 786, 34, FoodType, TextTipFood},
-        {ImgConstructionTipSmall, 31, 180, -1, TextTipExpertTime},
-        {ImgConstructionTipMedium, 81, 0, -1, TextTipExpertStar},
-    };
-    // Localized texts are only ever arguments of these patterns, never formats themselves.
-    constexpr int BufferSize = 512;
-    char16_t buffer[BufferSize];
     for (int i = 0; i < TipCount; ++i) {
         const int a = Trunc(tipAlpha[i] * 255);
         if (a <= 0)
             continue;
-        const TipLook& look = looks[i];
-        const WString& text = UiTextTable::Get(look.text);
-        if (look.type >= 0) {
-            const int production = level ? level->productionTotals.GetAmount(look.type) : 0;
-            const WString& perDay = UiTextTable::Get(TextPerDay);
-            FormatWideString(buffer, BufferSize, production > 0 ? u"%ls +%i %ls" : u"%ls %i %ls", text.CStr(),
-                             production, perDay.CStr());
-        } else {
-            FormatWideString(buffer, BufferSize, u"%ls", text.CStr());
-        }
-        canvas.DrawImageColored(look.background, look.x, look.y, Color32(255, 255, 255, a));
+        const TipLook& look = TipLooks[i];
+        Bitmap* background = *look.background;
+        canvas.DrawImageColored(background, look.x, look.y, Color32(255, 255, 255, a));
         if (FontTrebuchetMSBold10) {
-            const Rect box(look.x + 11, look.y + 14, static_cast<float>(ImageWidth(look.background) - 22), 47);
-            FontTrebuchetMSBold10->DrawTextInRect(&canvas, WString(buffer), box, Color32(97, 63, 15, a), 15, 0);
+            const Rect box(look.x + 11, look.y + 14, static_cast<float>(ImageWidth(background) - 22), 47);
+            FontTrebuchetMSBold10->DrawTextInRect(&canvas, TipText(i), box, Color32(97, 63, 15, a), 15, 0);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Rect.h"
 #include "Engine/foundation/Vector2.h"
+#include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/ButtonListener.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Game/app/SideBorderPainter.h"
@@ -59,6 +60,8 @@ public:
     void FlyGoalIcon(float x0, float y0, float x1, float y1, Goal* goal);
     // Whether a goal icon is flying to the goals panel: the goal's, or any for null.
     bool IsGoalIconFlying(const Goal* goal) const;
+    // What tooltip 0..4 says: the area's text, with the daily production for the counters.
+    WString TipText(int index) const;
     // A landed trail drops its first entry from the list.
     void ForgetFlight(SparkTrail* trail);
 
