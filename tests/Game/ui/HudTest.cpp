@@ -7,6 +7,8 @@
 #include "Game/app/UiTextTable.h"
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/SparkTrail.h"
+#include "Game/buildings/Building.h"
+#include "Game/creatures/Human.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/PushButton.h"
@@ -386,6 +388,88 @@ TEST_F(HudTest, IconsFlyToTheWiderStepWhileWidgetsStandCloser)
     EXPECT_FLOAT_EQ(trail.state.endX, 849);
     EXPECT_FLOAT_EQ(trail.state.endY, 713);
     EXPECT_EQ(trail.goal, &second);
+}
+
+// --- The goal-progress listener ---------------------------------------------------------------
+
+// A goal that every human event and the construction events of one building type advance.
+class AdvancedGoal : public Goal {
+public:
+    AdvancedGoal(LevelScreen* level, int type) : Goal(level, GoalMeetWishes), type(type) { started = true; }
+    bool IsAffectedByHumanEvent(int /*code*/, Human* /*human*/) override { return true; }
+    bool IsAffectedByConstructionEvent(int /*code*/, Building* building) override { return building->type == type; }
+    int type;
+};
+
+TEST_F(HudTest, ABuildingSendsOneIconToTheGoalItLastAdvanced)
+{
+    auto* goal = new AdvancedGoal(&level, 3);
+    level.goals.Add(goal);
+    AddGoal();
+    ShowHud();
+    Building house(3);
+    house.SetMapPosition(250.5f, 300.5f);
+    Building other(5);
+    for (int i = 0; i < 3; ++i) {
+        level.FireConstructionEvent(0, &house);
+        level.FireConstructionEvent(0, &other);
+    }
+    ASSERT_EQ(level.hud->flyingIcons.GetCount(), 1);
+    const SparkTrail& trail = *level.hud->flyingIcons[0];
+    EXPECT_EQ(trail.goal, goal);
+    EXPECT_FLOAT_EQ(trail.state.startX, 250);
+    EXPECT_FLOAT_EQ(trail.state.startY, 300);
+    EXPECT_FLOAT_EQ(trail.state.endX, 722);
+    EXPECT_EQ(house.bonusSlot, goal);
+    EXPECT_EQ(other.bonusSlot, nullptr);
+
+    // Another building sends its own; done or invisible goals hear nothing.
+    Building next(3);
+    level.FireConstructionEvent(0, &next);
+    EXPECT_EQ(level.hud->flyingIcons.GetCount(), 2);
+    Building late(3);
+    goal->invisible = true;
+    level.FireConstructionEvent(0, &late);
+    goal->invisible = false;
+    goal->state = Goal::Complete;
+    level.FireConstructionEvent(0, &late);
+    EXPECT_EQ(level.hud->flyingIcons.GetCount(), 2);
+    EXPECT_EQ(late.bonusSlot, nullptr);
+}
+
+TEST_F(HudTest, AMetWishFliesFromTheServiceAndADinoWishFromTheLastNest)
+{
+    auto* goal = new AdvancedGoal(&level, -1);
+    level.goals.Add(goal);
+    ShowHud();
+    Building bath(24);
+    bath.SetMapPosition(100, 200);
+    Building nest1(26);
+    nest1.SetMapPosition(300, 300);
+    Building nest2(26);
+    nest2.SetMapPosition(400, 400);
+    level.buildingList = {&nest1, &bath, &nest2};
+    Human human(u"Ann", 1, nullptr);
+    struct Case {
+        int wish;
+        bool withTarget;
+        float startX;  // 0: nothing flies
+    };
+    for (const Case& c : {Case{0, true, 100}, Case{3, true, 400}, Case{4, true, 0}, Case{1, false, 0}}) {
+        human.actions.Clear();
+        if (c.withTarget)
+            human.actions.Add(CreatureAction(0, &bath, false, 0, -1, 0, false, 0, 0));
+        human.metWishKind = c.wish;
+        const int before = level.hud->flyingIcons.GetCount();
+        level.FireHumanEvent(0, &human);
+        if (c.startX == 0) {
+            EXPECT_EQ(level.hud->flyingIcons.GetCount(), before) << c.wish;
+        } else {
+            ASSERT_EQ(level.hud->flyingIcons.GetCount(), before + 1) << c.wish;
+            EXPECT_FLOAT_EQ(level.hud->flyingIcons[before]->state.startX, c.startX) << c.wish;
+        }
+    }
+    level.buildingList.clear();
 }
 
 } // namespace
