@@ -8,6 +8,7 @@
 #include "tools/EffectsArt.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
+#include "tools/HudArt.h"
 #include "tools/MainMenuArt.h"
 
 namespace {
@@ -40,7 +41,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
 {
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
-        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt()})
+        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(), &HudArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

@@ -192,6 +192,13 @@ const std::vector<LocalizedRow>& LocalizedRows()
         {"QuitConfirm.Text", "Do you really want to quit the game?", "Вы действительно хотите выйти из игры?"},
         {"Trophies.Caption", "New trophy!", "Новый трофей!"},
         {"Hud.Button.Menu", "Menu", "Меню"},
+        // The goal widgets' resource names.
+        {"Hud.ItemName.None", "None", "Ничего"},
+        {"Hud.ItemName.Food", "Food", "Еда"},
+        {"Hud.ItemName.Gold", "Gold", "Золото"},
+        {"Hud.ItemName.Wood", "Wood", "Дерево"},
+        {"Hud.ItemName.Egg", "Eggs", "Яйца"},
+        {"Hud.ItemName.People", "Villagers", "Жители"},
     };
     return rows;
 }
