@@ -154,6 +154,9 @@ Hud::Hud(LevelScreen* level) : level(level)
 Hud::~Hud()
 {
     RemoveAllChildren(false, false);
+    // Trails launched while the HUD was out of the tree never ticked, so they never ended.
+    for (SparkTrail* trail : flyingIcons)
+        delete trail;
     for (PushButton*& button : speedButtons)
         delete button;
     delete debugButton;

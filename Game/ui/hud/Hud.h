@@ -36,7 +36,7 @@ public:
     static constexpr float IconTargetY = 713;
 
     explicit Hud(LevelScreen* level);
-    // The buttons and the panel; flying trails delete themselves.
+    // The buttons, the panel and trails that never flew: a flying trail deletes itself.
     ~Hud() override;
 
     void OnAttached() override;

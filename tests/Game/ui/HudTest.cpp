@@ -374,6 +374,16 @@ TEST_F(HudTest, TrailsStillFlyingWhenTheHudLeavesAreHandedToDeferredDeletion)
     EXPECT_EQ(level.hud->flyingIcons.GetCount(), 0);
 }
 
+TEST_F(HudTest, AnIconLaunchedWhileTheHudIsHiddenGoesWithTheHud)
+{
+    // The menu's background level never shows its HUD; its trails never tick.
+    Goal& goal = AddGoal();
+    level.hud->FlyGoalIcon(100, 300, Hud::IconTargetX, Hud::IconTargetY, &goal);
+    RunFor(3);
+    EXPECT_TRUE(level.hud->IsGoalIconFlying(&goal));
+    // The level's destructor deletes the HUD and, with it, the trail (the leak check holds it).
+}
+
 TEST_F(HudTest, IconsFlyToTheWiderStepWhileWidgetsStandCloser)
 {
     AddGoal();
