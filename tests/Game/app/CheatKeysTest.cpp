@@ -3,11 +3,15 @@
 
 #include "Game/app/CheatKeys.h"
 
+#include "Engine/runtime/gui/WidgetManager.h"
+#include "Game/app/LevelsDescription.h"
+#include "Game/app/PlayerProfile.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Game/ui/hud/Hud.h"
 #include "tests/Game/support/GameTestApp.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +159,37 @@ TEST_F(CheatKeysTest, GlobalMapKeysActOnlyWhileTheMapIsShown)
     parent.RemoveChild(&map);
     app.globalMapScreen = nullptr;
     app.currentLevel = &level;
+}
+
+TEST_F(CheatKeysTest, OnTheGlobalMapF8UnlocksTheCareerAndF9ResetsIt)
+{
+    ScratchFolder scratch;
+    app.userDataFolder = String((scratch / "user/").c_str());
+    scratch.MakeFolder("user");
+    app.globalMapLoaded = true;
+    PlayerProfile* player = app.FindOrAddProfile(u"Ann", nullptr);
+    app.currentProfile = player;
+    for (int i = 0; i < 3; ++i)
+        CareerLevels.Add(LevelDescription());
+    app.currentLevel = nullptr;
+    GlobalMapScreen map;
+    app.globalMapScreen = &map;
+    app.GetWidgetManager()->AddChild(&map);
+
+    keys.OnKeyDown(119);
+    EXPECT_EQ(player->numCareerLevelsCompleted, 3);
+    EXPECT_TRUE(scratch.Exists("user/profiles.xml"));
+    EXPECT_EQ(map.GetParent(), app.GetWidgetManager()) << "shown again";
+    player->currentCareerLevel = 2;
+    keys.OnKeyDown(120);
+    EXPECT_EQ(player->numCareerLevelsCompleted, 0);
+    EXPECT_EQ(player->currentCareerLevel, 0);
+    EXPECT_EQ(map.GetParent(), app.GetWidgetManager());
+
+    app.GetWidgetManager()->RemoveChild(&map);
+    app.globalMapScreen = nullptr;
+    app.currentLevel = &level;
+    CareerLevels.Clear();
 }
 
 } // namespace
