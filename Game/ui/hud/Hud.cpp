@@ -134,7 +134,6 @@ Hud::Hud(LevelScreen* level) : level(level)
         speedButtons[i]->SetRect(325 + 40.0f * static_cast<float>(i), 735 + BottomSlide, 40, 20);
     }
     menuButton = new PushButton(MenuButtonId, this);
-    menuButton->SetCaption(LocalizedText::Get("Hud.Button.Menu"), FontTrebuchetMSBold10);
     counterTypes.Clear();
     counterTypes.Add(WoodType);
     counterTypes.Add(FoodType);
@@ -197,6 +196,8 @@ void Hud::OnAttached()
         tipAreas[3] = Rect(-1, -1, 0, 0);
         tipAreas[4] = Rect(-1, -1, 0, 0);
     }
+    // Looked up here rather than with the level, which may be made before the texts are read.
+    menuButton->SetCaption(LocalizedText::Get("Hud.Button.Menu"), FontTrebuchetMSBold10);
     menuButton->SetImage(ResHud.menuButton, true);
     menuButton->hasHitRect = true;
     menuButton->hitRect = Rect(10, 4, 130, 38);
