@@ -235,6 +235,13 @@ const std::vector<LocalizedRow>& LocalizedRows()
          "sound\nIda Drumhollow\n\nThanks for playing!",
          "\nДизайн игры\nОрла Кремнёва\nТео Пепельный\n\nХудожники\nМира Охрина\nБастиан Тростников\n\n\nМузыка "
          "и звук\nИда Барабанова\n\nСпасибо за игру!"},
+        // The goal widgets' resource names.
+        {"Hud.ItemName.None", "None", "Ничего"},
+        {"Hud.ItemName.Food", "Food", "Еда"},
+        {"Hud.ItemName.Gold", "Gold", "Золото"},
+        {"Hud.ItemName.Wood", "Wood", "Дерево"},
+        {"Hud.ItemName.Egg", "Eggs", "Яйца"},
+        {"Hud.ItemName.People", "Villagers", "Жители"},
     };
     return rows;
 }

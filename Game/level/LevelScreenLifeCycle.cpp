@@ -202,6 +202,26 @@ Thunderstorm* LevelScreen::MakeThunderstorm()
     return thunderstorm;
 }
 
+bool LevelScreen::SpeedOfSetting(int setting, float& speed)
+{
+    switch (setting) {
+    case 1:
+        speed = Balance::GameSpeedMultiplierSlow;
+        return true;
+    case 2:
+        speed = Balance::GameSpeedMultiplierNormal;
+        return true;
+    case 3:
+        speed = Balance::GameSpeedMultiplierFast;
+        return true;
+    case 4:
+        speed = Balance::GameSpeedMultiplierVeryFast;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool LevelScreen::IsFadeShown() const
 {
     return fade && fade->GetParent() != nullptr;
@@ -226,22 +246,7 @@ void LevelScreen::OnAttached()
     }
     selectedEntity = draggedEntity = dropTargetEntity = nullptr;
     // The first building recalculates its bonuses here once the level keeps buildings.
-    switch (App() ? App()->gameSpeedIndex : 0) {
-    case 1:
-        gameSpeed = Balance::GameSpeedMultiplierSlow;
-        break;
-    case 2:
-        gameSpeed = Balance::GameSpeedMultiplierNormal;
-        break;
-    case 3:
-        gameSpeed = Balance::GameSpeedMultiplierFast;
-        break;
-    case 4:
-        gameSpeed = Balance::GameSpeedMultiplierVeryFast;
-        break;
-    default:
-        break;
-    }
+    SpeedOfSetting(App() ? App()->gameSpeedIndex : 0, gameSpeed);
     if (App() && App()->IsInactive()) {
         if (menuLevel)
             Pause();
