@@ -20,6 +20,7 @@
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/ui/hud/CharacterDialogPanel.h"
+#include "Game/ui/hud/GoalsPanel.h"
 #include "Game/ui/hud/Hud.h"
 
 #include <algorithm>
@@ -723,8 +724,10 @@ void LevelScreen::RemoveUnlinkedNpcGoals()
             linked = linked || static_cast<Npc*>(npc)->LinksGoal(goal->id);
         if (linked)
             continue;
-        // The level owns its goals: one it lets go of is deleted.
+        // The level owns its goals: one it lets go of is deleted, and the HUD forgets its widget.
         goals.RemoveAt(i);
+        if (hud && hud->goalsPanel)
+            hud->goalsPanel->ForgetGoal(goal);
         delete goal;
     }
 }

@@ -60,6 +60,19 @@ GoalsPanel::~GoalsPanel()
         delete widget;
 }
 
+void GoalsPanel::ForgetGoal(const Goal* goal)
+{
+    for (int i = widgets.GetCount() - 1; i >= 0; --i) {
+        GoalWidget* widget = widgets[i];
+        if (widget->goal != goal)
+            continue;
+        if (widget->GetParent())
+            widget->GetParent()->RemoveChild(widget);
+        widgets.RemoveAt(i);
+        delete widget;
+    }
+}
+
 bool GoalsPanel::IsShown(const GoalWidget* widget) const
 {
     return widget->GetParent() == this;

@@ -7,6 +7,7 @@
 #include "Engine/foundation/Array.h"
 #include "Engine/runtime/gui/Widget.h"
 
+class Goal;
 class GoalWidget;
 class Hud;
 
@@ -31,6 +32,8 @@ public:
     void OnAttached() override;
     // Detaches the widgets without deleting them.
     void OnDetached() override;
+    // The goal is going: its widgets (a group's too) are taken out and deleted.
+    void ForgetGoal(const Goal* goal);
     void OnUpdate(float dt) override;
     void OnDraw(Canvas& canvas) override;
 

@@ -12,6 +12,8 @@
 #include "Game/effects/Thunderstorm.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/LevelEventListener.h"
+#include "Game/ui/hud/GoalWidget.h"
+#include "Game/ui/hud/GoalsPanel.h"
 #include "Game/ui/hud/Hud.h"
 
 #include <algorithm>
@@ -272,10 +274,20 @@ TEST_F(GoalsTest, GoalsThatWaitForAnUnlinkedNpcAreDropped)
     waiting.dontAutoStart = true;
     ScriptedGoal& started = AddGoal(1, "started");
     started.dontAutoStart = true;
+    // The HUD shown first has a widget for every goal; the dropped goal's goes with it.
+    Root().AddChild(level->hud);
+    ASSERT_NE(level->hud->goalsPanel, nullptr);
+    const int widgetsBefore = level->hud->goalsPanel->widgets.GetCount();
+    ASSERT_EQ(widgetsBefore, 3);
     level->RemoveUnlinkedNpcGoals();
     ASSERT_EQ(level->goals.GetCount(), 2);
     EXPECT_EQ(level->goals[0], &plain);
     EXPECT_EQ(level->goals[1], &started);
+    for (const GoalWidget* widget : level->hud->goalsPanel->widgets)
+        EXPECT_NE(widget->goal, &waiting) << "no widget is left pointing at the dropped goal";
+    EXPECT_EQ(level->hud->goalsPanel->widgets.GetCount(), 2);
+    Frame(0.1f);
+    Root().RemoveChild(level->hud);
 }
 
 TEST_F(RulesTest, ItemsSetTheirBonusesTheLaterItemOfAFieldWinning)
