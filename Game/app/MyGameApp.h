@@ -227,6 +227,18 @@ private:
     float GetLevelLoadingProgress() const;
     void DeleteScreens();
 
+    // The list entry a start takes: index < 0 is the profile's current level of the list, which
+    // becomes the index; throws for an index outside the list.
+    int TakeLevelIndex(int index, bool career);
+    // The save of the running level, when there is one at a checked path.
+    void DeleteRunningSave();
+    // Stores a won career level's result and moves the profile on; true when a new level was
+    // reached, finished when it was the last career level.
+    bool RecordCareerResult(bool& finished);
+    // A level still running when the game closes: recorded as won when complete, else saved;
+    // either way it is closed.
+    void LeaveRunningLevel();
+
     HANDLE loaderThread = nullptr;
     std::exception_ptr loaderError;
 

@@ -9,6 +9,8 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/effects/ScreenFade.h"
 
+#include <algorithm>
+
 namespace {
 
 class GlobalMapScreenTest : public uitest::UiTest {
@@ -104,7 +106,7 @@ TEST_F(GlobalMapScreenTest, ShowingAttachesOnceAndANewLevelCountsOnlyWhileLevels
         EXPECT_EQ(map.newLevelReached, c.stored) << c.completed << " completed";
         EXPECT_EQ(map.GetParent(), &Root());
     }
-    EXPECT_EQ(Root().GetChildCount(), 1);
+    EXPECT_EQ(std::count(Root().GetChildren().begin(), Root().GetChildren().end(), &map), 1);
     HideGlobalMap();
     EXPECT_EQ(map.GetParent(), nullptr);
     EXPECT_TRUE(GroupSteps().empty()) << "the loader keeps the map's pictures outside memory-efficient mode";

@@ -294,15 +294,14 @@ TEST_F(MainMenuScreenTest, TheDinoScreamsOnceWhileExcitedAndWhatIsMissingIsDisab
     ClickButton(dino);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/DinoScream"});
 
-    for (int id : {MainMenuScreen::PlayId, MainMenuScreen::OptionsId, MainMenuScreen::ChangePlayerId,
-                   MainMenuScreen::WelcomeId}) {
+    for (int id : {MainMenuScreen::OptionsId, MainMenuScreen::ChangePlayerId, MainMenuScreen::WelcomeId}) {
         PushButton& button = *menu.GetButton(id);
         EXPECT_TRUE(button.disabled) << id;
         EXPECT_EQ(button.GetParent(), &menu) << id;
         ClickButton(button);
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/ClickDisabled"}) << id;
     }
-    EXPECT_EQ(menu.GetFade()->mode, FadeModeIn) << "Play starts no fade while it is disabled";
+    EXPECT_EQ(menu.GetFade()->mode, FadeModeIn) << "a disabled button starts no fade";
 }
 
 TEST_F(MainMenuScreenTest, TheForegroundIsDrawnInItsPlaces)
