@@ -9,6 +9,12 @@ inline float MaxFloat(float a, float b) { return a > b ? a : b; }
 inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float ClampFloat(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// A sum or product computed wide, brought back into the int range at its nearer end.
+inline int SaturateToInt(long long v)
+{
+    constexpr long long lo = -2147483647LL - 1, hi = 2147483647LL;
+    return static_cast<int>(v < lo ? lo : (v > hi ? hi : v));
+}
 inline float DegToRad(float degrees) { return degrees * 0.017453292f; }
 
 // Half away from zero: 2.5 gives 3, -2.5 gives -3.

@@ -1,6 +1,7 @@
 #include "Game/goals/ResourceSet.h"
 
 #include "Engine/foundation/GameStateDump.h"
+#include "Engine/foundation/MathUtils.h"
 
 void ResourceAmount::WriteToDump(GameStateDump& dump) const
 {
@@ -21,7 +22,8 @@ void ResourceSet::Add(int type, int amount)
     for (int i = 0; i < entries_.GetCount(); ++i) {
         if (entries_[i].type != type)
             continue;
-        entries_[i].amount += amount;
+        // Amounts from maps and saves can be anything: the sum stops at the int range.
+        entries_[i].amount = SaturateToInt(static_cast<long long>(entries_[i].amount) + amount);
         if (entries_[i].amount == 0)
             entries_.RemoveAt(i);
         return;

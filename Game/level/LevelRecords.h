@@ -2,6 +2,9 @@
 // Small records of the level's economy and ground: a creature's footprint, a queued "+N" notice
 // of a map object and the bonuses that the player's items give a level.
 
+#include "Engine/foundation/String.h"
+#include "Engine/foundation/Vector2.h"
+
 #include <cstdint>
 
 // A footprint left by a walking creature, aged and faded by the level.
@@ -42,4 +45,10 @@ struct ItemBonuses {
     float shovel = 1.0f;            // Shovel
     float axe = 1.0f;               // Axe
     float goldStatuette = 1.0f;     // GoldStatuette
+};
+
+// A named point of the map: a resident's start or an enemy route's way point.
+struct NamedCell {
+    String name;
+    IntPoint point;
 };

@@ -433,6 +433,21 @@ public:
     Thunderstorm* thunderstorm = nullptr;
     SoundChannel* workStartChannel = nullptr;
 
+    // What the map file set beyond the fields above: the file read, the named residents' start
+    // points, where newcomers enter the map, the enemies' way points and night mode.
+    String mapPath;
+    Array<NamedCell> humanStartPoints;
+    Array<IntPoint> peopleSpawnPoints;
+    Array<NamedCell> wayPoints;
+    bool nightMode = false;
+    // Reads the map file into this freshly made level; false when the file was damaged
+    // (missing, unreadable, not well-formed or cut), which the reader has logged.
+    bool LoadMapFromXml(const String& path);
+    // The piles, resource emitters and enemy emitters of that name (ignoring case) stop or
+    // start waiting for a script.
+    void ActivateItems(const String& name);
+    void DeactivateItems(const String& name);
+
     // Set from the application when the main menu starts its live background level.
     bool menuLevel = false;
     // Sort passes of the last frame's draw, all lists together.

@@ -7,6 +7,9 @@
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/buildings/Building.h"
+#include "Game/creatures/EnemyEmitter.h"
+#include "Game/goals/CollectableResources.h"
+#include "Game/goals/CollectableResourcesEmitter.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/ui/controls/GameMenu.h"
@@ -173,4 +176,34 @@ void LevelScreen::OpenGameMenu()
     if (gameMenu && !gameMenu->GetParent() && !menuLevel && gameMenuAllowed)
         gameMenu->Show();
     CancelDrag();
+}
+
+namespace {
+
+// Every pile, resource emitter and enemy emitter of that name, ignoring case.
+template <class Visit>
+void ForEachWaitingItem(LevelScreen& level, const String& name, Visit visit)
+{
+    auto named = [&name](const LevelEntity* entity) { return entity->name.CompareNoCase(name) == 0; };
+    for (LevelEntity* entity : level.collectables)
+        if (named(entity))
+            visit(static_cast<CollectableResources*>(entity));
+    for (LevelEntity* entity : level.collectableEmitters)
+        if (named(entity))
+            visit(static_cast<CollectableResourcesEmitter*>(entity));
+    for (LevelEntity* entity : level.enemyEmitters)
+        if (named(entity))
+            visit(static_cast<EnemyEmitter*>(entity));
+}
+
+}  // namespace
+
+void LevelScreen::ActivateItems(const String& name)
+{
+    ForEachWaitingItem(*this, name, [](auto* item) { item->SetNeedActivate(false); });
+}
+
+void LevelScreen::DeactivateItems(const String& name)
+{
+    ForEachWaitingItem(*this, name, [](auto* item) { item->SetNeedActivate(true); });
 }
