@@ -427,4 +427,80 @@ TEST_F(LevelFlowTest, TheSavePathIsEmptyUnlessEveryPartOfItIsSafe)
     app.gameEndRunning = false;
 }
 
+TEST_F(LevelFlowTest, ClosingTheGameBeforeTheTrailerRecordsOrClosesTheRunningLevel)
+{
+    app.productSettings.showDemoTrailerOnExit = true;
+    app.mainMenuLoaded = true;
+    app.screensCreated = true;
+    struct Case {
+        const char* what;
+        bool menu, complete;
+        int completedAfter;
+    } cases[] = {
+        {"a playing level", false, false, 0},
+        {"a won level", false, true, 1},
+        {"the menu's village", true, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        profile->numCareerLevelsCompleted = 0;
+        profile->careerRecords.Clear();
+        profile->careerResultIndex.Clear();
+        LevelScreen& level = RunLevel(0);
+        app.menuLevelRunning = c.menu;
+        level.levelComplete = c.complete;
+        app.Quit();
+        EXPECT_EQ(app.currentLevel, nullptr);
+        EXPECT_EQ(app.GetWidgetManager()->GetChildCount(), 0);
+        EXPECT_EQ(profile->numCareerLevelsCompleted, c.completedAfter);
+        EXPECT_TRUE(app.IsQuitRequested()) << "without a trailer screen the game quits";
+        EXPECT_FALSE(MapShown()) << "nothing follows";
+        app.GetWidgetManager()->FlushDeferredDeletes();
+    }
+}
+
+TEST_F(LevelFlowTest, LosingTheWindowPausesTheVillageOrOpensTheLevelsMenu)
+{
+    LevelScreen& level = RunLevel(0);
+    app.menuLevelRunning = true;
+    app.OnDeactivate();
+    EXPECT_TRUE(level.IsPaused());
+    app.OnActivate();
+    EXPECT_FALSE(level.IsPaused());
+
+    app.menuLevelRunning = false;
+    level.Pause();  // as the level's menu does
+    app.OnActivate();
+    EXPECT_TRUE(level.IsPaused()) << "a playing level stays in its menu";
+    app.CloseLevel();
+    app.OnDeactivate();
+    app.OnActivate();
+}
+
+TEST_F(LevelFlowTest, AWonLevelAddsOnlyTheExpertTrophyWhichTheMapAnnounces)
+{
+    const int most = PlayerProfile::MaxTrophyProgress;
+    const Array<int> savedThresholds = Balance::TrophyThresholds;
+    Balance::TrophyThresholds.Clear();
+    for (int i = 0; i < 2 * PlayerProfile::TrophyCount; ++i)
+        Balance::TrophyThresholds.Add(i < PlayerProfile::TrophyCount ? 5 : 10);
+    EXPECT_TRUE(profile->AddTrophyProgress(11, most));
+    EXPECT_FALSE(map.pendingTrophyAward) << "no level runs";
+
+    profile->trophies[11] = profile->trophyLevels[11] = profile->levelTrophyProgress[11] = 0;
+    LevelScreen& level = RunLevel(0);
+    profile->AddTrophyProgress(3, 2);
+    EXPECT_EQ(profile->trophies[3], 2);
+    EXPECT_EQ(profile->levelTrophyProgress[3], 2);
+    level.levelComplete = true;
+    EXPECT_FALSE(profile->AddTrophyProgress(3, most));
+    EXPECT_EQ(profile->trophies[3], 2) << "nothing more once the level is won";
+    EXPECT_EQ(profile->levelTrophyProgress[3], 2);
+    EXPECT_FALSE(map.pendingTrophyAward);
+    EXPECT_TRUE(profile->AddTrophyProgress(11, most));
+    EXPECT_EQ(profile->trophies[11], most);
+    EXPECT_TRUE(map.pendingTrophyAward) << "the map shows the expert trophy";
+    Balance::TrophyThresholds = savedThresholds;
+}
+
 } // namespace
