@@ -9,6 +9,7 @@
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/ImageWriter.h"
+#include "tools/LevelMaps.h"
 #include "tools/OutputTree.h"
 #include "tools/SettingsFiles.h"
 #include "tools/TaskPool.h"
@@ -71,6 +72,7 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     WriteCursors(out);
     WriteLocalizedTexts(out);
     WriteDefinitionFiles(out);
+    WriteLevelMaps(out);
 
     // The product settings name the language of the counted catalogue.
     ProductCounts counts;

@@ -7,59 +7,30 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <set>
+#include <string>
 
 namespace {
 
 constexpr int NumberBufferSize = 32;
 constexpr int PatternBufferSize = 64;
 
-// A localized pattern split at its one placeholder; without one it is shown as it stands.
-struct CurrencyPattern {
-    WString text;
-    WString prefix;
-    WString suffix;
-    bool hasPlaceholder = false;
-};
-
 WString groupSeparator;
-CurrencyPattern positivePattern;
-CurrencyPattern negativePattern;
+PlaceholderText positivePattern;
+PlaceholderText negativePattern;
 
 char16_t unsignedNumber[NumberBufferSize];
 char16_t unsignedResult[PatternBufferSize];
 char16_t signedNumber[NumberBufferSize];
 char16_t signedResult[PatternBufferSize];
 
-// True when the text holds exactly one "%s" and no other directive; "%%" is a percent sign.
-bool SplitAtPlaceholder(const WString& text, WString& prefix, WString& suffix)
-{
-    int placeholders = 0;
-    int length = text.GetLength();
-    for (int i = 0; i < length; ++i) {
-        WString& side = placeholders == 0 ? prefix : suffix;
-        if (text[i] != u'%') {
-            side += text[i];
-            continue;
-        }
-        char16_t next = i + 1 < length ? text[i + 1] : u'\0';
-        if (next == u'%') {
-            side += u'%';
-        } else if (next == u's') {
-            ++placeholders;
-        } else {
-            return false;
-        }
-        ++i;
-    }
-    return placeholders == 1;
-}
+// The texts already warned about, so that a text shown every frame warns once.
+std::set<std::u16string> warnedTexts;
 
-void SetPattern(CurrencyPattern& pattern, const WString& text, const char* which)
+void SetPattern(PlaceholderText& pattern, const WString& text, const char* which)
 {
-    pattern = CurrencyPattern();
-    pattern.text = text;
-    pattern.hasPlaceholder = SplitAtPlaceholder(text, pattern.prefix, pattern.suffix);
-    if (!pattern.hasPlaceholder) {
+    pattern = PlaceholderText(text);
+    if (!pattern.HasPlaceholder()) {
         Log("warning: the %s currency pattern '%s' has no single %%s; it is shown as plain text.\n",
             which, WStringToUtf8(text).CStr());
     }
@@ -113,24 +84,61 @@ const char16_t* Negated(const char16_t* number, int length, char16_t* result)
 }
 
 // The number in the pattern; null when the pattern has a placeholder but the text does not fit.
-const char16_t* ApplyPattern(const CurrencyPattern& pattern, const char16_t* number, int length,
-                             char16_t* result)
+// A pattern without one is cut to fit.
+const char16_t* ApplyPattern(const PlaceholderText& pattern, const char16_t* number, char16_t* result)
 {
-    int position = 0;
     constexpr int end = PatternBufferSize - 1;
-    if (!pattern.hasPlaceholder) {
-        int kept = std::min(pattern.text.GetLength(), end);
-        Append(result, position, end, pattern.text.CStr(), kept);
-    } else if (!Append(result, position, end, pattern.prefix.CStr(), pattern.prefix.GetLength()) ||
-               !Append(result, position, end, number, length) ||
-               !Append(result, position, end, pattern.suffix.CStr(), pattern.suffix.GetLength())) {
+    const WString filled = pattern.Fill(number);
+    if (pattern.HasPlaceholder() && filled.GetLength() > end)
         return nullptr;
-    }
+    int position = 0;
+    Append(result, position, end, filled.CStr(), std::min(filled.GetLength(), end));
     result[position] = u'\0';
     return result;
 }
 
 }  // namespace
+
+PlaceholderText::PlaceholderText(const WString& text) : text_(text)
+{
+    int placeholders = 0;
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i) {
+        WString& side = placeholders == 0 ? prefix_ : suffix_;
+        if (text[i] != u'%') {
+            side += text[i];
+            continue;
+        }
+        char16_t next = i + 1 < length ? text[i + 1] : u'\0';
+        if (next == u'%') {
+            side += u'%';
+        } else if (next == u's') {
+            ++placeholders;
+        } else if (next == u'l' && i + 2 < length && text[i + 2] == u's') {
+            ++placeholders;
+            ++i;
+        } else {
+            return;
+        }
+        ++i;
+    }
+    hasPlaceholder_ = placeholders == 1;
+}
+
+WString PlaceholderText::Fill(const WString& value) const
+{
+    return hasPlaceholder_ ? prefix_ + value + suffix_ : text_;
+}
+
+WString FillPlaceholder(const WString& text, const WString& value, const char* what)
+{
+    PlaceholderText pattern(text);
+    if (!pattern.HasPlaceholder() && warnedTexts.insert(text.Std()).second) {
+        Log("warning: the text '%s' of %s has no single %%ls; it is shown as it stands.\n",
+            WStringToUtf8(text).CStr(), what);
+    }
+    return pattern.Fill(value);
+}
 
 int FormatWideString(char16_t* buffer, int size, const char16_t* format, ...)
 {
@@ -159,10 +167,10 @@ void LoadNumberFormatTexts()
 
 const char16_t* FormatGroupedUInt64(uint64_t value, bool plain)
 {
-    int length = FormatNumber(value, unsignedNumber);
+    FormatNumber(value, unsignedNumber);
     if (plain)
         return unsignedNumber;
-    const char16_t* result = ApplyPattern(positivePattern, unsignedNumber, length, unsignedResult);
+    const char16_t* result = ApplyPattern(positivePattern, unsignedNumber, unsignedResult);
     return result ? result : unsignedNumber;
 }
 
@@ -176,8 +184,8 @@ const char16_t* FormatGroupedInt(int value, bool plain)
     int length = FormatNumber(magnitude, signedNumber);
     if (plain)
         return negative ? Negated(signedNumber, length, signedResult) : signedNumber;
-    const CurrencyPattern& pattern = negative ? negativePattern : positivePattern;
-    const char16_t* result = ApplyPattern(pattern, signedNumber, length, signedResult);
+    const PlaceholderText& pattern = negative ? negativePattern : positivePattern;
+    const char16_t* result = ApplyPattern(pattern, signedNumber, signedResult);
     if (result)
         return result;
     return negative ? Negated(signedNumber, length, signedResult) : signedNumber;

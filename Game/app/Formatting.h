@@ -11,9 +11,33 @@
 // The number of characters written, or -1 when the text did not fit.
 int FormatWideString(char16_t* buffer, int size, const char16_t* format, ...);
 
-// The separator and the positive and negative patterns. A pattern shows the number in place of
-// its one "%s" ("%%" is a percent sign); a pattern with no "%s", several, or another directive
-// is shown as it stands, with a warning when it is set. The texts are never used as formats.
+// A localized text that shows one value in place of its one placeholder, "%s" or "%ls" (the wide
+// formatting reads both as a wide string); "%%" is a percent sign. A text with no placeholder,
+// several, or any other directive shows as it stands. Such texts come from translators, so they
+// are never used as printf formats.
+class PlaceholderText {
+public:
+    PlaceholderText() = default;
+    explicit PlaceholderText(const WString& text);
+
+    bool HasPlaceholder() const { return hasPlaceholder_; }
+    const WString& GetText() const { return text_; }
+    // The value in place of the placeholder, or the text as it stands.
+    WString Fill(const WString& value) const;
+
+private:
+    WString text_;
+    WString prefix_;
+    WString suffix_;
+    bool hasPlaceholder_ = false;
+};
+
+// The one substitution for localized texts with a single placeholder: the value in place of it.
+// Any other text shows as it stands, with one warning for the text (what says whose it is).
+WString FillPlaceholder(const WString& text, const WString& value, const char* what);
+
+// The separator and the positive and negative patterns, each a PlaceholderText for the number;
+// a pattern without its one placeholder shows as it stands, with a warning when it is set.
 void SetNumberFormatTexts(const WString& groupSeparator, const WString& positivePattern,
                           const WString& negativePattern);
 // The three texts from the localized texts "Locale.CurrencyGroupSeparator" (default empty),

@@ -5,8 +5,12 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/Balance.h"
+#include "Engine/runtime/audio/AudioInterface.h"
+#include "Game/buildings/BuildingButtons.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/ParticleEmitter.h"
+#include "Game/effects/decor/ButterflySwarm.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelScreen.h"
@@ -112,23 +116,55 @@ void DetachAndDelete(ParticleEmitter*& emitter)
     emitter = nullptr;
 }
 
-void Detach(ParticleEmitter* emitter)
+void Detach(Widget* widget)
 {
-    if (emitter && emitter->GetParent())
-        emitter->GetParent()->RemoveChild(emitter);
+    if (widget && widget->GetParent())
+        widget->GetParent()->RemoveChild(widget);
+}
+
+// An entity the building owns is in a level while the level holds it as a child.
+bool IsInLevel(const LevelEntity* entity)
+{
+    return entity && entity->GetParent() && entity->level &&
+           entity->GetParent() == static_cast<const WidgetContainer*>(entity->level);
+}
+
+// An entity the building owns leaves its level, which would otherwise delete it too.
+void TakeOutOfLevel(LevelEntity* entity)
+{
+    if (IsInLevel(entity))
+        entity->level->RemoveEntity(entity, false);
+}
+
+template <class Entity>
+void TakeOutAndDelete(Entity*& entity)
+{
+    TakeOutOfLevel(entity);
+    delete entity;
+    entity = nullptr;
 }
 
 }  // namespace
 
 Building::~Building()
 {
+    delete typeSound;
     for (ParticleEmitter*& emitter : fireworkEmitters)
         DetachAndDelete(emitter);
+    TakeOutAndDelete(fireEmitter);
+    TakeOutAndDelete(effectEmitter);
+    TakeOutAndDelete(butterflyEffect);
+    delete hitMask;
+    for (WorkerIconButton* icon : workerIcons) {
+        Detach(icon);
+        delete icon;
+    }
+    Detach(actionButton);
+    delete actionButton;
     DetachAndDelete(smileEmitter);
     DetachAndDelete(upgradeEmitter);
     DetachAndDelete(cauldronEmitter);
     DetachAndDelete(dragonNestEffect);
-    delete hitMask;
 }
 
 const BuildingUpgradeSettings* Building::Row(int index) const
@@ -158,18 +194,37 @@ void Building::Register()
                 level->topLayer->AddChild(emitter);
     if (!originCell)
         originCell = level->GetCell(0, 0);
+    // Effects placed before the building joined the level are moved behind it in the entity
+    // list, so that when the level lets its entities go the building takes them out first.
+    for (LevelEntity* effect : {static_cast<LevelEntity*>(fireEmitter), static_cast<LevelEntity*>(effectEmitter),
+                                static_cast<LevelEntity*>(butterflyEffect)})
+        if (IsInLevel(effect) && effect->level == level) {
+            level->RemoveEntity(effect, false);
+            level->AddEntity(effect);
+        }
 }
 
 void Building::Unregister()
 {
     for (ParticleEmitter* emitter : fireworkEmitters)
         Detach(emitter);
+    TakeOutOfLevel(fireEmitter);
+    TakeOutOfLevel(butterflyEffect);
+    // The torches are the building's too: the level must not delete them after it.
+    TakeOutOfLevel(effectEmitter);
     if (range > 0)
         HideRangeHighlight();
+    for (WorkerIconButton* icon : workerIcons)
+        Detach(icon);
+    Detach(actionButton);
     Detach(smileEmitter);
     Detach(upgradeEmitter);
     Detach(cauldronEmitter);
     Detach(dragonNestEffect);
+    if (IsInLevel(extraEffect))
+        extraEffect->level->RemoveEntity(extraEffect, true);
+    extraEffect = nullptr;
+    LowerAllLoopSounds();
     if (level) {
         level->buildingArray.Remove(this);
         level->buildingList.remove(this);
@@ -216,45 +271,6 @@ void Building::SetActive(bool active)
     dimTint = !active;
     frameTimer = 0;
     frameIndex = 0;
-}
-
-ResourceSet& Building::GetActionCost(ResourceSet& out, int kind)
-{
-    out.Clear();
-    const BuildingUpgradeSettings* first = Row(0);
-    if (!first)
-        return out;
-    switch (kind) {
-    case 1:
-    case 7:
-    case 10:
-    case 11:
-    case 14:
-        out = first->cost;
-        break;
-    case 2:
-        out = first->cost.Scaled(0.5f);
-        break;
-    case 3:
-        if (const BuildingUpgradeSettings* next = Row(upgradeLevel + 1))
-            out = next->cost;
-        break;
-    default:
-        break;
-    }
-    return out;
-}
-
-bool Building::TryBuy()
-{
-    ResourceSet cost;
-    GetActionCost(cost, 1).Scale(-1.0f);
-    if (!level || !level->CanAfford(cost))
-        return false;
-    PlaceOnMap();
-    if (!cost.IsEmpty() && level->ChangeResources(cost, this, false))
-        level->constructionSpending -= cost.GetAmount(ResourceGold) + cost.GetAmount(ResourceWood);
-    return true;
 }
 
 void ComputeServiceQueueSquares(Array<Building*>& /*buildings*/) {}

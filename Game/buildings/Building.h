@@ -11,6 +11,7 @@
 #include "Engine/foundation/WString.h"
 #include "Game/goals/ResourceSet.h"
 #include "Game/level/LevelEntity.h"
+#include "Game/effects/decor/ParticleCloud.h"
 #include "Game/level/LevelRecords.h"
 
 #include <list>
@@ -18,10 +19,17 @@
 struct BuildingSettings;
 struct GridCell;
 class AnimationSequence;
+class AttachedEmitter;
 class Bitmap;
+class BuildingActionButton;
+class ButterflySwarm;
+class Creature;
+class Goal;
 class Human;
 class Image;
 class ParticleEmitter;
+class SoundChannel;
+class WorkerIconButton;
 
 constexpr int BuildingEntityKind = 9;
 constexpr int BuildingInputGroup = 8;
@@ -54,6 +62,31 @@ struct BuildingSparkle {
     float y = 0;
     float phase = 0;
 };
+
+// A point of the rise effect after a happiness rise.
+struct RiseParticle {
+    float x = 0;
+    float y = 0;
+    float speed = 0;
+    float limit = 0;
+};
+
+// The appear or vanish sparkle of a building shown or hidden with its effect.
+struct HiddenObjectEffect {
+    bool runningA = false;
+    bool runningB = false;
+    Array<Vector2> points;  // 50 when set up, each (x, depth)
+    float time = 0;
+    float phaseA = 0;
+    float phaseB = 0;
+    float durationA = 4.0f;
+    float durationB = 6.5f;
+    float flash = 0;
+    bool vanishing = false;
+};
+
+// The level loop sounds a building raises.
+constexpr int BuildingLoopSoundCount = 11;
 
 class Building : public LevelEntity {
 public:
@@ -101,6 +134,12 @@ public:
     void SetVar(const String& variable, const String& value) override;
     void Save(GameStateDump& dump, bool basePass) override;
     void Load(GameStateDump& dump, bool basePass) override;
+    // The map's "upgrade": its balance row, the last one for a level past them (with a warning).
+    void ApplyMapUpgrade(int requested);
+    // The hidden-object sparkle: the building appears (true) or vanishes (false).
+    void ShowEffectHO(bool appear);
+    // The map id, or the type name for a building without one.
+    String NameForMessages() const;
 
     // Actions.
     // Pays the price and starts the construction; false, with nothing changed, when it cannot.
@@ -113,6 +152,10 @@ public:
     virtual bool StartAction(int kind, bool callWorkers);
     // The same action without payment: the level's own fire fighting.
     bool StartActionUnpaid(int kind);
+    // Completes the action of that kind (9: one service turn).
+    virtual void OnActionFinished(int kind);
+    // Unloads the construction-only images of the type unless another site still shows them.
+    void ReleaseTypeImages();
 
     // States and the per-frame update.
     void OnUpdate(float dt) override;
@@ -121,8 +164,22 @@ public:
     virtual void SetNormalState();
     bool BordersRegion(int region) const { return regions.Contains(region); }
 
+    // Sounds: the type's own sound once, and the level's loop sounds this building raised.
+    void PlayTypeSound();
+    void RaiseLoopSound(int index);
+    void LowerLoopSound(int index);
+    void LowerAllLoopSounds();
+    // Raises or lowers the loop sounds of the work going on now.
+    void UpdateLoopSounds();
+
     // Slots of behaviour still to come: neutral answers.
-    virtual void OnActionFinished(int /*kind*/) {}
+    virtual void PullWorkersFromSources(bool /*fromSources*/, bool /*onlyOne*/) {}
+    virtual void CallConstructors() {}
+    virtual void DropResources(const ResourceSet& /*resources*/, bool /*onBuilding*/) {}
+    void SpawnOccupants() {}
+    void PlayWorkerVoice() {}
+    // (Re)starts the smoke or dust cloud in mode 0 or 1; the particles come with the overlay.
+    void SetSmokeEffect(int mode);
     virtual int CountWorkers(bool /*presentOnly*/) { return 0; }
     virtual int GetMaxWorkers() { return 0; }
     virtual int CountConstructors(bool /*presentOnly*/) { return 0; }
@@ -154,7 +211,14 @@ public:
     // The record.
     float hoverTime = 0;
     float upgradePulse = 0;
+    bool clickedForInfo = false;
+    bool costFlashShown = false;
     float costFlashPhase = 0.2f;
+    float costFlashTime = 0;
+    // Smoke or dust; its active and respawn flags are the cloud's.
+    ParticleCloud smoke;
+    int smokeCounter = 0;
+    int smokeMode = 0;  // 0 fire smoke, 1 light smoke
     int type = 0;
     int visualType = 0;
     int upgradeLevel = 0;
@@ -176,6 +240,8 @@ public:
     // Walkers may cross the footprint.
     bool isWalkable = false;
     std::list<Human*> humans;  // working, building or serving here
+    std::list<Human*> reservedHumans;
+    std::list<Human*> tenants;  // the residents of a dwelling
     int extraConstructors = 0;
     int resourceDeposit = 0;
     bool isSource = false;
@@ -183,14 +249,29 @@ public:
     float damage = 0;
     bool isProtectedFromFire = false;
     bool isPlacementBlocked = false;
+    bool isDropHighlighted = false;
+    bool isDropTarget = false;
+    Human* dropCandidate = nullptr;
     Vector2 infoAnchor;
+    bool isLivestockDropTarget = false;
     int stage = -1;
+    // Owned; the building takes them out of the level before it or the level lets them go.
+    AttachedEmitter* fireEmitter = nullptr;
+    AttachedEmitter* effectEmitter = nullptr;
+    LevelEntity* extraEffect = nullptr;  // removed from the level on unregister
+    Human* herder = nullptr;
     bool isConstructionRequired = false;
     bool isDormant = false;
     bool isHidden = false;
     bool hiddenByScript = false;
     bool isActive = true;
+    bool isHoverIconShown = false;
+    // The last of the level's goals that this building's Constructed event affects.
+    Goal* bonusSlot = nullptr;
+    Array<Human*> visitors;
     Array<Building*> sources;
+    Array<Building*> dependants;
+    Array<Creature*> creatures;
     float incomeBonus = 0;
     float givenBonus = 0;
     int happinessPoints = 0;
@@ -242,9 +323,31 @@ public:
     bool activityIconShown = false;
     int serviceVisitsLeft = 0;
     float lastDropTime = 0;
+    LevelEntity* bonusItem = nullptr;
+    float riseTime = 0;
+    Array<RiseParticle> riseParticles;
+    float infoHoverTime = 0;
+    float infoShowTime = 0;
+    bool hoverIconSuppressed = false;
+    float actionHintAlpha = 0;
+    int beaconKind = 0;  // 1 a human wants this service, 2 a bonus lies here
+    int lastBeaconKind = 0;
+    Array<WorkerIconButton*> workerIcons;  // owned
+    BuildingActionButton* actionButton = nullptr;  // owned
+    SoundChannel* typeSound = nullptr;  // owned
+    bool loopSoundRequests[BuildingLoopSoundCount] = {};
+    float typeSoundDelay = 0;
+    ResourceSet paidCost;
+    bool serviceDemand = false;
+    bool isTimedActionDone = false;
+    bool infoFlags[2] = {};
+    ButterflySwarm* butterflyEffect = nullptr;  // owned
     Array<BuildingSparkle> sparkles;
+    HiddenObjectEffect hoEffect;
     // Resource gains rising over the building.
     Array<ResourceNotice> floatingTexts;
+    // While the input filter is on, this stands in for the pointer being over the building.
+    bool filterHighlight = false;
 
     // Images, borrowed from the catalogue.
     const Array<Bitmap*>* imageSet = nullptr;
@@ -287,6 +390,12 @@ protected:
     void ComputeInfoAnchor();
     // The smile, upgrade and cauldron emitters, each made once, in the HUD.
     void AddHudEmitters();
+    // The brand's torch (in the level) or the cauldron's fire (held), each made once.
+    void AddTorches();
+    // The Idol's flock of the given patch height, made only when the building has none.
+    void AddButterflies(int height);
+    // The floating action button of the main building and the services, made once.
+    void AddActionButton();
 
     // Drawing helpers.
     int BuildingAlpha() const;
@@ -301,6 +410,18 @@ protected:
     Vector2 LocalFootprintCentre() const;
     Vector2 LocalMapPosition() const;
 
+    // Actions: the payment into paidCost (false, nothing paid, when unaffordable), the
+    // kind's duration and whether it runs alone, and the start common to paid and unpaid.
+    bool PayForAction(int kind);
+    void SetActionDuration(int kind, bool& callWorkers);
+    bool BeginAction(int kind, bool callWorkers);
+    // Completion steps: the cost popup's reset, the construction's and the upgrade's own
+    // steps, and what every completion but a demolition and a service turn refreshes.
+    void ResetCostFlash();
+    void FinishConstruction();
+    void FinishUpgrade();
+    void RefreshAfterAction(int kind);
+
     // Update steps.
     void CountDownFire(float dt);
     // False when the action finished a demolition, which ends the update.
@@ -308,13 +429,37 @@ protected:
     float ProgressStep(float dt, int count);
     float ProgressRate(float dt, int count, float duration);
     void ShowHarvestStage();
+    // A service building calls its queue in; the services' demand; the herder, the actor and
+    // the farm animals' tasks; one icon per worker, in a row over the building.
+    void UpdateServiceQueue();
+    void UpdateServiceDemand();
+    void UpdateCreatureTasks();
+    void UpdateWorkerIcons();
+    void PlaceWorkerIcons();
     void AnimateFrames(float dt);
     // The icon a busy building shows for its state; 0 none.
     int GetStateIcon();
     void UpdateVisualTimers(float dt);
     void UpdateIcons(float dt);
+    void UpdateSparkleEffect(float dt);
+    void UpdateRiseEffect(float dt);
+    // Hovered, or in touch mode pressed.
+    bool IsHoveredNow() const;
+    void UpdateHover();
+    // The icons in order of precedence; the first shows the click's action and answers whether
+    // it did.
+    bool ShowClickActionIcon();
+    void ShowBusyIcon();
+    void ShowSourceIcon();
+    void SetCursorKind(int kind);
+    void UpdateInfoTimers(float dt);
+    // The beacon and the action button's pop-up.
+    void UpdateBeacon(float dt);
+    void StartWorkDust();
+    bool busyIconChosen = false;  // this frame
     void UpdateRangeHighlight(float dt);
     void UpdateFloatingTexts(float dt);
+    void UpdateCauldronSound();
 };
 
 // Recomputes the buildings' service squares after the regions changed.

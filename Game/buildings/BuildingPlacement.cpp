@@ -7,8 +7,14 @@
 #include "Game/app/Balance.h"
 #include "Game/app/MyGameApp.h"
 #include "Engine/runtime/resources/Bitmap.h"
+#include "Game/buildings/BuildingButtons.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/ParticleEmitter.h"
+#include "Game/effects/decor/ButterflySwarm.h"
+#include "Game/effects/decor/DecorDefinition.h"
+#include "Game/creatures/Creature.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/ui/hud/Hud.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
@@ -107,6 +113,10 @@ void Building::SetSquare(int x, int y)
             }
         }
     SetMapPosition(GetFootprintCentreOnScreen().Rounded());
+    if (fireEmitter) {
+        const Vector2 centre = GetFootprintCentreOnScreen();
+        fireEmitter->SetMapPosition(centre.x, centre.y + 1.0f);
+    }
 }
 
 void Building::PlaceOnMap()
@@ -131,9 +141,61 @@ void Building::PlaceOnMap()
     if (std::find(level->buildingList.begin(), level->buildingList.end(), this) == level->buildingList.end())
         level->buildingList.push_back(this);
     level->UpdateReachableArea();
+    AddTorches();
     UpdateImages();
     ComputeInfoAnchor();
+    if (type == 9 && !isConstructionRequired)
+        AddButterflies(70);
     AddHudEmitters();
+    AddActionButton();
+}
+
+void Building::AddTorches()
+{
+    if (effectEmitter)
+        return;
+    if (type == 12 || type == 13) {
+        effectEmitter = new AttachedEmitter(0.07f, 0.07f, 3, level);
+        effectEmitter->SetMapPosition(GetFootprintCentreOnScreen());
+        level->AddEntity(effectEmitter);
+        if (isConstructionRequired)
+            effectEmitter->SetVisible(false);
+    } else if (type == 22) {
+        // The cauldron's fire is held until it cooks; it joins the level then.
+        effectEmitter = new AttachedEmitter(0.07f, 0.07f, 4, level);
+        effectEmitter->SetMapPosition(level->GridToScreen(originCell->x + 0.5f * footprintWidth,
+                                                          originCell->y + 0.4f * footprintHeight));
+    }
+}
+
+void Building::AddButterflies(int height)
+{
+    // A building keeps one flock, however often it is placed or finished.
+    if (butterflyEffect)
+        return;
+    const DecorDefinition* definition = FindDecorDefinition("Common.Effect.Butterfly");
+    butterflyEffect = new ButterflySwarm(3, 15, height, 20, 30, definition, 1.0f, 1.0f);
+    butterflyEffect->madeByBuilding = true;
+    butterflyEffect->savedWithLevel = false;
+    butterflyEffect->SetMapPosition(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    level->AddEntity(butterflyEffect);
+}
+
+void Building::AddActionButton()
+{
+    const bool hasButton = type == 0 || (type >= 22 && type <= 26);
+    if (!hasButton || actionButton)
+        return;
+    actionButton = new BuildingActionButton(this);
+    AddChild(actionButton);
+    const int imageWidth = image ? image->GetWidth() : 0;
+    const int imageHeight = image ? image->GetHeight() : 0;
+    const float offsetX = image ? (rect.width - imageWidth) / 2 : 0.0f;
+    const float offsetY = image ? (rect.height - imageHeight) / 2 : 0.0f;
+    const Vector2& percent = Balance::ConstrAloneIconPercentOffset;
+    const IntPoint& pixel = Balance::ConstrAloneIconPixelOffset;
+    actionButton->SetPosition(imageWidth * percent.x + offsetX + pixel.x + infoAnchor.x - 27,
+                              imageHeight * percent.y + offsetY + pixel.y + infoAnchor.y - 26);
 }
 
 void Building::AddHudEmitters()
@@ -234,6 +296,7 @@ void Building::RemoveFromMap(bool deleteIt)
     SetInteractive(false);
     ReleaseWorkers(true, false);
     ReleaseConstructors(true);
+    LowerAllLoopSounds();
     if ((givenBonus > 0 || happiness > 0) && !sources.IsEmpty()) {
         for (Building* target : sources) {
             target->incomeBonus -= givenBonus;
@@ -245,8 +308,25 @@ void Building::RemoveFromMap(bool deleteIt)
         if (!owner->buildingList.empty())
             owner->buildingList.front()->RecalculateBonuses();
     }
+    if (bonusItem) {
+        if (bonusItem->kind == EntityCollectable)
+            static_cast<CollectableResources*>(bonusItem)->owner = nullptr;
+        bonusItem = nullptr;
+    }
+    // The farm animals and the dragon leave with no building to go to.
+    if (type == 16 || type == 26)
+        for (Creature* creature : creatures)
+            creature->PlanTask(2, nullptr);
     Deselect();
     owner->UpdateReachableArea();
+    if (effectEmitter && effectEmitter->level) {
+        // Handed to the level, which deletes it.
+        if (effectEmitter->GetParent())
+            effectEmitter->level->RemoveEntity(effectEmitter, true);
+        else
+            delete effectEmitter;
+        effectEmitter = nullptr;
+    }
     if (deleteIt)
         owner->RemoveEntity(this, true);
 }

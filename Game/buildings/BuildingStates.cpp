@@ -7,7 +7,10 @@
 #include "Game/app/LevelsDescription.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/buildings/BuildingButtons.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/creatures/Human.h"
+#include "Game/effects/AttachedEmitter.h"
 #include "Game/level/LevelScreen.h"
 
 #include <cmath>
@@ -95,9 +98,14 @@ void Building::OnUpdate(float dt)
             CountDownFire(dt);
         if (!AdvanceProgress(dt, capacity, count))
             return;
+        UpdateServiceQueue();
+        UpdateServiceDemand();
+        UpdateCreatureTasks();
         if (state == StateHarvesting)
             ShowHarvestStage();
+        UpdateWorkerIcons();
         UpdateIcons(dt);
+        UpdateLoopSounds();
     }
     UpdateFloatingTexts(dt);
     UpdateRangeHighlight(dt);
@@ -116,8 +124,15 @@ void Building::CountDownFire(float dt)
     }
     if (fireTimer > 0)
         return;
+    // The tenants' eviction and the end of the humans' panic come with the tribe's homes and
+    // statuses.
+    if (fireEmitter)
+        fireEmitter->Stop();
     isBurning = false;
     isBurnOut = true;
+    LowerLoopSound(2);
+    if (type == 26 && creatures.GetCount() == 1)
+        creatures[0]->PlanTask(39, nullptr);
     ReleaseWorkers(true, false);
     ReleaseConstructors(true);
     level->FireConstructionEvent(7, this);
@@ -190,6 +205,71 @@ bool Building::AdvanceProgress(float dt, int capacity, int count)
         OnActionFinished(StateUndoing);
     }
     return true;
+}
+
+void Building::UpdateServiceQueue()
+{
+    if (state != StateServing || type == 26 || visitors.IsEmpty() || CountWorkers(false) >= GetMaxWorkers())
+        return;
+    visitors[0]->PlanTask(5, this);
+    for (Human* visitor : visitors)
+        visitor->PlanTask(10, this);
+}
+
+void Building::UpdateServiceDemand()
+{
+    // Which humans want the service comes with their wishes.
+    if (IsServiceType(type))
+        serviceDemand = false;
+}
+
+void Building::UpdateCreatureTasks()
+{
+    if (type == 16 && !herder && CountWorkers(true) > 0)
+        for (Human* human : humans)
+            if (human->GetCurrentAction().taskKind == 4) {
+                human->PlanTask(0, nullptr);
+                human->PlanTask(4, this);
+                break;
+            }
+    if (type == 23 && !humans.empty() && !IsStalled() && creatures.GetCount() == 1 &&
+        creatures[0]->GetCurrentAction().taskKind != 29)
+        creatures[0]->PlanTask(29, this);
+    if (type == 16) {
+        const bool working = CountWorkers(true) > 0;
+        for (Creature* animal : creatures) {
+            const bool resting = animal->GetCurrentAction().taskKind == 39;
+            if (resting && working)
+                animal->PlanTask(40, this);
+            else if (!resting && !working)
+                animal->PlanTask(39, this);
+        }
+    }
+}
+
+void Building::UpdateWorkerIcons()
+{
+    if ((type != 15 && type != 16) || !level || level->IsMenuLevel() || IsStalled() || !IsOperational())
+        return;
+    for (Human* human : humans) {
+        bool hasIcon = false;
+        for (const WorkerIconButton* icon : workerIcons)
+            hasIcon = hasIcon || icon->worker == human;
+        if (hasIcon)
+            continue;
+        WorkerIconButton* icon = new WorkerIconButton(human, this);
+        workerIcons.Add(icon);
+        AddChild(icon);
+        PlaceWorkerIcons();
+    }
+}
+
+void Building::PlaceWorkerIcons()
+{
+    const int n = workerIcons.GetCount();
+    for (int i = 0; i < n; ++i)
+        workerIcons[i]->SetPosition(
+            static_cast<float>(static_cast<int>(hitRect.x + hitRect.width / 2 - 9.0f * n + 18.0f * i - 7)), -20);
 }
 
 void Building::ShowHarvestStage()

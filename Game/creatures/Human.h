@@ -39,6 +39,9 @@ public:
     void ArriveAtLevel(float waitTime);
 
     int gender = 0;
+    // 0 none, 1 fireman, 2 builder, 3 woodcutter, 4 food gatherer, 5 swineherd, 6 cleaner,
+    // 7 farmer.
+    int profession = 0;
     // Null while homeless.
     Building* home = nullptr;
     bool canWish = true;

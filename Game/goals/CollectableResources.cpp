@@ -17,7 +17,7 @@ bool IsBasicResource(int type)
 }  // namespace
 
 CollectableResources::CollectableResources(GridCell* cell, LevelEntity* dropper)
-    : LevelEntity(CollectableResourcesKind), dropper(dropper), cell(cell)
+    : LevelEntity(CollectableResourcesKind), owner(dropper), cell(cell)
 {
     SetSize(PileSize, PileSize);
     SetAnchorOffset(PileSize / 2, PileSize / 2);

@@ -8,7 +8,6 @@ struct GridCell;
 
 class CollectableResources : public LevelEntity {
 public:
-    // dropper: the creature or building that dropped the pile, or null.
     CollectableResources(GridCell* cell, LevelEntity* dropper);
 
     // Joins the level's pile list; leaving takes it out.
@@ -24,7 +23,8 @@ public:
 
     bool needActivate = false;
     ResourceSet resources;
-    LevelEntity* dropper = nullptr;
+    // The dropper: the creature or building that dropped the pile, or null.
+    LevelEntity* owner = nullptr;
     GridCell* cell = nullptr;
     bool isChest = false;
     bool pickupRequested = false;

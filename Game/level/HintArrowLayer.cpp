@@ -10,6 +10,7 @@
 #include "Game/app/Balance.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/buildings/Building.h"
 #include "Game/effects/HighlightRing.h"
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/level/LevelEntity.h"
@@ -284,6 +285,8 @@ void HintArrowLayer::AddClickRipple(float x, float y)
     WidgetManager* root = Root();
     if (!root || !root->IsInputFilterEnabled() || !level)
         return;
+    for (Building* building : level->buildingArray)
+        building->filterHighlight = false;
     if (level->hud) {
         for (bool& flag : level->hud->hoverFlags)
             flag = false;

@@ -19,12 +19,14 @@
 #include "Game/creatures/FlyingDecor.h"
 #include "Game/creatures/Npc.h"
 #include "Game/effects/decor/AmbientParticleEntity.h"
+#include "Game/effects/decor/ButterflySwarm.h"
 #include "Game/effects/decor/DecorDefinition.h"
 #include "Game/effects/decor/DecorEntity.h"
 #include "Game/effects/decor/ParticleSwarm.h"
 #include "Game/effects/decor/WaveEntity.h"
 #include "Game/goals/CollectableResources.h"
 #include "Game/goals/CollectableResourcesEmitter.h"
+#include "Game/goals/GoalFactory.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 
@@ -474,8 +476,9 @@ void Map::ReadDecor()
         const int speedMax = intOr(u"speedmax", SwarmSpeed);
         LevelEntity* swarm = nullptr;
         if (definition->name.Find(".Butterfly") >= 0)
-            return;
-        if (definition->name.Find(".Waterfall") >= 0)
+            swarm = new ButterflySwarm(count, radiusX, radiusY, speedMin, speedMax, definition, definition->lightspeed,
+                                       definition->alfa);
+        else if (definition->name.Find(".Waterfall") >= 0)
             swarm = new AmbientParticleEntity(count, radiusX, radiusY, speedMin, speedMax, definition->lightspeed,
                                               definition->alfa);
         else
@@ -591,10 +594,19 @@ void Map::ReadCells(Apply apply)
     }
 }
 
-// The goal kinds come with the goal factory; until then the section is passed over whole.
 void Map::ReadGoals()
 {
-    SkipElement(reader);
+    if (reader.GetNodeType() != XmlNodeType::Element)
+        return;
+    const int depth = reader.GetDepth();
+    while (reader.Read()) {
+        if (reader.GetNodeType() == XmlNodeType::EndElement && reader.GetDepth() == depth)
+            break;
+        if (reader.GetNodeType() != XmlNodeType::Element)
+            continue;
+        if (Goal* goal = CreateGoalFromXml(reader, &level))
+            level.goals.Add(goal);
+    }
 }
 
 LevelScreen* LevelScreen::CreateFromLevelName(const String& name, MyGameApp& app)

@@ -32,6 +32,7 @@
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/ImagePlans.h"
+#include "tools/LevelMaps.h"
 #include "tools/TextTable.h"
 #include "tools/VideoWriter.h"
 
@@ -367,6 +368,9 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
         read.insert(FileOf(ResourceKind::Image, name));
     for (const std::string& name : DefinitionAnimationNames())
         read.insert(FileOf(ResourceKind::Animation, name));
+    // The level maps.
+    for (const LevelMapFile& map : LevelMaps())
+        read.insert("Levels/" + map.name + ".xml");
     // The road sheets a level picks by its roads setting.
     for (const std::string& name : RoadSheetNames())
         read.insert(FileOf(ResourceKind::Image, name));

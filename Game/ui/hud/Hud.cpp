@@ -8,3 +8,9 @@ Hud::Hud(LevelScreen* level) : level(level)
 }
 
 void Hud::ClickButton(int /*index*/) {}
+
+bool Hud::IsGoalIconFlying(const Goal* /*goal*/) const
+{
+    // Goal icons fly once the goals panel exists.
+    return false;
+}

@@ -5,6 +5,7 @@
 
 #include "Engine/runtime/gui/Widget.h"
 
+class Goal;
 class LevelScreen;
 
 class Hud : public Widget {
@@ -17,6 +18,8 @@ public:
 
     // Clicks the button at that position of the button list: 0..3 the game speeds, 4 the menu.
     void ClickButton(int index);
+    // Whether a goal icon is flying to the goals panel: the goal's, or any for null.
+    bool IsGoalIconFlying(const Goal* goal) const;
 
     LevelScreen* level;
     // One per panel area: the mouse is over it this update.

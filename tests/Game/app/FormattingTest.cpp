@@ -1,6 +1,7 @@
 #include "Game/app/Formatting.h"
 
 #include "Engine/foundation/LocalizedText.h"
+#include "Engine/foundation/TextEncoding.h"
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Engine/foundation/Printers.h"
 
@@ -163,3 +164,55 @@ TEST(AdvancePopupPhaseTest, SlowsPastThePeak)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlaceholderTextTest, OnePlaceholderIsFilledAnyOtherTextShowsAsItStands)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* filled;
+        bool placeholder;
+    };
+    const Case cases[] = {
+        {u"%ls left", u"7 left", true},
+        {u"left: %s", u"left: 7", true},
+        {u"100%% of %ls", u"100% of 7", true},
+        {u"remain", u"remain", false},
+        {u"", u"", false},
+        {u"%ls and %ls", u"%ls and %ls", false},
+        {u"%ls %d", u"%ls %d", false},
+        {u"%n", u"%n", false},
+        {u"%l", u"%l", false},
+        {u"%lls", u"%lls", false},
+        {u"50%", u"50%", false},
+    };
+    for (const Case& c : cases) {
+        PlaceholderText pattern{WString(c.text)};
+        EXPECT_EQ(pattern.HasPlaceholder(), c.placeholder) << WStringToUtf8(c.text).CStr();
+        EXPECT_EQ(pattern.Fill(u"7"), WString(c.filled)) << WStringToUtf8(c.text).CStr();
+    }
+}
+
+TEST(PlaceholderTextTest, TheSubstitutionWarnsOncePerTextWithoutItsPlaceholder)
+{
+    LogCapture log;
+    EXPECT_EQ(FillPlaceholder(u"%ls to go", u"3", "Test.Key"), WString(u"3 to go"));
+    EXPECT_TRUE(log.Taken().empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(FillPlaceholder(u"to go: %i", u"3", "Test.Key"), WString(u"to go: %i"));
+    ASSERT_EQ(log.Taken().size(), 1u);
+    EXPECT_EQ(log.Taken()[0].rfind("warning: ", 0), 0u);
+    EXPECT_NE(log.Taken()[0].find("Test.Key"), std::string::npos);
+    FillPlaceholder(u"another", u"3", "Test.Key");
+    EXPECT_EQ(log.Taken().size(), 2u);
+}
+
+TEST_F(FormattingTest, CurrencyPatternsTakeTheWidePlaceholderToo)
+{
+    SetNumberFormatTexts(u".", u"%ls EUR", u"-%ls EUR");
+    EXPECT_EQ(Text(FormatGroupedInt(1500, false)), Text(u"1.500 EUR"));
+    EXPECT_EQ(Text(FormatGroupedInt(-1500, false)), Text(u"-1.500 EUR"));
+}
+
+} // namespace

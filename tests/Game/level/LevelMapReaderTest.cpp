@@ -14,7 +14,12 @@
 #include "Game/goals/CollectableResources.h"
 #include "Game/goals/CollectableResourcesEmitter.h"
 #include "Game/level/LevelMapReader.h"
+#include "Game/app/Balance.h"
+#include "Game/effects/decor/ButterflySwarm.h"
 #include "tests/Game/level/LevelTestSupport.h"
+#include "tools/BalanceFile.h"
+#include "tools/DefinitionFiles.h"
+#include "tools/LevelMaps.h"
 
 #include <filesystem>
 #include <fstream>
@@ -417,6 +422,102 @@ TEST_F(MapReaderTest, AWholeMapIsAttachedAndStarted)
     // Images and texts are not in this folder; the map itself reads cleanly.
     for (const std::string& line : Errors())
         EXPECT_EQ(line.find("Data/Levels"), std::string::npos) << line;
+}
+
+// The data set's maps on its own props and balance, and every fixture with its log line.
+class DataSetMaps : public MapReaderTest {
+protected:
+    DataSetMaps()
+    {
+        for (int type = 0; type < BuildingTypeCount; ++type)
+            savedRows[type] = Balance::GetBuildingSettings(type).upgrades;
+        MapFolder::Write("Data/BalanceSettings.xml", BalanceXml());
+        Balance::Load("Data/BalanceSettings.xml");
+        ClearDecorDefinitions();
+        MapFolder::Write("Data/Props.xml", PropsXml());
+        LoadDecorDefinitions("Data/Props.xml");
+        for (const LevelMapFile& map : LevelMaps())
+            MapFolder::WriteMap(map.name, map.text);
+        for (const LevelMapFixture& fixture : LevelMapFixtures())
+            MapFolder::WriteMap(fixture.name, fixture.text);
+    }
+    ~DataSetMaps() override
+    {
+        for (int type = 0; type < BuildingTypeCount; ++type)
+            Balance::GetBuildingSettings(type).upgrades = savedRows[type];
+    }
+    // The lines about the map file itself.
+    std::vector<std::string> MapLines(const std::string& name) const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : Errors())
+            if (line.find("Data/Levels/" + name + ".xml") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
+
+    Array<BuildingUpgradeSettings> savedRows[BuildingTypeCount];
+};
+
+TEST_F(DataSetMaps, EveryMapStartsCleanly)
+{
+    for (const LevelMapFile& map : LevelMaps()) {
+        SCOPED_TRACE(map.name);
+        LogCapture capture;
+        LevelScreen* made = LevelScreen::CreateFromLevelName(map.name.c_str(), app);
+        ASSERT_NE(made, nullptr);
+        level.reset(made);
+        EXPECT_TRUE(MapLines(map.name).empty()) << MapLines(map.name).front();
+        EXPECT_GT(made->buildingArray.GetCount(), 0);
+        if (map.name == "test2") {
+            EXPECT_EQ(made->npcs.GetCount(), 1);
+            EXPECT_EQ(made->enemyEmitters.GetCount(), 1);
+            EXPECT_EQ(made->collectableEmitters.size(), 1u);
+            EXPECT_EQ(made->collectables.size(), 1u);
+            EXPECT_EQ(made->decorEntities.GetCount(), 1);
+            EXPECT_EQ(made->fireflySwarms.GetCount(), 1);
+            EXPECT_EQ(made->butterflySwarms.GetCount(), 1);
+            EXPECT_EQ(made->critters.GetCount(), 2);
+            EXPECT_EQ(made->flyingDecor.GetCount(), 1);
+            EXPECT_EQ(made->wayPoints.GetCount(), 2);
+            EXPECT_EQ(made->goals.GetCount(), 13);
+            EXPECT_EQ(made->rainSetting, 100);
+            EXPECT_EQ(made->roadsSetting, 0) << "an unknown roads word after Fall";
+        }
+        if (map.name == "test1") {
+            EXPECT_EQ(made->humanStartPoints.GetCount(), 2);
+            EXPECT_EQ(made->peopleSpawnPoints.GetCount(), 1);
+            EXPECT_EQ(made->waves.GetCount(), 3);
+            EXPECT_EQ(made->collectables.size(), 2u);
+        }
+        level.reset();
+        Root().FlushDeferredDeletes();
+    }
+}
+
+TEST_F(DataSetMaps, EveryFixtureGivesItsLineAndLeavesNothing)
+{
+    for (const LevelMapFixture& fixture : LevelMapFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        LogCapture capture;
+        LevelScreen* made = LevelScreen::CreateFromLevelName(fixture.name.c_str(), app);
+        EXPECT_EQ(made == nullptr, fixture.damaged);
+        level.reset(made);
+        const std::vector<std::string> lines = MapLines(fixture.name);
+        if (fixture.logLine.empty()) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        } else {
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.rfind(fixture.logLine, 0) == 0;
+            })) << "missing: " << fixture.logLine;
+        }
+        if (fixture.damaged) {
+            EXPECT_EQ(app.currentLevel, nullptr);
+            EXPECT_EQ(Root().GetChildCount(), 0);
+        }
+        level.reset();
+        Root().FlushDeferredDeletes();
+    }
 }
 
 } // namespace

@@ -420,8 +420,10 @@ TEST_F(ToolsTest, PlacingPaysConnectsAndRepeatsSmallDecorWhileItCanBePaid)
     EXPECT_EQ(level->counters[ResourceWood].amount, 25);
     EXPECT_EQ(level->constructionSpending, 10);
     EXPECT_EQ(level->GetCell(11, 13)->building, hut);
-    EXPECT_EQ(hut->recalculations, 1);
-    EXPECT_EQ(Played("Sounds/BuildingPlaced"), 1);
+    // The purchase's construction takes no time: it completes within the buy, which also
+    // recalculates and plays the placing sound of the construction's start.
+    EXPECT_EQ(hut->recalculations, 2);
+    EXPECT_EQ(Played("Sounds/BuildingPlaced"), 2);
     // The last of the equally near bottom routes.
     EXPECT_TRUE(level->GetCell(11, 14)->IsRoad() && level->GetCell(11, 15)->IsRoad()) << "the plan was laid";
     EXPECT_TRUE(level->roadPlan.IsEmpty());
@@ -450,8 +452,10 @@ TEST_F(ToolsTest, PlacingPaysConnectsAndRepeatsSmallDecorWhileItCanBePaid)
     EXPECT_EQ(level->toolMode, 0);
     EXPECT_FALSE(level->buildingArray.Contains(poor));
     EXPECT_EQ(level->counters[ResourceWood].amount, 15);
-    // Placing (0) for every ghost, Placed (1) for every purchase.
-    EXPECT_EQ(events.events, (std::vector<std::string>{"0:1", "1:1", "0:7", "1:7", "0:7", "0:1"}));
+    // Placing (0) for every ghost, Constructing (2) and Constructed (3) within every purchase,
+    // then Placed (1).
+    EXPECT_EQ(events.events,
+              (std::vector<std::string>{"0:1", "2:1", "3:1", "1:1", "0:7", "2:7", "3:7", "1:7", "0:7", "0:1"}));
     level->RemoveEventListener(&events);
 }
 
@@ -495,7 +499,8 @@ TEST_F(ToolsTest, AFieldDragWithMoneyForFourOfSixFlagsTheLastTwoAndMakesFour)
     EXPECT_EQ(squares, (std::vector<std::pair<int, int>>{{10, 11}, {9, 11}, {8, 11}, {10, 10}}));
     EXPECT_FALSE(level->GetCell(9, 10)->previewFootprint);
     EXPECT_FALSE(level->GetCell(9, 10)->previewUnaffordable);
-    EXPECT_EQ(Played("Sounds/BuildingPlaced"), 1);
+    // Once for each field's construction, once for the drag.
+    EXPECT_EQ(Played("Sounds/BuildingPlaced"), 5);
     EXPECT_EQ(level->counters[ResourceWood].amount, 0);
     EXPECT_EQ(level->GetCell(8, 11)->building, level->buildingArray[2]);
 }

@@ -1,0 +1,6 @@
+#include "Game/effects/decor/ParticleCloud.h"
+
+void ParticleCloud::Clear()
+{
+    *this = ParticleCloud();
+}

@@ -1,0 +1,90 @@
+#include "Game/goals/GoalFactory.h"
+
+#include "Engine/foundation/Exception.h"
+#include "Engine/foundation/GameStateDump.h"
+#include "Engine/foundation/XmlReader.h"
+#include "Game/goals/BuildingGoals.h"
+#include "Game/goals/EventCountGoals.h"
+#include "Game/goals/GroupOfGoals.h"
+#include "Game/goals/ResourceGoals.h"
+#include "Game/goals/TribeGoals.h"
+#include "Game/level/LevelScreen.h"
+
+#include <memory>
+
+namespace {
+
+// The map's element name of each kind, by kind number.
+const char16_t* const GoalElementNames[GoalKindCount] = {
+    u"OwnBuilding",    u"Income",         u"CollectResources", u"Population",
+    u"PutOutFire",     u"RepairBuilding", u"UpgradeBuilding",  u"SolvePuzzle",
+    u"RemoveGarbage",  u"MeetWishes",     u"KillEnemies",      u"GetWorkers",
+    u"ExhaustSources", u"PickupItems",    u"GroupOfGoals",     u"KickAway",
+};
+
+int KindOfElement(const WString& name)
+{
+    for (int kind = 0; kind < GoalKindCount; ++kind)
+        if (name.CompareNoCase(GoalElementNames[kind]) == 0)
+            return kind;
+    return -1;
+}
+
+}  // namespace
+
+Goal* CreateGoalOfKind(int kind, LevelScreen* level)
+{
+    switch (kind) {
+    case GoalOwnBuilding: return new OwnBuildingGoal(level);
+    case GoalIncome: return new IncomeGoal(level);
+    case GoalCollectResources: return new CollectResourcesGoal(level);
+    case GoalPopulation: return new PopulationGoal(level);
+    case GoalPutOutFire: return new PutOutFireGoal(level);
+    case GoalRepairBuilding: return new RepairBuildingGoal(level);
+    case GoalUpgradeBuilding: return new UpgradeBuildingGoal(level);
+    case GoalSolvePuzzle: return new SolvePuzzleGoal(level);
+    case GoalRemoveGarbage: return new RemoveGarbageGoal(level);
+    case GoalMeetWishes: return new MeetWishesGoal(level);
+    case GoalKillEnemies: return new KillEnemiesGoal(level);
+    case GoalGetWorkers: return new GetWorkersGoal(level);
+    case GoalExhaustSources: return new ExhaustSourcesGoal(level);
+    case GoalPickupItems: return new PickupItemsGoal(level);
+    case GoalGroupOfGoals: return new GroupOfGoals(level);
+    case GoalKickAway: return new KickAwayGoal(level);
+    default: return nullptr;
+    }
+}
+
+Goal* CreateGoalFromXml(XmlReader& reader, LevelScreen* level)
+{
+    Goal* goal = CreateGoalOfKind(KindOfElement(reader.GetName()), level);
+    if (!goal)
+        return nullptr;
+    for (const XmlAttribute& attribute : reader.GetAttributes())
+        goal->ReadXmlAttribute(attribute.name, attribute.value);
+    if (!goal->dontAutoStart && goal->startsAfterGoalId.IsEmpty())
+        goal->Start();
+    return goal;
+}
+
+void SaveGoalsToDump(GameStateDump& dump, LevelScreen* level)
+{
+    dump.WriteInt32(level->goals.GetCount());
+    for (Goal* goal : level->goals) {
+        dump.WriteInt32(goal->kind);
+        goal->Save(dump);
+    }
+}
+
+void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
+{
+    const int32_t count = dump.ReadInt32();
+    for (int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<Goal> goal(CreateGoalOfKind(dump.ReadInt32(), level));
+        // No goal class answers such a kind: the save cannot be restored.
+        if (!goal)
+            throw Exception("Error reading game state dump.");
+        goal->Load(dump);
+        level->goals.Add(goal.release());
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A goal made of other goals, named by id: it is met when every member is. A member counts
+// only once it is steadily complete, so the group completes a frame after its last member.
+
+#include "Game/goals/Goal.h"
+
+class GroupOfGoals : public Goal {
+public:
+    explicit GroupOfGoals(LevelScreen* level);
+
+    void Save(GameStateDump& dump) override;
+    void Load(GameStateDump& dump) override;
+    WString GetDescription() override;
+    // Shows what was reached once no goal icon flies, then lets each member highlight.
+    void HighlightTargets(bool pressed) override;
+    void ReadXmlAttribute(const WString& name, const WString& value) override;
+    bool IsCompleted() override;
+
+    // Calls visit for each member goal that exists, in id order. A group may name itself or
+    // form a cycle with other groups: the group itself and groups that are already being
+    // visited are passed over, so a walk through members always ends.
+    template <class Visit>
+    void ForEachMember(Visit visit);
+
+    Array<String> goalIds;
+    int32_t completedMembers = 0;
+    int32_t shown = 0;
+    int32_t reached = -1;
+
+private:
+    // The level's goal of that id, as the level looks it up.
+    Goal* FindMember(const String& memberId) const;
+
+    // While set, a walk through this group's members is under way.
+    bool visiting = false;
+};
+
+template <class Visit>
+void GroupOfGoals::ForEachMember(Visit visit)
+{
+    if (visiting)
+        return;
+    struct Visiting {
+        bool& flag;
+        explicit Visiting(bool& flag) : flag(flag) { flag = true; }
+        ~Visiting() { flag = false; }
+    } during(visiting);
+    for (const String& memberId : goalIds) {
+        Goal* member = FindMember(memberId);
+        if (!member || member == this)
+            continue;
+        if (member->kind == GoalGroupOfGoals && static_cast<GroupOfGoals*>(member)->visiting)
+            continue;
+        visit(*member);
+    }
+}

@@ -1,0 +1,146 @@
+#include "Game/goals/ResourceGoals.h"
+
+#include "Engine/foundation/GameStateDump.h"
+#include "Game/app/Formatting.h"
+#include "Game/app/ValueParsing.h"
+#include "Game/buildings/Building.h"
+#include "Game/goals/ResourceTypes.h"
+#include "Game/level/LevelScreen.h"
+
+namespace {
+
+// The click action of a building that gathers from it.
+constexpr int GatherAction = 8;
+// Every tree reports the tree base type.
+constexpr int TreeBaseType = 54;
+
+bool IsCountAttribute(const WString& name)
+{
+    return name.CompareNoCase(u"count") == 0;
+}
+
+// The first target's amount and resource name, unless a short title says it otherwise.
+WString TargetsHudText(const WString& shortTitle, const ResourceSet& targets)
+{
+    if (!shortTitle.IsEmpty() || targets.GetCount() == 0)
+        return shortTitle;
+    const ResourceAmount& first = targets[0];
+    return WString(FormatGroupedInt(first.amount, true)) + WString(u" ") + GetResourceHudName(first.type);
+}
+
+}  // namespace
+
+IncomeGoal::IncomeGoal(LevelScreen* level) : Goal(level, GoalIncome) {}
+
+void IncomeGoal::Save(GameStateDump& dump)
+{
+    Goal::Save(dump);
+    targets.SaveToDump(dump);
+}
+
+void IncomeGoal::Load(GameStateDump& dump)
+{
+    Goal::Load(dump);
+    targets.LoadFromDump(dump);
+}
+
+WString IncomeGoal::GetDescription()
+{
+    if (targets.GetCount() == 0 || !level)
+        return WString();
+    const ResourceAmount& first = targets[0];
+    return DescribeRemaining(first.amount, level->productionTotals.GetAmount(first.type));
+}
+
+WString IncomeGoal::GetHudText()
+{
+    return TargetsHudText(shortTitle, targets);
+}
+
+void IncomeGoal::ReadXmlAttribute(const WString& name, const WString& value)
+{
+    if (IsCountAttribute(name))
+        targets = ValueToResourceSet(value);
+    else
+        Goal::ReadXmlAttribute(name, value);
+}
+
+bool IncomeGoal::IsCompleted()
+{
+    for (const ResourceAmount& target : targets) {
+        const int produced = level ? level->productionTotals.GetAmount(target.type) : 0;
+        if (produced < target.amount)
+            return false;
+    }
+    return true;
+}
+
+CollectResourcesGoal::CollectResourcesGoal(LevelScreen* level) : Goal(level, GoalCollectResources) {}
+
+void CollectResourcesGoal::Save(GameStateDump& dump)
+{
+    Goal::Save(dump);
+    targets.SaveToDump(dump);
+}
+
+void CollectResourcesGoal::Load(GameStateDump& dump)
+{
+    Goal::Load(dump);
+    targets.LoadFromDump(dump);
+}
+
+WString CollectResourcesGoal::GetDescription()
+{
+    if (targets.GetCount() == 0 || !level)
+        return WString();
+    const ResourceAmount& first = targets[0];
+    return DescribeRemaining(first.amount, level->GetResource(first.type));
+}
+
+WString CollectResourcesGoal::GetHudText()
+{
+    return TargetsHudText(shortTitle, targets);
+}
+
+void CollectResourcesGoal::HighlightTargets(bool pressed)
+{
+    if (!level)
+        return;
+    HighlightPiles(pressed);
+    for (Building* building : level->buildingArray)
+        HighlightProducer(*building, pressed);
+}
+
+void CollectResourcesGoal::ReadXmlAttribute(const WString& name, const WString& value)
+{
+    if (IsCountAttribute(name))
+        targets = ValueToResourceSet(value);
+    else
+        Goal::ReadXmlAttribute(name, value);
+}
+
+bool CollectResourcesGoal::IsCompleted()
+{
+    for (const ResourceAmount& target : targets) {
+        const int stock = level ? level->GetResource(target.type) : 0;
+        if (stock < target.amount)
+            return false;
+    }
+    return true;
+}
+
+void CollectResourcesGoal::HighlightPiles(bool /*pressed*/)
+{
+    // A pile of one wanted resource on a reachable cell (region 0) blinks while the goal is
+    // open and nobody was asked to pick it up. Piles keep their contents and their pick-up
+    // request once they are collected; until then none is a candidate.
+}
+
+void CollectResourcesGoal::HighlightProducer(Building& building, bool pressed)
+{
+    if (!building.isSource || building.type == TreeBaseType || !IsWanted(building.GetProducedResource()))
+        return;
+    int action = 0;
+    const bool available = building.GetActionFor(action, nullptr);
+    ShowAsTarget(building, !IsDone() && action == GatherAction && (available || pressed), pressed);
+}

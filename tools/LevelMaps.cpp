@@ -1,0 +1,298 @@
+#include "tools/LevelMaps.h"
+
+#include "tools/OutputTree.h"
+#include "tools/XmlText.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// The level's cell grid, as the game builds it: 60-unit cells turned and tilted.
+constexpr int kOriginX = 200, kOriginY = -248;
+constexpr int kAx = 54, kAy = 15, kBx = -25, kBy = 31;
+
+std::string Square(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// The map point at the centre of a cell.
+std::string At(int x, int y)
+{
+    const double cx = x + 0.5, cy = y + 0.5;
+    const int px = static_cast<int>(std::lround(kOriginX + cx * kAx + cy * kBx));
+    const int py = static_cast<int>(std::lround(kOriginY + cx * kAy + cy * kBy));
+    return std::to_string(px) + " " + std::to_string(py);
+}
+
+struct Cell
+{
+    int x, y;
+};
+
+void CellList(XmlText& xml, const char* element, const std::vector<Cell>& cells)
+{
+    std::string text;
+    for (const Cell& c : cells) {
+        if (!text.empty())
+            text += ' ';
+        text += Square(c.x, c.y);
+    }
+    xml.Element(element, text, {{"count", std::to_string(cells.size())}});
+}
+
+std::vector<Cell> Row(int y, int from, int to)
+{
+    std::vector<Cell> cells;
+    for (int x = from; x <= to; ++x)
+        cells.push_back({x, y});
+    return cells;
+}
+
+std::vector<Cell> Column(int x, int from, int to)
+{
+    std::vector<Cell> cells;
+    for (int y = from; y <= to; ++y)
+        cells.push_back({x, y});
+    return cells;
+}
+
+std::vector<Cell> Join(std::vector<Cell> a, const std::vector<Cell>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+void Building(XmlText& xml, const char* type, int x, int y, XmlAttributes more = {})
+{
+    XmlAttributes attributes = {{"type", type}, {"square", Square(x, y)}};
+    attributes.insert(attributes.end(), more.begin(), more.end());
+    xml.Empty("Building", attributes);
+}
+
+std::string Title(const char* kind) { return std::string("Goals.Title.") + kind; }
+
+std::string MenuMap()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundImage", "Levels/test1/Background"}, {"decorSetting", "Spring"},
+                     {"roadsSetting", "Spring"}, {"doChangeDayTime", "false"}});
+    Building(xml, "MainBuilding", 10, 10, {{"id", "main"}});
+    Building(xml, "Hut", 6, 9, {{"id", "hut"}});
+    Building(xml, "WheatField", 15, 9, {{"id", "pole1"}});
+    Building(xml, "WheatField", 16, 9, {{"id", "pole2"}});
+    Building(xml, "ForesterHut", 6, 13, {{"id", "foresthut"}});
+    Building(xml, "PigFarm", 14, 14, {{"id", "pigfarm"}});
+    Building(xml, "TreeForest1", 5, 16, {{"id", "tree"}});
+    Building(xml, "Bush", 9, 18, {{"id", "kust"}});
+    Building(xml, "Bush", 11, 18, {{"id", "bush1"}});
+    Building(xml, "Bush", 12, 18, {{"id", "bush2"}});
+    Building(xml, "Flowerbed", 15, 12, {{"id", "klumba1"}});
+    Building(xml, "Flowerbed", 16, 12, {{"id", "klumba2"}});
+    // The menu village's humans eat here.
+    Building(xml, "Cauldron", 9, 20, {{"id", "kotelok"}});
+    CellList(xml, "Roads", Join(Row(13, 5, 17), Column(11, 14, 19)));
+    xml.Close();
+    return xml.Text();
+}
+
+// Forest on water: a main building, a waiting hut site, trees, the shore's waves and two humans;
+// every goal is met from the start.
+std::string Test1Map()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundSize", "1024 768"}, {"backgroundImage", "Levels/test1/Background"},
+                     {"decorSetting", "Forest"}, {"soundSea", "Yes"}, {"soundForest", "Yes"},
+                     {"expertTime", "600"}, {"initialResources", "Gold:200,Wood:120,Food:80"}});
+    Building(xml, "MainBuilding", 10, 11, {{"id", "main"}, {"title", "Main"}});
+    Building(xml, "Hut", 14, 9, {{"id", "site"}, {"isConstructionRequired", "true"}});
+    for (int i = 0; i < 5; ++i)
+        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 5 + i, 17 + (i % 2));
+    CellList(xml, "Roads", Join(Row(14, 8, 15), Column(12, 15, 18)));
+    xml.Empty("SeaWave", {{"rotation", "10"}, {"position", At(6, 8)}});
+    xml.Empty("SeaWave", {{"rotation", "-15"}, {"position", At(4, 10)}});
+    xml.Empty("CoastWave", {{"rotation", "5"}, {"position", At(7, 8)}});
+    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(11, 15)}});
+    xml.Empty("Human", {{"position", At(12, 15)}});
+    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "15"}, {"position", At(16, 16)},
+                                       {"id", "woodpile"}});
+    xml.Empty("ItemsChest", {{"resourcesCount", "Gold:20,Food:10"}, {"questItem", "ItemBoots"},
+                             {"position", At(17, 12)}, {"id", "chest"}});
+    xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});
+    xml.Open("Goals");
+    xml.Empty("CollectResources", {{"id", "Stock"}, {"title", Title("CollectResources")}, {"count", "Gold:100,Wood:50"}});
+    xml.Empty("Population", {{"id", "Tribe"}, {"title", Title("Population")}, {"count", "2"}});
+    xml.Empty("GroupOfGoals", {{"id", "Both"}, {"title", Title("GroupOfGoals")}, {"goals", "stock TRIBE"}});
+    xml.Empty("Income", {{"id", "Earn"}, {"title", Title("Income")}, {"count", ""}});
+    xml.Empty("Population", {{"id", "Quiet"}, {"count", "1"}, {"invisible", "true"}});
+    xml.Empty("CollectResources", {{"id", "Later"}, {"title", Title("CollectResources")},
+                                   {"startsAfterGoalId", "quiet"}, {"count", "Food:10"}});
+    xml.Empty("Population", {{"id", "Talk"}, {"title", Title("Population")}, {"count", "1"},
+                             {"dontAutoStart", "true"}});
+    xml.Close();
+    xml.Close();
+    return xml.Text();
+}
+
+// Fall, rain after a dry spell: every object the map format knows and every building attribute.
+std::string Test2Map()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundImage", "Levels/test2/Background"}, {"decorSetting", "Fall"},
+                     {"roadsSetting", "Autumnal"}, {"rainProbability", "100"}, {"ambientColor", "230 200 170 255"},
+                     {"waterAlpha", "80"}, {"doChangeDayTime", "false"}, {"soundRiver", "Yes"},
+                     {"soundSeagull", "Yes"}, {"soundBird", "Yes"}, {"expertTime", "900"},
+                     {"initialResources", "Gold:150,Wood:100,Food:60"}});
+    Building(xml, "MainBuilding", 10, 11, {{"id", "main"}, {"isUndemolishable", "true"}, {"upgrade", "1"}});
+    Building(xml, "Hut", 6, 9, {{"id", "hut1"}, {"upgrade", "2"}, {"isFireproof", "true"}});
+    Building(xml, "House", 15, 9, {{"id", "house"}, {"upgrade", "1"}, {"isBurnOut", "true"}});
+    Building(xml, "Windmill", 7, 14, {{"id", "mill"}, {"productId", "mill.product"}});
+    Building(xml, "Well", 15, 14, {{"id", "well"}, {"isBurning", "true"}});
+    Building(xml, "TreeForest1", 5, 17);
+    Building(xml, "TreeForest2", 6, 18);
+    CellList(xml, "Roads", Join(Row(13, 6, 16), Column(11, 14, 20)));
+    CellList(xml, "ForbiddenSquares", Row(22, 10, 13));
+    CellList(xml, "NotForConstructionSquares", Row(21, 9, 12));
+    CellList(xml, "BonusCornSquares", {{17, 17}, {18, 17}, {17, 18}});
+    xml.Open("Npc", {{"id", "elder"}, {"class", "oldmanLantern"}, {"position", At(13, 16)}});
+    xml.Element("script", "showArrow Entity.elder\nsay Elder.Hello\nwait 2\nhideArrow Entity.elder");
+    xml.Close();
+    xml.Empty("WayPoint", {{"id", "ford"}, {"position", At(18, 19)}});
+    xml.Empty("WayPoint", {{"id", "gate"}, {"position", At(12, 16)}});
+    xml.Empty("EnemyEmitter", {{"id", "raiders"}, {"class", "Robber"}, {"type", "Bear"}, {"position", At(19, 21)},
+                               {"wayPoints", "ford,gate"}, {"period", "60 90"}, {"delay", "120"},
+                               {"needActivate", "true"}, {"allowManyEnemies", "false"}});
+    xml.Empty("CollectableResourcesEmitter", {{"resourceType", "food"}, {"count", "3 7"}, {"period", "20 40"},
+                                              {"delay", "5"}, {"position", At(17, 19)}, {"id", "berries"}});
+    xml.Empty("CollectableResources", {{"resourceType", "gold"}, {"count", "25"}, {"position", At(8, 20)},
+                                       {"id", "hidden"}, {"needActivate", "true"}});
+    xml.Empty("Decor", {{"name", "Common.Props.Lantern.01"}, {"id", "lantern"}, {"position", At(9, 9)},
+                        {"rotation", "5"}, {"scale", "1.2"}});
+    xml.Empty("Decor", {{"name", "Common.Effect.LightFly"}, {"position", At(18, 12)}, {"count", "7"},
+                        {"radiusX", "60"}, {"radiusY", "30"}, {"speedmin", "20"}, {"speedmax", "40"}});
+    xml.Empty("Decor", {{"name", "Common.Effect.Butterfly"}, {"position", At(16, 11)}, {"count", "4"}});
+    xml.Empty("Decor", {{"name", "Common.Effect.Mist.Waterfall"}, {"position", At(5, 12)}, {"count", "6"},
+                        {"radiusX", "80"}, {"radiusY", "20"}});
+    xml.Empty("Decor", {{"name", "Common.Animals.Lizard"}, {"position", At(13, 19)}, {"count", "2"},
+                        {"radiusX", "2"}, {"radiusY", "1"}});
+    xml.Empty("Decor", {{"name", "Common.Animals.Seagull"}, {"position", "0 120"}, {"scale", "0.8"}});
+    xml.Empty("Human", {{"position", At(11, 15)}});
+    xml.Open("Goals");
+    xml.Empty("CollectResources", {{"id", "Hoard"}, {"title", Title("CollectResources")}, {"count", "Gold:5000"}});
+    xml.Empty("GetWorkers", {{"id", "Crew"}, {"title", Title("GetWorkers")}, {"count", "3"}, {"workerType", "Builder"}});
+    xml.Empty("OwnBuilding", {{"title", Title("OwnBuilding")}, {"kind", "Hut"}, {"count", "3"}});
+    xml.Empty("PutOutFire", {{"title", Title("PutOutFire")}, {"kind", "Well"}});
+    xml.Empty("RepairBuilding", {{"title", Title("RepairBuilding")}, {"buildingId", "house"}});
+    xml.Empty("UpgradeBuilding", {{"title", Title("UpgradeBuilding")}, {"kind", "Hut"}, {"upgrades", "3"}});
+    xml.Empty("SolvePuzzle", {{"title", Title("SolvePuzzle")}, {"count", "1"}});
+    xml.Empty("RemoveGarbage", {{"title", Title("RemoveGarbage")}, {"count", "2"}});
+    xml.Empty("MeetWishes", {{"title", Title("MeetWishes")}, {"count", "5"}});
+    xml.Empty("KillEnemies", {{"title", Title("KillEnemies")}, {"count", "1"}});
+    xml.Empty("ExhaustSources", {{"title", Title("ExhaustSources")}, {"count", "1"}});
+    xml.Empty("PickupItems", {{"title", Title("PickupItems")}, {"count", "1"}});
+    xml.Empty("KickAway", {{"title", Title("KickAway")}, {"kind", "SavageHutEnemy"}, {"count", "1"}});
+    xml.Close();
+    xml.Close();
+    return xml.Text();
+}
+
+// Snow by the waterfall at night; its goals are met at start.
+std::string Test3Map()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundImage", "Levels/test3/Background"}, {"decorSetting", "Snow"},
+                     {"rainProbability", "60"}, {"soundWaterfall", "Yes"}, {"nightMode", "true"},
+                     {"initialResources", "Gold:300,Wood:200,Food:100,Egg:0"}});
+    Building(xml, "MainBuilding", 10, 11, {{"id", "main"}});
+    Building(xml, "TreeSpruce1", 6, 16);
+    Building(xml, "TreeSpruce2", 7, 17);
+    CellList(xml, "Roads", Row(14, 9, 14));
+    xml.Empty("Human", {{"position", At(11, 15)}});
+    xml.Open("Goals");
+    xml.Empty("CollectResources", {{"id", "Winter"}, {"title", Title("CollectResources")}, {"count", "Gold:100"}});
+    xml.Close();
+    xml.Close();
+    return xml.Text();
+}
+
+std::string GameEndMap()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundImage", "Levels/test2/Background"}, {"decorSetting", "Tropic"}});
+    Building(xml, "MainBuilding", 10, 11);
+    Building(xml, "TreePalm1", 6, 15);
+    Building(xml, "TreePalm3", 15, 15);
+    xml.Close();
+    return xml.Text();
+}
+
+const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+std::string Cut(const std::string& text, const std::string& before)
+{
+    return text.substr(0, text.find(before));
+}
+
+} // namespace
+
+const std::vector<LevelMapFile>& LevelMaps()
+{
+    static const std::vector<LevelMapFile> maps = {
+        {"menu", MenuMap()}, {"test1", Test1Map()}, {"test2", Test2Map()},
+        {"test3", Test3Map()}, {"game_end", GameEndMap()},
+    };
+    return maps;
+}
+
+const std::vector<LevelMapFixture>& LevelMapFixtures()
+{
+    const std::string damaged = "': damaged level map; the level is not started.";
+    static const std::vector<LevelMapFixture> fixtures = {
+        {"unknown_decor",
+         std::string(kHead) + "<Map><Decor name=\"Nowhere.Stone\" position=\"400 300\"/></Map>\n",
+         "warning: 'Data/Levels/unknown_decor.xml': Referenced decor 'Nowhere.Stone' not found.", false},
+        {"lower_root",
+         std::string(kHead) + "<map decorSetting=\"Snow\"><Building type=\"Hut\" square=\"10 10\"/></map>\n",
+         "error: 'Data/Levels/lower_root.xml': Missing root element 'Map'.", false},
+        {"cut", Cut(Test1Map(), "<Goals>"), "error: 'Data/Levels/cut.xml" + damaged, true},
+        {"garbage", std::string("\x89PNG\r\n\x1a\n\x00\x01 not a map <<<& ", 24),
+         "error: 'Data/Levels/garbage.xml" + damaged, true},
+        {"repeated_square",
+         std::string(kHead) + "<Map><Building type=\"Hut\" square=\"10 10\" SQUARE=\"2147483647 -2147483648\"/>"
+                              "<Building type=\"BigHouse\" square=\"23 27\" Square=\"24 28\"/></Map>\n",
+         "warning: 'Data/Levels/repeated_square.xml': building 'Hut'", false},
+        {"huge",
+         std::string(kHead) + "<Map expertTime=\"3.4e38\" waterAlpha=\"2147483647\" rainProbability=\"-2147483648\" "
+                              "initialResources=\"Gold:2147483647,Gold:2147483647,Food:-2147483648,Food:-1\">"
+                              "<Roads count=\"1073741824\">1 2</Roads><ForbiddenSquares count=\"2147483647\"/>"
+                              "<Decor name=\"Common.Animals.Lizard\" count=\"100000000\"/>"
+                              "<Decor name=\"Common.Animals.Lizard\" position=\"2147483647 2147483647\" "
+                              "radiusX=\"2147483647\" radiusY=\"-2147483648\"/>"
+                              "<CollectableResources resourceType=\"gold\" count=\"2147483647\" "
+                              "position=\"-2147483648 2147483647\"/><ItemsChest resourcesCount=\"Gold:2147483647,"
+                              "Gold:2147483647\" position=\"99999999 -99999999\"/><CollectableResourcesEmitter "
+                              "resourceType=\"wood\" count=\"2147483647 -2147483648\" period=\"-1 2147483647\" "
+                              "delay=\"2147483647\" position=\"2147483647 0\"/><EnemyEmitter position=\"-2147483648 "
+                              "-2147483648\" period=\"2147483647\"/><Npc class=\"ninja\" position=\"2147483647 1\"/>"
+                              "</Map>\n",
+         "warning: 'Data/Levels/huge.xml': Decor 'Common.Animals.Lizard' asks for 100000000 objects", false},
+        {"self_group",
+         std::string(kHead) + "<Map><Goals><GroupOfGoals id=\"Loop\" goals=\"loop other\"/>"
+                              "<GroupOfGoals id=\"Other\" goals=\"LOOP\"/></Goals></Map>\n",
+         "", false},
+        {"upgrade_over",
+         std::string(kHead) + "<Map><Building type=\"Well\" id=\"deep\" square=\"10 10\" upgrade=\"99\"/></Map>\n",
+         "warning: 'Data/Levels/upgrade_over.xml': building 'deep'", false},
+    };
+    return fixtures;
+}
+
+std::vector<std::string> LevelMapDecorNames()
+{
+    return {"Common.Props.Lantern.01", "Common.Effect.LightFly", "Common.Effect.Butterfly",
+            "Common.Effect.Mist.Waterfall", "Common.Animals.Lizard", "Common.Animals.Seagull"};
+}
+
+void WriteLevelMaps(OutputTree& out)
+{
+    for (const LevelMapFile& map : LevelMaps())
+        out.Write("Levels/" + map.name + ".xml", map.text);
+}
