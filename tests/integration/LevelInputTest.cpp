@@ -82,6 +82,8 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 HideMainMenu();
                 level = new LevelScreen();
                 level->SetRect(0, 0, 1024, 768);
+                // Without goals a level completes at once; the tests keep theirs open.
+                level->doNotComplete = true;
                 totem = new Totem();
                 totem->name = "Totem";
                 level->AddEntity(totem);

@@ -86,6 +86,8 @@ protected:
         ASSERT_TRUE(gl.Open(app, kWidth, kHeight));
         device = gl.device;
         Root().rect = Rect(0, 0, kWidth, kHeight);
+        // Without goals a level completes at once; the tests keep theirs open.
+        level.doNotComplete = true;
         LoadSprites();
         stage.rect = Rect(0, 0, kWidth, kHeight);
         Root().AddChild(&stage);

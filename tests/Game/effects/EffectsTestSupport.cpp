@@ -14,6 +14,8 @@ EffectsTest::EffectsTest()
     app.UseAudio(&audio);
     app.UseGraphics(&device);
     Root().rect = Rect(0, 0, 1024, 768);
+    // Without goals a level completes at once; the tests keep theirs open.
+    level.doNotComplete = true;
     const auto image = [this](const char* name, int width, int height) {
         images.push_back(graphicstest::MakeBitmap(name, width, height));
         return images.back().get();

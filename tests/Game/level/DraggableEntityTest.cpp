@@ -56,6 +56,8 @@ protected:
     {
         manager = app.GetWidgetManager();
         level.SetRect(0, 0, 1024, 768);
+        // Without goals a level completes at once; the tests keep theirs open.
+        level.doNotComplete = true;
         manager->AddChild(&level);
         entity.SetSize(40, 40);
         entity.SetAnchorOffset(20, 40);

@@ -128,6 +128,8 @@ protected:
         device = gl.device;
         level = std::make_unique<LevelScreen>();
         level->SetRect(0, 0, 1024, 768);
+        // Without goals a level completes at once; the tests keep theirs open.
+        level->doNotComplete = true;
     }
 
     void TearDown() override

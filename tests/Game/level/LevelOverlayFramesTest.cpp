@@ -81,6 +81,8 @@ protected:
         DefaultLevelDescription.name = levelName;
         level = std::make_unique<LevelScreen>();
         level->SetRect(0, 0, 1024, 768);
+        // Without goals a level completes at once; the tests keep theirs open.
+        level->doNotComplete = true;
         if (ground)
             level->SetBackgroundImage(ground);
         app->GetWidgetManager()->AddChild(level.get());

@@ -26,6 +26,8 @@ LevelScreen& LevelTest::MakeLevel()
 {
     level = std::make_unique<LevelScreen>();
     level->SetRect(0, 0, 1024, 768);
+    // Without goals a level completes at once; the tests keep theirs open.
+    level->doNotComplete = true;
     return *level;
 }
 

@@ -92,7 +92,8 @@ protected:
     ~LevelTest() override;
 
     WidgetManager& Root() { return *app.GetWidgetManager(); }
-    // A level made now, as the application makes one (its entity ids start at 0 again).
+    // A level made now, as the application makes one (its entity ids start at 0 again), held
+    // open by the level variable that stops completion, since it has no goals.
     LevelScreen& MakeLevel();
     // An entity added to the level, placed at grid (x, y) with that size, on the layer.
     TestEntity& Add(float x, float y, float w, float h, int layer = 0, int kind = EntityBuilding);
