@@ -26,7 +26,10 @@ Economy EconomyOf(const std::string& name)
         return {"Gold:40,Wood:40", 20, 2, 2, 0, 2, 8, 12, "0"};
     if (name == "Theatre" || name == "BathHouse" || name == "CocktailLounge" || name == "DragonNest")
         return {"Gold:80,Wood:60", 30, 3, 1, 0, 3, 0, 0, "3"};
-    if (name == "Totem" || name == "Idol" || name == "Statue" || name == "Flowerbed" || name == "Brand" ||
+    // A flower bed is planted at once.
+    if (name == "Flowerbed")
+        return {"Gold:15", 0, 0, 0, 0, 2, 0, 0, "2.5"};
+    if (name == "Totem" || name == "Idol" || name == "Statue" || name == "Brand" ||
         name == "BrandDecor")
         return {"Gold:15", 8, 1, 0, 0, 2, 0, 0, "2.5"};
     if (name.find("Tree") == 0 || name == "AppleTree" || name == "BerryBush" || name == "Bush")
@@ -113,7 +116,8 @@ std::string BalanceXml()
 {
     XmlText xml;
     xml.Open("BalanceSettings");
-    xml.Empty("Debug", {{"scaleResources", "true"}, {"returnAfterInterrupt", "true"}, {"bonusDropWay", "bonusOnBuildingAndGrass"}});
+    xml.Empty("Debug", {{"scaleResources", "true"}, {"returnAfterInterrupt", "true"},
+                        {"connectBuildingsToRoad", "true"}, {"bonusDropWay", "bonusOnBuildingAndGrass"}});
     xml.Element("PayDayTime", "10");
     xml.Element("DefaultExpertTime", "300");
     xml.Element("RoadCost", "Gold:1");

@@ -2,6 +2,8 @@
 
 #include "tests/integration/SampleDataSupport.h"
 
+#include "Engine/runtime/audio/AudioInterface.h"
+#include "Engine/runtime/resources/AudioResource.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
 #include "Platform/system/WinTimer.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -155,6 +158,50 @@ void ScriptedGame::Type(const char* utf8)
 void ScriptedGame::Close()
 {
     plat::headless::ClickCloseBox(GetWindowHandle());
+}
+
+namespace {
+
+// Passes everything to the game's own device and writes down the names of the sounds played.
+class HearingAudio : public AudioInterface {
+public:
+    HearingAudio(AudioInterface* device, std::vector<std::string>& heard) : device(device), heard(heard) {}
+    ~HearingAudio() override { delete device; }
+
+    void PauseAll() override { device->PauseAll(); }
+    void ResumeAll() override { device->ResumeAll(); }
+    void Update(float dt) override { device->Update(dt); }
+    float GetMasterVolume() override { return device->GetMasterVolume(); }
+    void SetMasterVolume(float volume) override { device->SetMasterVolume(volume); }
+    float GetMusicVolume() override { return device->GetMusicVolume(); }
+    void SetMusicVolume(float volume) override { device->SetMusicVolume(volume); }
+    void PlayMusic(Music* music, float fadeTime, int unused) override { device->PlayMusic(music, fadeTime, unused); }
+    float GetSoundVolume() override { return device->GetSoundVolume(); }
+    void SetSoundVolume(float volume) override { device->SetSoundVolume(volume); }
+    void PlaySound(Sound* sound) override
+    {
+        heard.push_back(sound ? sound->GetName().CStr() : "(null)");
+        device->PlaySound(sound);
+    }
+    SoundChannel* CreateSoundChannel(Sound* sound) override { return device->CreateSoundChannel(sound); }
+    void ReleaseAll() override { device->ReleaseAll(); }
+
+private:
+    AudioInterface* device;
+    std::vector<std::string>& heard;
+};
+
+} // namespace
+
+void ScriptedGame::HearSounds()
+{
+    if (audio && !dynamic_cast<HearingAudio*>(audio))
+        audio = new HearingAudio(audio, heard);
+}
+
+int ScriptedGame::TimesHeard(const std::string& sound) const
+{
+    return static_cast<int>(std::count(heard.begin(), heard.end(), sound));
 }
 
 std::vector<std::string> ProblemLines(const std::string& log)

@@ -72,6 +72,13 @@ public:
     void PressKey(int virtualKey);
     void Type(const char* utf8);
     void Close();
+    // From now on every sound played is written down by name in heard (the device still plays
+    // it). Call it once the game has its audio device.
+    void HearSounds();
+    // How often the sound of that name was played since HearSounds.
+    int TimesHeard(const std::string& sound) const;
+
+    std::vector<std::string> heard;
 
 private:
     Step script;
