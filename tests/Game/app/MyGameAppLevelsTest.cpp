@@ -29,17 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The application with its command line set by the test.
-class FlowApp : public gametest::GameTestApp {
-public:
-    void SetArguments(std::initializer_list<const char*> list)
-    {
-        arguments.Clear();
-        for (const char* argument : list)
-            arguments.Add(String(argument));
-    }
-};
-
 // A career of named levels, a player, a global map and a user folder, with the test's folder as
 // the working folder so that maps are read from its Data/Levels.
 class LevelFlowTest : public ::testing::Test {
@@ -127,7 +116,7 @@ protected:
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
 
-    FlowApp app;
+    gametest::GameTestApp app;
     LogCapture log;
     gametest::RecordingAudio audio;
     GlobalMapScreen map;
