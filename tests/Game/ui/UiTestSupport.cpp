@@ -6,6 +6,7 @@
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/UiTextTable.h"
+#include "Game/level/LevelScreen.h"
 #include "tests/Game/ui/UiCatalog.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 
@@ -68,6 +69,10 @@ UiTest::~UiTest()
 
 void UiTest::TearDown()
 {
+    // A level a screen started (the menu's village) is the application's to close.
+    if (app.currentLevel)
+        app.CloseLevel();
+    Root().FlushDeferredDeletes();
     // The test's widgets go with the fixture, not with the root.
     Root().RemoveAllChildren(false, false);
 }
