@@ -328,6 +328,18 @@ TEST_F(LevelFlowTest, AfterAWinTheMapFollowsTheLastLevelLeadsToTheEndAndTheEndBa
     EXPECT_TRUE(fs::exists(SavePath("level2"))) << "the closing level has no save of its own";
 }
 
+TEST_F(LevelFlowTest, AWonLevelWhoseNameLeavesItsFolderDeletesNothingOutsideIt)
+{
+    CareerLevels[0].name = "../victim";
+    fs::create_directories(root / "user" / "00ABCD12");
+    const fs::path outside = root / "user" / "victim.sav";
+    std::ofstream(outside) << "not a save of this player";
+    RunLevel(0);
+    app.OnLevelWon(true, false);
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(profile->numCareerLevelsCompleted, 1) << "the win itself counts";
+}
+
 TEST_F(LevelFlowTest, TheCommandLineLevelNeedsTheDeveloperKeysAndASafeName)
 {
     struct Case {
