@@ -86,7 +86,8 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
             } else if (step == 3 && g.currentLevel && g.currentLevel->completionStarted) {
                 g.currentLevel->StartFade(LevelScreen::FadeToGlobalMap, nullptr);
                 step = 4;
-            } else if (step == 4 && !g.currentLevel && Attached(g.globalMapScreen) && g.globalMapScreen->state == 0) {
+            } else if (step == 4 && !g.currentLevel && Attached(g.globalMapScreen) &&
+                       g.globalMapScreen->state == 0) {
                 EXPECT_FALSE(g.globalMapScreen->IsBusy());
                 EXPECT_EQ(g.globalMapScreen->pins.GetCount(), 3) << "every level won";
                 step = 5;
@@ -124,56 +125,64 @@ TEST_F(LevelFlowRunTest, ARefusedLevelNameLeavesThePlayerOnTheMenu)
 
 TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheSecond)
 {
-    GameFolder folder(fs::path(ZV_TEST_SCRATCH) / "LevelFlowPlay");
-    Arguments({});
-    int step = 0;
-    bool typed = false;
-    const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
-            g.secondsLimit = 60;
-            MainMenuScreen* menu = g.mainMenuScreen;
-            if (step == 0) {
-                if (!Attached(menu))
-                    return;
-                TextInputDialog* name = menu->GetNameDialog();
-                if (!typed && Attached(name) && name->GetPhase() >= 1.2f) {
-                    g.Type("Tester");
-                    typed = true;
-                } else if (typed && Attached(name) && name->GetText() == WString(u"Tester")) {
-                    g.PressKey(VK_RETURN);
-                } else if (typed && !Attached(name) && g.currentProfile && !menu->GetFade()->GetParent()) {
-                    g.Click(816 + 90, 498 + 60);  // Play
-                    step = 1;
+    for (const bool memoryEfficient : {false, true}) {
+        SCOPED_TRACE(memoryEfficient ? "memory-efficient" : "normal");
+        GameFolder folder(fs::path(ZV_TEST_SCRATCH) / (memoryEfficient ? "LevelFlowPlayLean" : "LevelFlowPlay"),
+                          [memoryEfficient](std::string xml) {
+                              return SetVersionAttribute(xml, "product", "memoryEfficientLoading",
+                                                         memoryEfficient ? "true" : "false");
+                          });
+        Arguments({});
+        int step = 0;
+        bool typed = false;
+        const int code = [&] {
+            ScriptedGame game([&](ScriptedGame& g) {
+                g.secondsLimit = 60;
+                MainMenuScreen* menu = g.mainMenuScreen;
+                if (step == 0) {
+                    if (!Attached(menu))
+                        return;
+                    TextInputDialog* name = menu->GetNameDialog();
+                    if (!typed && Attached(name) && name->GetPhase() >= 1.2f) {
+                        g.Type("Tester");
+                        typed = true;
+                    } else if (typed && Attached(name) && name->GetText() == WString(u"Tester")) {
+                        g.PressKey(VK_RETURN);
+                    } else if (typed && !Attached(name) && g.currentProfile && !menu->GetFade()->GetParent()) {
+                        g.Click(816 + 90, 498 + 60);  // Play
+                        step = 1;
+                    }
+                } else if (step == 1 && g.currentLevel && !g.menuLevelRunning) {
+                    EXPECT_EQ(RunningLevel(g), "test1");
+                    EXPECT_FALSE(Attached(menu));
+                    // Won as the developer key "W" wins it: what the goals need is not all there yet.
+                    g.currentLevel->levelComplete = true;
+                    step = 2;
+                } else if (step == 2 && g.currentLevel->completionStarted) {
+                    g.currentLevel->StartFade(LevelScreen::FadeToGlobalMap, nullptr);
+                    step = 3;
+                } else if (step == 3 && !g.currentLevel && Attached(g.globalMapScreen) &&
+                           g.globalMapScreen->state == 0) {
+                    GlobalMapScreen& map = *g.globalMapScreen;
+                    EXPECT_EQ(g.currentProfile->numCareerLevelsCompleted, 1);
+                    ASSERT_EQ(map.pins.GetCount(), 2);
+                    EXPECT_EQ(map.pins[1].kind, PinCurrent);
+                    const IntPoint pin = CareerLevels[1].mapPos;
+                    g.Click(pin.x - static_cast<int>(map.scrollX), pin.y - 30);
+                    step = 4;
+                } else if (step == 4 && g.currentLevel && RunningLevel(g) == "test2") {
+                    EXPECT_FALSE(Attached(g.globalMapScreen));
+                    EXPECT_EQ(g.currentProfile->currentCareerLevel, 1);
+                    step = 5;
+                    g.Close();
                 }
-            } else if (step == 1 && g.currentLevel && !g.menuLevelRunning) {
-                EXPECT_EQ(RunningLevel(g), "test1");
-                EXPECT_FALSE(Attached(menu));
-                // Won as the developer key "W" wins it: what the goals need is not all there yet.
-                g.currentLevel->levelComplete = true;
-                step = 2;
-            } else if (step == 2 && g.currentLevel->completionStarted) {
-                g.currentLevel->StartFade(LevelScreen::FadeToGlobalMap, nullptr);
-                step = 3;
-            } else if (step == 3 && !g.currentLevel && Attached(g.globalMapScreen) && g.globalMapScreen->state == 0) {
-                GlobalMapScreen& map = *g.globalMapScreen;
-                EXPECT_EQ(g.currentProfile->numCareerLevelsCompleted, 1);
-                ASSERT_EQ(map.pins.GetCount(), 2);
-                EXPECT_EQ(map.pins[1].kind, PinCurrent);
-                const IntPoint pin = CareerLevels[1].mapPos;
-                g.Click(pin.x - static_cast<int>(map.scrollX), pin.y - 30);
-                step = 4;
-            } else if (step == 4 && g.currentLevel && RunningLevel(g) == "test2") {
-                EXPECT_FALSE(Attached(g.globalMapScreen));
-                EXPECT_EQ(g.currentProfile->currentCareerLevel, 1);
-                step = 5;
-                g.Close();
-            }
-        });
-        return game.Run();
-    }();
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(step, 5);
-    EXPECT_EQ(Problems(folder), std::vector<std::string>());
+            });
+            return game.Run();
+        }();
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(step, 5);
+        EXPECT_EQ(Problems(folder), std::vector<std::string>());
+    }
 }
 
 } // namespace
