@@ -83,10 +83,11 @@ std::string Descriptor(const AnimationPlan& plan)
         const std::string offset = base ? std::to_string(-BaseCentreX) + " " + std::to_string(-BaseCentreY)
                                         : std::to_string(-FlagFootX) + " " + std::to_string(-FlagFootY);
         xml.Open("Sequence", {{"name", seq.name}, {"fps", std::to_string(seq.fps)}});
-        for (int f = 0; f < seq.frames; ++f)
-            xml.Empty("Frame", {{"texture", std::to_string(s)},
-                                {"rectangle", std::to_string(f * w) + " 0 " + std::to_string(w) + " " + std::to_string(h)},
-                                {"offset", offset}});
+        for (int f = 0; f < seq.frames; ++f) {
+            const std::string rectangle =
+                std::to_string(f * w) + " 0 " + std::to_string(w) + " " + std::to_string(h);
+            xml.Empty("Frame", {{"texture", std::to_string(s)}, {"rectangle", rectangle}, {"offset", offset}});
+        }
         xml.Close();
     }
     xml.Close();

@@ -160,7 +160,8 @@ TEST_F(LevelsDescriptionTest, AListWithoutLevelsSaysTheCareerIsEmpty)
         const String path = WriteTestFile("Levels.xml", c.xml);
         LevelsDescription::Load(path);
         EXPECT_EQ(static_cast<size_t>(CareerLevels.GetCount()), c.levels) << c.xml;
-        const std::string line = "error: '" + std::string(path.CStr()) + "': no Level element; the career list is empty.\n";
+        const std::string line =
+            "error: '" + std::string(path.CStr()) + "': no Level element; the career list is empty.\n";
         const std::vector<std::string> lines = log.Taken();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), line), c.reported ? 1 : 0) << c.xml;
         EXPECT_EQ(lines.size(), c.reported ? 1u : 0u) << c.xml;
