@@ -134,7 +134,8 @@ public:
     void StartLevelFromSave(int index, bool career, bool menuLevel);
     // True when the start has to wait for the in-game groups.
     bool PrepareLevelStart(int index, bool career, bool menuLevel);
-    // Empty without a profile or while the closing level runs.
+    // Empty without a profile, while the closing level runs, and for a level name or uid that
+    // would put the file anywhere but in the player's folder under the user folder.
     String GetSaveFilePath(bool sandbox, int index, bool defaultLevel) const;
     void SaveGame();
     void SaveAll();
@@ -142,7 +143,8 @@ public:
     void OnLevelWon(bool noFollowUp, bool keepLevel);
     const LevelDescription& GetCurrentLevelDescription() const;
 
-    // The career index of "-level <name>" with developer keys, else -1.
+    // The career index of "-level <name>" with developer keys, else -1 (also for a name that
+    // would leave the maps' folder). A name not in the career takes entry 0, or becomes it.
     int ApplyCommandLineLevel();
 
     // Play statistics.
