@@ -90,6 +90,8 @@ void MyGameApp::StartLevel(int index, bool career, bool menuLevel, bool gameEnd)
         if (PrepareLevelStart(index, career, menuLevel))
             return;
         gameEndRunning = false;
+        const int previousCareer = currentProfile ? currentProfile->currentCareerLevel : 0;
+        const int previousSandbox = currentProfile ? currentProfile->currentSandboxLevel : 0;
         String name;
         if (menuLevel) {
             careerMode = false;
@@ -108,9 +110,14 @@ void MyGameApp::StartLevel(int index, bool career, bool menuLevel, bool gameEnd)
         }
         LevelScreen* level = LevelScreen::CreateFromLevelName(name, *this);
         if (!level) {
-            // A map that could not be read starts nothing and records nothing: the player is
-            // left on the global map, or on the menu without its village.
+            // A map that could not be read starts nothing and records nothing, not even the
+            // level as the current one: the player is left on the global map, or on the menu
+            // without its village.
             currentLevel = nullptr;
+            if (currentProfile) {
+                currentProfile->currentCareerLevel = previousCareer;
+                currentProfile->currentSandboxLevel = previousSandbox;
+            }
             if (!menuLevel)
                 ShowGlobalMap(false, false);
             return;

@@ -212,7 +212,9 @@ TEST_F(LevelFlowTest, AMapThatCannotBeReadLeavesThePlayerOnTheMapOrTheMenu)
     } cases[] = {{false, false, true}, {false, true, true}, {true, false, false}};
     for (const auto& c : cases) {
         HideGlobalMap();
+        profile->currentCareerLevel = 2;
         app.StartLevel(1, true, c.menu, c.gameEnd);
+        EXPECT_EQ(profile->currentCareerLevel, 2) << "the level that did not start is not the current one";
         EXPECT_EQ(app.currentLevel, nullptr);
         EXPECT_EQ(MapShown(), c.mapShown) << c.menu << c.gameEnd;
         if (c.mapShown) {

@@ -224,7 +224,7 @@ TEST_F(GlobalMapScreenTest, APressedPinStartsItsLevelOnlyWhenReleasedOnIt)
     EXPECT_EQ(map.chosenLevel, 0);
     EXPECT_EQ(map.GetFade()->mode, FadeModeOut);
     Run(1);
-    EXPECT_EQ(app.currentProfile->currentCareerLevel, 0) << "the level was started";
+    EXPECT_EQ(app.currentProfile->currentCareerLevel, 0) << "a level that did not start is not made current";
     EXPECT_EQ(map.state, 1) << "its map is missing here: the map comes back";
     const std::vector<std::string> complaints = Complaints();
     EXPECT_EQ(std::count(complaints.begin(), complaints.end(),
