@@ -38,6 +38,13 @@ std::string RunningLevel(ScriptedGame& game)
 
 class LevelFlowRunTest : public HeadlessGameTest {
 protected:
+    // The level list lives for the process; each run here reads it as a new process would.
+    void SetUp() override
+    {
+        HeadlessGameTest::SetUp();
+        CareerLevels.Clear();
+        LevelsLoaded = false;
+    }
     void TearDown() override
     {
         plat::SetProcessArguments(0, nullptr);

@@ -101,7 +101,7 @@ TEST_F(GlobalMapFramesTest, ThePinsStandOnTheMapWithTheHoveredOneGrown)
         root.Update(0.01f);
     ASSERT_EQ(map->state, 0);
     ASSERT_EQ(map->scrollX, 600 - 512) << "centred on the current level";
-    const int sx = 600 - 512;
+    constexpr int sx = 600 - 512;
     const Image plain = DrawFrame("globalmap-pins.png");
     root.OnMouseMove(600 - sx, 520);
     root.ProcessMouseMove();
@@ -112,7 +112,7 @@ TEST_F(GlobalMapFramesTest, ThePinsStandOnTheMapWithTheHoveredOneGrown)
 
     // The flags' cloth right of each pole: green for a won level, gold for one won at expert
     // pace, red for the current one.
-    const auto cloth = [sx](const Image& frame, int footX, int footY) {
+    const auto cloth = [](const Image& frame, int footX, int footY) {
         return RgbAt(frame, footX - sx + 12, footY - 62);
     };
     const uint32_t won = cloth(plain, 240, 560), expert = cloth(plain, 420, 430), current = cloth(plain, 600, 540);
