@@ -9,6 +9,7 @@
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/ImageWriter.h"
+#include "tools/LevelEndArt.h"
 #include "tools/LevelMaps.h"
 #include "tools/OutputTree.h"
 #include "tools/SettingsFiles.h"
@@ -55,6 +56,8 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
         images.push_back(name);
     for (const std::string& name : GroundImageNames())
         images.push_back(name);
+    for (const std::string& name : CaptionLetterImageNames())
+        images.push_back(name);
     for (const std::string& name : DefinitionAnimationNames())
         animations.push_back(name);
 
@@ -73,6 +76,7 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     WriteLocalizedTexts(out);
     WriteDefinitionFiles(out);
     WriteLevelMaps(out);
+    WriteCaptionLetterFiles(out);
 
     // The product settings name the language of the counted catalogue.
     ProductCounts counts;

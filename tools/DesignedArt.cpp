@@ -8,7 +8,9 @@
 #include "tools/EffectsArt.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
+#include "tools/LevelEndArt.h"
 #include "tools/MainMenuArt.h"
+#include "tools/WeatherArt.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ const DesignedArt* FindDesignedArt(const std::string& name)
 {
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
-        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt()})
+        for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
+                                                                   &LevelEndArt(), &WeatherArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

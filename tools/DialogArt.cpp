@@ -47,7 +47,7 @@ void ProfileOver(Raster& r, const std::string&, LabelPainter&)
     r.StrokeRoundRect(1, 1, r.Width() - 2, r.Height() - 2, 10, 1.5, MakeRgba(255, 230, 160, 150));
 }
 
-// Four frames of 140 x 66 from the top: normal, pressed, disabled, hover.
+// Four frames of 144 x 61 from the top: normal, pressed, disabled, hover.
 // Each plate covers the hit area (8, 20, 126, 41) where the caption goes;
 // the hover frame lights the space above it.
 void IlluminateButton(Raster& r, const std::string&, LabelPainter&)
@@ -70,7 +70,7 @@ void IlluminateButton(Raster& r, const std::string&, LabelPainter&)
         if (s.glow)
             frame.RadialGlow(frame.Width() / 2.0, 38, 70, MakeRgba(255, 240, 150, 170));
         // Four pixels round the hit area, with corners that still cover it.
-        Plate(frame, 4, 16, 134, 49, 12, s.top, s.bottom, kLine, !s.sunk);
+        Plate(frame, 3, 15, 138, 46, 6, s.top, s.bottom, kLine, !s.sunk);
         if (s.sunk)
             frame.FillRoundRect(7, 19, 128, 7, 3.5, MakeRgba(0, 0, 0, 80));
         r.Paste(frame, 0, k * height);
@@ -101,7 +101,7 @@ const std::vector<DesignedArt>& DialogArt()
 {
     static const std::vector<DesignedArt> table = {
         {"Images/Interface/QuestionDialog", 458, 227, ImageFormat::PngRgba, QuestionDialog},
-        {"Images/Interface/OptionDialog/IlluminateButton", 140, 4 * 66, ImageFormat::PngRgba, IlluminateButton},
+        {"Images/Interface/OptionDialog/IlluminateButton", 144, 4 * 61, ImageFormat::PngRgba, IlluminateButton},
         {"Images/Interface/TextBox", 340, 40, ImageFormat::PngRgba, TextBox},
         {"Images/Interface/TextBoxCursor", 4, 24, ImageFormat::PngRgb, TextBoxCursor},
         {"Images/Interface/EnterNameCaption", 320, 32, ImageFormat::PngRgba, Caption},

@@ -118,7 +118,7 @@ const std::vector<Rule>& Rules()
         {"Images/Items/Gold_Flying", 32, 32, S::Icon, F::PngRgba},
         {"Images/Items/Pack/CheckMark", 24, 24, S::Icon, F::PngRgba},
         {"Images/Items/Pack/*", 0, 0, S::Icon, F::PngRgba},
-        {"Images/Peoples/*Footstep", 16, 16, S::Particle, F::TgaBgra32},
+        {"Images/Peoples/*Footstep", 96, 32, S::Footprints, F::TgaBgra32},
         {"Images/Peoples/DragShadow", 48, 24, S::Particle, F::PngGrayAlpha},
         {"Images/Peoples/ThoughtBubble", 64, 64, S::Panel, F::PngRgba},
         {"Images/Peoples/EnemyWarning*", 64, 64, S::Icon, F::PngRgba},

@@ -26,6 +26,7 @@ enum class ArtStyle
     Cloud,       // soft white cloud
     Arrow,       // a pointing arrow
     GlowStrip,   // several soft lights side by side (a blinking sprite)
+    Footprints,  // three frames (plain, snow, tropic), each a right and a left print
     Designed,    // drawn for its place on screen (see DesignedArt.h)
 };
 

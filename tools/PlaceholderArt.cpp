@@ -345,6 +345,27 @@ void GlowStrip(Raster& r, int cells)
     }
 }
 
+// A print's frames side by side: plain ground, snow, tropic sand. In each frame the right foot's
+// print fills the left half and the left foot's the right half; the right one is the wider, with
+// three toes to the left one's two, so a mirrored half shows.
+void Footprints(Raster& r)
+{
+    const int frames = 3;
+    const double fw = static_cast<double>(r.Width()) / frames, h = r.Height();
+    const Rgba shades[frames] = {MakeRgba(70, 50, 35, 220), MakeRgba(150, 170, 200, 220), MakeRgba(170, 120, 60, 220)};
+    for (int f = 0; f < frames; ++f) {
+        const double left = f * fw, half = fw / 2;
+        for (int foot = 0; foot < 2; ++foot) {
+            const bool right = foot == 0;
+            const double cx = left + half * foot + half / 2, width = right ? half * 0.36 : half * 0.26;
+            r.FillEllipse(cx, h * 0.62, width, h * 0.26, shades[f]);
+            const int toes = right ? 3 : 2;
+            for (int t = 0; t < toes; ++t)
+                r.FillEllipse(cx + (t - (toes - 1) / 2.0) * width * 0.7, h * 0.22, width * 0.28, h * 0.09, shades[f]);
+        }
+    }
+}
+
 } // namespace
 
 Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels)
@@ -371,6 +392,7 @@ Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPai
     case ArtStyle::Cloud: Cloud(r, name, labels); break;
     case ArtStyle::Arrow: Arrow(r, name, hue, labels); break;
     case ArtStyle::GlowStrip: GlowStrip(r, plan.cells); break;
+    case ArtStyle::Footprints: Footprints(r); break;
     case ArtStyle::Designed: FindDesignedArt(name)->paint(r, name, labels); break;
     }
     // Opaque formats get an opaque picture: what has no alpha shows on a

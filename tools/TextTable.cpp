@@ -192,6 +192,23 @@ const std::vector<LocalizedRow>& LocalizedRows()
         {"QuitConfirm.Text", "Do you really want to quit the game?", "Вы действительно хотите выйти из игры?"},
         {"Trophies.Caption", "New trophy!", "Новый трофей!"},
         {"Hud.Button.Menu", "Menu", "Меню"},
+        // The level's end, its pause menu and the credits after the last level.
+        {"LevelEnd.BigCaption", "Well done!\nLevel complete", "Молодец!\nУровень пройден"},
+        {"LevelEnd.ButtonNext", "Next", "Дальше"},
+        {"GameMenu.Continue", "Continue", "Продолжить"},
+        {"GameMenu.Restart", "Restart", "Заново"},
+        {"GameMenu.BackToMap", "Back to map", "На карту"},
+        {"GameMenu.Option", "Options", "Настройки"},
+        {"GameMenu.Exit", "Main menu", "Главное меню"},
+        {"GameMenu.DialogExitToGlobalMapMessage", "Leave the level for the map? Progress in it is kept.",
+         "Выйти на карту? Прогресс уровня сохранится."},
+        {"GameMenu.DialogExitToMainMenuMessage", "Leave the level for the main menu? Progress in it is kept.",
+         "Выйти в главное меню? Прогресс уровня сохранится."},
+        {"Credits.Text",
+         "\nGame design\nOrla Flintmere\nTeo Ashgrove\n\nArt\nMira Ochreton\nBastian Reed\n\n\nMusic and "
+         "sound\nIda Drumhollow\n\nThanks for playing!",
+         "\nДизайн игры\nОрла Кремнёва\nТео Пепельный\n\nХудожники\nМира Охрина\nБастиан Тростников\n\n\nМузыка "
+         "и звук\nИда Барабанова\n\nСпасибо за игру!"},
     };
     return rows;
 }

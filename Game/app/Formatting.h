@@ -1,7 +1,7 @@
 #pragma once
-// Display texts of numbers in the game's forms: grouped digits with the localized separator,
-// put into the localized currency patterns; the bounded wide printf; and the pop-up phase step
-// shared by the dialogs.
+// Display texts in the game's forms: localized texts with one placeholder filled in, grouped
+// digits with the localized separator put into the localized currency patterns; the bounded
+// wide printf; and the pop-up phase step shared by the dialogs.
 
 #include "Engine/foundation/WString.h"
 

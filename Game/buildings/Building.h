@@ -9,6 +9,7 @@
 #include "Engine/foundation/String.h"
 #include "Engine/foundation/Vector2.h"
 #include "Engine/foundation/WString.h"
+#include "Engine/runtime/gui/ButtonListener.h"
 #include "Game/goals/ResourceSet.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/effects/decor/ParticleCloud.h"
@@ -88,7 +89,8 @@ struct HiddenObjectEffect {
 // The level loop sounds a building raises.
 constexpr int BuildingLoopSoundCount = 11;
 
-class Building : public LevelEntity {
+// Its floating buttons report to it as their listener; a building's own handlers do nothing.
+class Building : public LevelEntity, public ButtonListener {
 public:
     explicit Building(int type);
     ~Building() override;
@@ -407,6 +409,8 @@ protected:
     void DrawDecorations(Canvas& canvas);
     void DrawCentredOn(Canvas& canvas, Bitmap* bitmap, const Vector2& at, Color32 c);
     void DrawSign(Canvas& canvas, Color32 c, bool gray);
+    // The finished body with its smoke flash, appear sparkle and possible-upgrade pulse.
+    void DrawNormalBody(Canvas& canvas, Color32 c, float ox, float oy);
     Vector2 LocalFootprintCentre() const;
     Vector2 LocalMapPosition() const;
 

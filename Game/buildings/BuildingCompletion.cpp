@@ -93,8 +93,8 @@ void Building::FinishUpgrade()
     upgradeEffectPhase = 0.2f;
     if (upgradeEmitter && originCell) {
         // Over the new star of the row drawn along the footprint's lower edge.
-        const Vector2 cell = level->GridToScreen(static_cast<float>(originCell->x),
-                                                 static_cast<float>(originCell->y + footprintHeight - 1));
+        const GridCell* corner = level->GetCell(originCell->x, originCell->y + footprintHeight - 1);
+        const Vector2 cell(corner->boxX, corner->boxY);
         const float halfW = ResInGame.star ? ResInGame.star->GetWidth() / 2.0f : 0.0f;
         const float halfH = ResInGame.star ? ResInGame.star->GetHeight() / 2.0f : 0.0f;
         const float step = static_cast<float>(upgradeLevel - 1);

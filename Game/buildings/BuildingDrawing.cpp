@@ -128,7 +128,7 @@ void Building::DrawBody(Canvas& canvas)
                 for (int j = std::min(dy, 0); j <= std::max(dy, 0); ++j)
                     canvas.DrawImageColored(image, ox + along.x * i + across.x * j, oy + along.y * i + across.y * j, c);
         } else if (isBurnOut && !burnOutImage) {
-            int v = 200;
+            int v = hovered ? 150 : 200;
             if (level && level->selectedEntity == this)
                 v = static_cast<int>((std::sin(level->levelClock * 8) * 0.125f + 0.875f) * 200);
             canvas.PushState();
@@ -158,11 +158,7 @@ void Building::DrawBody(Canvas& canvas)
             const double t = static_cast<double>(timeGetTime());
             canvas.DrawImageColored(image, ox, static_cast<float>(2 * std::cos(std::cos(t) * 0.0001 + t * 0.0007)), c);
         } else {
-            canvas.DrawImageColored(image, ox, oy, c);
-            if (type == 40 && keepsSiteOnCancel && ResInGame.pitSignBridge)
-                canvas.DrawImageColored(ResInGame.pitSignBridge, ox + 84, oy + 42, c);
-            if (overlayImage)
-                canvas.DrawImageColored(overlayImage, ox, oy, c);
+            DrawNormalBody(canvas, c, ox, oy);
         }
     }
     if (pulse) {
@@ -171,6 +167,49 @@ void Building::DrawBody(Canvas& canvas)
     }
     if (state != StateRemoving)
         DrawDecorations(canvas);
+}
+
+void Building::DrawNormalBody(Canvas& canvas, Color32 c, float ox, float oy)
+{
+    const float W = rect.width, H = rect.height;
+    // The building flashes bright and swells a little as its smoke cloud starts.
+    const bool flash = !IsBridgeType(type) && smoke.active && smoke.duration > 0;
+    if (flash) {
+        const float q = smoke.clock / smoke.duration;
+        canvas.PushState();
+        if (q < 0.3f) {
+            const float s = (1 - q / 0.3f) * 0.02f + 1;
+            canvas.ScaleAbout(s, s, W / 2, H);
+        }
+        const int e = static_cast<int>((1 - q) * 70);
+        canvas.SetEffectColor(Color32(e, e, e, 255));
+        canvas.SetColorEffect(COLOR_EFFECT_ADD);
+    }
+    Color32 body = c;
+    const bool appearing = hoEffect.runningA;
+    if (appearing) {
+        const int e = Clamp255(static_cast<int>((1 - hoEffect.phaseB) * 255));
+        canvas.PushState();
+        canvas.SetEffectColor(Color32(e, e, e, 255));
+        canvas.SetColorEffect(COLOR_EFFECT_ADD);
+        body = WithAlpha(c, 255 - e);
+    }
+    canvas.DrawImageColored(image, ox, oy, body);
+    if (appearing)
+        canvas.PopState();
+    int command = 0;
+    if (Balance::ShowPossibleUpgrading && upgradePulse > 0 && nextImage)
+        GetActionFor(command, nullptr);
+    if (command == 15) {
+        const float wave = 1 - (std::cos(upgradePulse * 2 * 3.14159265f) + 1) / 2;
+        canvas.DrawImageMasked(image, nextImage, CrossFade, ox, oy, WithAlpha(c, static_cast<int>(wave * 150)));
+    }
+    if (type == 40 && keepsSiteOnCancel && ResInGame.pitSignBridge)
+        canvas.DrawImageColored(ResInGame.pitSignBridge, ox + 84, oy + 42, c);
+    if (flash)
+        canvas.PopState();
+    if (overlayImage)
+        canvas.DrawImageColored(overlayImage, ox, oy, c);
 }
 
 void Building::DrawSign(Canvas& canvas, Color32 c, bool gray)

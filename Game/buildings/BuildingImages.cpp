@@ -7,6 +7,7 @@
 #include "Engine/runtime/resources/Image.h"
 #include "Game/app/Balance.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/buildings/BuildingButtons.h"
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
@@ -161,7 +162,7 @@ Vector2 Building::GetAnchorPoint(float angle)
     const float cy = hitRect.y + hitRect.height / 2 + rect.y;
     const float radians = (angle + 90.0f) * 3.14159265f / 180.0f;
     Vector2 e(cx + std::cos(radians) * hitRect.width * 0.5f, cy - std::sin(radians) * hitRect.height * 0.5f);
-    if (angle == 0 && activityIcon != 0)
+    if (angle == 0 && (activityIcon != 0 || (actionButton && actionButton->popupPhase > 0)))
         e.y -= 35;
     else if (angle == 0 && IsWaitingSite() && level && originCell) {
         e = level->GridToScreen(originCell->x + footprintWidth / 2.0f, originCell->y + footprintHeight / 2.0f);

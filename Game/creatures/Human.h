@@ -24,7 +24,8 @@ public:
     // Queues one idle step of the task; the planner's own steps come with the human's jobs.
     void PlanTask(int32_t kind, Building* target) override;
 
-    // A record of the kind with its time and blocking flag joins the status list.
+    // A record of the kind with its time and blocking flag joins the status list. What a
+    // status sets off when it comes or goes arrives with the human's needs and wishes.
     void AddStatus(int32_t kind);
     // byTime: the status ran out; silent: cancelled without consequences. The first record of
     // the kind leaves the list; nothing happens when there is none.

@@ -12,6 +12,7 @@
 #include "Game/app/Balance.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/buildings/Building.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelBackground.h"
 #include "Game/level/LevelEntity.h"
@@ -426,8 +427,10 @@ bool LevelScreen::IsDemolishWarning(const LevelEntity* /*entity*/) const
     return false;
 }
 
-bool LevelScreen::IsUntaggedInDeveloperView(const LevelEntity* /*entity*/) const
+bool LevelScreen::IsUntaggedInDeveloperView(const LevelEntity* entity) const
 {
-    // The region view tints buildings without tag 0, once buildings answer their tags.
-    return false;
+    // The region view tints the buildings that border no cell reachable from the main building.
+    const MyGameApp* app = MyGameApp::Instance;
+    return app && app->debugFlags.regionView && entity && entity->kind == EntityBuilding &&
+           !static_cast<const Building*>(entity)->BordersRegion(0);
 }

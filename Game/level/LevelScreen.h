@@ -183,6 +183,9 @@ public:
     static Color32 RandomFireworkColor();
     bool IsMenuLevel() const { return menuLevel; }
     bool IsFadeShown() const;
+    // The level's weather overlay, made once (rain unless the decor is snow) and placed below
+    // the HUD.
+    Thunderstorm* MakeThunderstorm();
 
     // Resources and the script's rules.
     bool CanAfford(const ResourceSet& changes) const;
@@ -228,7 +231,8 @@ public:
     void ClearFlag(const String& name);
     bool HasFlag(const String& name) const;
     void AllowUserActions(const String& word);
-    void ExecuteLevelCommand(const WString& command);
+    // The script hands over an argument too; no command reads it.
+    void ExecuteLevelCommand(const WString& command, const WString& argument = WString());
     // The goal bookkeeping; ids ignore case.
     Goal* FindGoalById(const String& id) const;
     bool IsOnlyMeetWishesGoalActive() const;

@@ -74,15 +74,21 @@ void QueueNotice(Array<ResourceNotice>& queue, int type, int amount)
     queue.Add(notice);
 }
 
-// A registered building of that name; null when there is none or the entity is something else.
-Building* FindBuildingNamed(const LevelScreen& level, const char* name)
+// The entity as one of the level's buildings; null for anything else.
+Building* AsRegisteredBuilding(const LevelScreen& level, const LevelEntity* entity)
 {
-    LevelEntity* entity = level.FindEntityByName(name);
     for (Building* building : level.buildingArray) {
         if (building == entity)
             return building;
     }
     return nullptr;
+}
+
+// A registered building of that name; null when there is none or the entity is something else.
+Building* FindBuildingNamed(const LevelScreen& level, const char* name)
+{
+    LevelEntity* entity = level.FindEntityByName(name);
+    return entity ? AsRegisteredBuilding(level, entity) : nullptr;
 }
 
 // A snapshot of the placed buildings: the steps below may take buildings off the list.
@@ -140,18 +146,10 @@ void SetPrecipitation(LevelScreen& level, bool on)
 {
     if (!on) {
         if (level.thunderstorm)
-            level.thunderstorm->active = false;
+            level.thunderstorm->forced = false;
         return;
     }
-    if (!level.thunderstorm) {
-        level.thunderstorm = new Thunderstorm(&level, level.decorSetting != 2, level.rainSetting);
-        if (WidgetManager* root = MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr) {
-            root->AddChild(level.thunderstorm);
-            if (level.hud && level.hud->GetParent() == root)
-                root->PlaceBelow(level.thunderstorm, level.hud);
-        }
-    }
-    level.thunderstorm->active = true;
+    level.MakeThunderstorm()->forced = true;
 }
 
 // The human that has waited longest for a home (smallest time left, the first on ties).
@@ -246,6 +244,7 @@ void SwapPair(LevelScreen& level, const VillagePair& pair, int dy)
     Lift(level, *pair.bush);
     Settle(level, *pair.bed, x, y);
     Settle(level, *pair.bush, x, y + dy);
+    level.UpdateReachableArea();
 }
 
 void SetHiddenIfPresent(Building* building, bool hidden)
@@ -270,6 +269,7 @@ bool ClickStarts(Building* building, int wanted)
     return building->GetActionFor(action, nullptr) && action == wanted;
 }
 
+// A threshold the balance lacks is unreachable, however many villagers there are.
 int TrophyThreshold(int index)
 {
     const Array<int>& thresholds = Balance::TrophyThresholds;
@@ -285,12 +285,10 @@ void AdvancePopulationTrophy(const LevelScreen& level)
         return;
     const int population = level.humans.GetCount();
     int& state = profile->trophyLevels[trophy];
-    // A threshold the balance lacks is unreachable, however many villagers there are.
-    const int silver = TrophyThreshold(trophy), gold = TrophyThreshold(trophy + Balance::TrophyCount);
-    if (gold != Balance::TrophyUnreachable && population >= gold && state <= 1) {
+    if (population >= TrophyThreshold(trophy + Balance::TrophyCount) && state <= 1) {
         state = 2;
         profile->AddTrophyProgress(trophy, 1);
-    } else if (silver != Balance::TrophyUnreachable && population >= silver && state < 1) {
+    } else if (population >= TrophyThreshold(trophy) && state < 1) {
         state = 1;
         profile->AddTrophyProgress(trophy, 1);
     }
@@ -304,11 +302,7 @@ void QueueGainNotices(LevelScreen& level, const ResourceSet& changes, LevelEntit
     if (!source)
         return;
     // Buildings keep their notices; a human's are not kept yet, so it queues none.
-    Building* building = nullptr;
-    for (Building* candidate : level.buildingArray) {
-        if (candidate == source)
-            building = candidate;
-    }
+    Building* building = AsRegisteredBuilding(level, source);
     const bool shown = (Balance::doFlyResourcesFromHuman && fromHuman) || Balance::jumpResources ||
                        (building && building->type == 0 && Balance::doFlyResourcesOnlyForMainBuilding);
     if (!shown || !building)
@@ -352,8 +346,8 @@ bool LevelScreen::ChangeResources(const ResourceSet& changes, LevelEntity* sourc
         if (!IsCounterType(entry.type) || (entry.type == ResourcePeople && entry.amount < 0))
             continue;
         counters[entry.type].amount += entry.amount;
-        if (entry.type == ResourceFood && !menuLevel && MyGameApp::Instance && MyGameApp::Instance->currentProfile)
-            MyGameApp::Instance->currentProfile->AddTrophyProgress(8, entry.amount);
+        if (entry.type == ResourceFood && !menuLevel && CurrentProfile())
+            CurrentProfile()->AddTrophyProgress(8, entry.amount);
         if (entry.amount > 0) {
             gained = true;
             flashTimers[entry.type] = FlashTime;
@@ -491,7 +485,7 @@ void LevelScreen::AllowUserActions(const String& word)
         root->SetInputFilter(true, true, true, true, InputGroupOf(word));
 }
 
-void LevelScreen::ExecuteLevelCommand(const WString& command)
+void LevelScreen::ExecuteLevelCommand(const WString& command, const WString& /*argument*/)
 {
     if (command.CompareNoCase(u"BeginStarvation") != 0)
         return;

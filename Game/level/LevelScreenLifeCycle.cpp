@@ -194,6 +194,19 @@ void LevelScreen::Detach(Widget* widget)
         widget->GetParent()->RemoveChild(widget);
 }
 
+Thunderstorm* LevelScreen::MakeThunderstorm()
+{
+    if (thunderstorm)
+        return thunderstorm;
+    thunderstorm = new Thunderstorm(this, decorSetting != 2, rainSetting);
+    if (WidgetManager* root = App() ? App()->GetWidgetManager() : nullptr) {
+        root->AddChild(thunderstorm);
+        if (hud && hud->GetParent() == root)
+            root->PlaceBelow(thunderstorm, hud);
+    }
+    return thunderstorm;
+}
+
 bool LevelScreen::IsFadeShown() const
 {
     return fade && fade->GetParent() != nullptr;
@@ -280,14 +293,8 @@ void LevelScreen::StartLevel()
     if (ResourceManager* resources = App() ? App()->GetResourceManager() : nullptr)
         roadsBitmap = resources->GetBitmapInGroup(roads, "LVL_BACKGROUND", false);
 
-    if (rainSetting > 0 && !thunderstorm) {
-        thunderstorm = new Thunderstorm(this, decorSetting != 2, rainSetting);
-        if (WidgetManager* root = App() ? App()->GetWidgetManager() : nullptr) {
-            root->AddChild(thunderstorm);
-            if (hud->GetParent() == root)
-                root->PlaceBelow(thunderstorm, hud);
-        }
-    }
+    if (rainSetting > 0)
+        MakeThunderstorm();
     for (const IntPoint& point : unblockedCells)
         GetCell(point.x, point.y)->forbidden = 0;
     for (LevelEntity* emitter : enemyEmitters)

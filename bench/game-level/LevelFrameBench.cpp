@@ -67,6 +67,8 @@ struct LevelScene {
         app.GetWidgetManager()->AddChild(level.get());
         app.GetWidgetManager()->RemoveChild(level->fade);
         level->waitingForFirstClick = false;
+        // Without goals a level completes at once; the measured one keeps playing.
+        level->doNotComplete = true;
         // Buildings take cells of their own, as on a level's grid; walkers go anywhere.
         bool taken[40][40] = {};
         auto fits = [&](int x, int y, int w, int h) {

@@ -81,6 +81,8 @@ struct Village {
         level->StartLevel();
         app.GetWidgetManager()->RemoveChild(level->fade);
         level->waitingForFirstClick = false;
+        // Without goals a level completes at once; the measured one keeps playing.
+        level->doNotComplete = true;
         for (int i = 0; i < 8; ++i)
             level->hintArrowLayer->ShowArrow(FormatString("%d,%d,%d", 100 + 100 * i, 200 + 30 * i, 90 * (i % 4)));
         for (int i = 0; i < 4; ++i)

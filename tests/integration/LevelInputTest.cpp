@@ -13,6 +13,7 @@
 #include "Game/level/DraggableEntity.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/level/Trigger.h"
+#include "Game/ui/controls/GameMenu.h"
 #include "Game/ui/controls/TextInputDialog.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Platform/graphics/GraphicsConfig.h"
@@ -135,6 +136,9 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 EXPECT_FALSE(walker->IsDragging()) << "Escape dropped it";
                 EXPECT_EQ(level->draggedEntity, nullptr);
                 EXPECT_EQ(walker->drops, 1);
+                // Escape also opened the pause menu, which is continued at once.
+                EXPECT_TRUE(level->gameMenu->IsShown());
+                level->gameMenu->OnClick(GameMenu::ContinueId);
                 plat::headless::ReleaseButton(g.GetWindowHandle(), 1);
                 level->SetTool(LevelScreen::ToolRoads);
                 roadFrom = level->GridToScreen(6.5f, 18.5f);

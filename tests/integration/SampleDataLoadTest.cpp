@@ -23,6 +23,7 @@
 #include "Game/app/LevelsDescription.h"
 #include "Game/app/ProductSettings.h"
 #include "Game/app/UiTextTable.h"
+#include "Game/ui/frontend/LevelEndScreen.h"
 #include "Platform/audio/AudioTestHooks.h"
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowLayer.h"
@@ -32,6 +33,7 @@
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/ImagePlans.h"
+#include "tools/LevelEndArt.h"
 #include "tools/LevelMaps.h"
 #include "tools/TextTable.h"
 #include "tools/VideoWriter.h"
@@ -339,6 +341,40 @@ TEST_F(SampleDataLoad, SamplesOfEveryImageFormatAndFrameFormatDecode)
     }
 }
 
+// Each language's big caption is spelt whole: every character but the line feed has a Letter whose
+// picture is in the set, and one character has two.
+TEST_F(SampleDataLoad, TheLevelEndCaptionHasALetterForEveryCharacter)
+{
+    for (const char* language : kLanguages) {
+        SCOPED_TRACE(language);
+        LocalizedText::Clear();
+        LocalizedText::Load(String("Data/") + kTextFile, language);
+        Array<CaptionLetter> letters;
+        LevelEndScreen::ReadLetters(LevelEndScreen::GetLettersPath(language), letters);
+        const WString caption = LocalizedText::Get("LevelEnd.BigCaption");
+        ASSERT_GT(caption.GetLength(), 0);
+        int lineFeeds = 0, twice = 0;
+        for (int i = 0; i < caption.GetLength(); ++i) {
+            if (caption[i] == u'\n') {
+                ++lineFeeds;
+                continue;
+            }
+            const int entries = static_cast<int>(std::count_if(letters.begin(), letters.end(), [&](const CaptionLetter& l) {
+                return l.character == caption[i];
+            }));
+            EXPECT_GE(entries, 1) << "character " << static_cast<int>(caption[i]);
+            twice += entries > 1 ? 1 : 0;
+        }
+        EXPECT_EQ(lineFeeds, 1) << "two lines";
+        EXPECT_GT(twice, 0);
+        for (const CaptionLetter& letter : letters) {
+            const std::string name = std::string("Local/") + language + "/Images/Interface/LevelEnd/Letters/" + letter.image.CStr();
+            EXPECT_FALSE(FileOf(ResourceKind::Image, name).empty()) << name;
+        }
+    }
+    LocalizedText::Clear();
+}
+
 // Nothing lies in the data folder that the game does not read, and everything it reads is there.
 TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
 {
@@ -376,6 +412,11 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
         read.insert(FileOf(ResourceKind::Image, name));
     // The sample levels' grounds and their companions.
     for (const std::string& name : GroundImageNames())
+        read.insert(FileOf(ResourceKind::Image, name));
+    // The level end's caption letters of each language, and their pictures.
+    for (const char* language : kLanguages)
+        read.insert(belowData(LevelEndScreen::GetLettersPath(language)));
+    for (const std::string& name : CaptionLetterImageNames())
         read.insert(FileOf(ResourceKind::Image, name));
 
     const std::vector<std::string> files = FilesBelow(DataDir());

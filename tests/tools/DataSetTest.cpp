@@ -97,6 +97,14 @@ TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
         {"Images/Interface/GlobalMap/WorldMapOverlay2", 1024, 768},
         {"Images/Interface/GlobalMap/WorldMapRegions3", 1024, 768},
         {"Images/Props/Common/LightBug", 5 * 22, 22}, // five frames of 22 x 22
+        {"Images/Interface/OptionDialog/IlluminateButton", 144, 4 * 61}, // four stacked frames
+        {"Images/Interface/GameMenu/CyanButton", 192, 4 * 64},
+        {"Images/Interface/GameMenu/GreenButton", 192, 4 * 64},
+        {"Images/Interface/GameMenu/Dialog", 27 + 283 + 27, 35 + 348 + 35}, // round the menu's panel
+        {"Images/Interface/LevelEnd/Dialog", 47 + 345 + 47, 39 + 305 + 39}, // round the score dialog
+        {"Images/Interface/Credits/Dialog", 40 + 508 + 40, 40 + 596 + 40},  // round the credits
+        {"Images/Particles/ItemStars", 4 * 32, 32},                         // four frames of 32 x 32
+        {"Images/Particles/RainDrop", 5 * 12, 40},                          // five cells, one per slant
     };
     for (const Case& c : cases) {
         const std::string file = FindImageFile(SampleDataDir(), c.name);

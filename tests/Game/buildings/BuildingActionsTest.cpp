@@ -8,7 +8,9 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
+#include "Game/effects/ParticleEmitter.h"
 #include "Game/goals/ResourceTypes.h"
+#include "Game/level/GridCell.h"
 #include "Game/level/LevelEventListener.h"
 #include "Game/level/LevelEvents.h"
 #include "Game/level/LevelScreen.h"
@@ -353,6 +355,13 @@ TEST_F(Actions, AFinishedUpgradeRaisesTheLevelAndPopsItsStarOnlyAfterTheFirstSec
     EXPECT_FLOAT_EQ(house->upgradeEffectTime, 0.001f);
     EXPECT_FLOAT_EQ(house->upgradeEffectPhase, 0.2f);
     EXPECT_EQ(house->range, 3) << "the new row's range";
+    // The effect goes to the new star, the second along the footprint's lower edge.
+    ASSERT_NE(house->upgradeEmitter, nullptr);
+    ASSERT_EQ(ResInGame.star, nullptr);
+    const GridCell* corner = level->GetCell(8, 8 + house->footprintHeight - 1);
+    EXPECT_FLOAT_EQ(house->upgradeEmitter->rect.x, static_cast<float>(static_cast<int>(corner->boxX + 10 + 18)));
+    EXPECT_FLOAT_EQ(house->upgradeEmitter->rect.y, static_cast<float>(static_cast<int>(corner->boxY + 10 + 7)));
+    EXPECT_TRUE(house->upgradeEmitter->IsActive());
 }
 
 // Counts the unloads of the resources it listens to.

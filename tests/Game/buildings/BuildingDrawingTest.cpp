@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -218,6 +219,66 @@ TEST_F(Drawing, RegrowingFadesToTheGrownImageInItsLastSecond)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0]->texture1, info.frames[0]);
     EXPECT_NEAR(draws[0]->quadsEx.at(0).color.a, 127, 1);
+}
+
+// Offers the upgrade command for a click.
+class Upgradable : public Building {
+public:
+    using Building::Building;
+    bool GetActionFor(int& action, Human* /*human*/) override
+    {
+        action = 15;
+        return true;
+    }
+};
+
+TEST_F(Drawing, TheBodyShowsTheAppearSparkleTheSmokeFlashAndThePossibleUpgrade)
+{
+    info.frames.Add(Make(100, 80));
+    info.frames.Add(Make(100, 80));
+    Building* house = Placed();
+    // The appear sparkle: the body fades in from white as the second phase runs.
+    house->hoEffect.runningA = true;
+    house->hoEffect.phaseB = 0.25f;
+    auto draws = Draw(house);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0]->quads.at(0).color.a, 255 - 191);
+    house->hoEffect.runningA = false;
+    draws = Draw(house);
+    EXPECT_EQ(draws.at(0)->quads.at(0).color.a, 255);
+
+    // The smoke flash swells the body as the cloud starts, not a bridge's.
+    house->smoke.active = true;
+    house->smoke.duration = 2;
+    house->smoke.clock = 0;
+    draws = Draw(house);
+    ASSERT_EQ(draws.size(), 1u);
+    auto width = [](const QuadRecord& q) { return q.corners[2].x - q.corners[0].x; };
+    const float swollen = width(draws[0]->quads.at(0));
+    EXPECT_EQ(draws[0]->quads.at(0).effectColor.r, 70) << "brightened";
+    house->smoke.active = false;
+    draws = Draw(house);
+    EXPECT_NEAR(std::abs(swollen), std::abs(width(draws.at(0)->quads.at(0))) * 1.02f, 0.01f);
+
+    // The next level pulses in while an upgrade is offered and the flag is set.
+    const bool saved = Balance::ShowPossibleUpgrading;
+    Balance::ShowPossibleUpgrading = true;
+    auto* offered = new Upgradable(Type);
+    level->AddEntity(offered);
+    offered->SetSquare(10, 10);
+    offered->PlaceOnMap();
+    ASSERT_EQ(offered->nextImage, info.frames[1]);
+    offered->upgradePulse = 0.5f;
+    draws = Draw(offered);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[1]->texture1, info.frames[1]);
+    EXPECT_EQ(draws[1]->quadsEx.at(0).color.a, 150);
+    offered->upgradePulse = 0;
+    EXPECT_EQ(Draw(offered).size(), 1u);
+    Balance::ShowPossibleUpgrading = false;
+    offered->upgradePulse = 0.5f;
+    EXPECT_EQ(Draw(offered).size(), 1u);
+    Balance::ShowPossibleUpgrading = saved;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // stars, a windmill, a well, a tree, a site waiting with its pit and sign, a construction stage
 // over its pit, a burnt-out hut, one selected with its range tiles, and a placement ghost. The
 // frame is saved as buildings-on-cells.png in the scratch folder and checked at the footprints.
+// Then the construction stages cross-fading over pit and fence, burnt out with and without the
+// type's ruin, and the removal fade (buildings-states.png).
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/Engine/runtime/app/OffscreenFrameApp.h"
@@ -191,6 +193,15 @@ protected:
 
     static bool IsGround(uint32_t rgb) { return rendertest::NearRgb(rgb, kGround, 12); }
 
+    void NewLevel()
+    {
+        painter->level = nullptr;
+        level.reset();
+        app->GetWidgetManager()->FlushDeferredDeletes();
+        level = std::make_unique<LevelScreen>();
+        painter->level = level.get();
+    }
+
     std::unique_ptr<OffscreenFrameApp> app;
     std::unique_ptr<Painter> painter;
     std::unique_ptr<LevelScreen> level;
@@ -203,6 +214,66 @@ TEST_F(BuildingFrames, BuildingsOfSeveralTypesStandOnTheirCells)
         SCOPED_TRACE(file);
         DrawVillage(decor, file);
     }
+}
+
+TEST_F(BuildingFrames, ConstructionStagesRuinsAndTheRemovalFade)
+{
+    NewLevel();
+    // The first stage alone, then the first fading into the second, then the second into the
+    // building, each half a second before its stage ends.
+    std::vector<Building*> stages;
+    const float progresses[3] = {0.15f, 0.45f, 0.95f};
+    for (int i = 0; i < 3; ++i) {
+        Building* b = Put(3, 4 + 4 * i, 10);
+        b->state = StateConstructing;
+        b->actionDuration = 9;
+        b->progress = progresses[i];
+        b->UpdateImages();
+        stages.push_back(b);
+    }
+    Building* ruin = Put(1, 6, 16);
+    ruin->isBurnOut = true;
+    ruin->UpdateImages();
+    // The same type without its ruin picture: the building greyed.
+    BuildingTypeInfo& hut = BuildingTypeInfos[1];
+    Bitmap* ruinImage = hut.burnOut;
+    ASSERT_NE(ruinImage, nullptr);
+    hut.burnOut = nullptr;
+    Building* grey = Put(1, 10, 16);
+    grey->isBurnOut = true;
+    grey->UpdateImages();
+    hut.burnOut = ruinImage;
+    std::vector<Building*> fading;
+    for (int i = 0; i < 2; ++i) {
+        Building* b = Put(3, 14 + 4 * i, 16);
+        b->state = StateRemoving;
+        b->removalTime = 0.3f + 0.4f * i;
+        fading.push_back(b);
+    }
+    painter->paint = [this](Canvas& canvas) { DrawBuildings(canvas); };
+    const Image frame = Capture("buildings-states.png");
+
+    for (Building* b : stages) {
+        const Vector2 c = b->GetFootprintCentreOnScreen();
+        EXPECT_FALSE(IsGround(RgbAt(frame, static_cast<int>(c.x), static_cast<int>(c.y) - 2))) << b->progress;
+    }
+    EXPECT_EQ(ruin->burnOutImage, ruinImage);
+    EXPECT_EQ(grey->burnOutImage, nullptr);
+    const Vector2 r = ruin->GetFootprintCentreOnScreen(), g = grey->GetFootprintCentreOnScreen();
+    const uint32_t ruinBody = RgbAt(frame, static_cast<int>(r.x), static_cast<int>(r.y) - 40);
+    const uint32_t greyBody = RgbAt(frame, static_cast<int>(g.x), static_cast<int>(g.y) - 40);
+    EXPECT_FALSE(IsGround(ruinBody));
+    EXPECT_FALSE(IsGround(greyBody));
+    EXPECT_NE(ruinBody, greyBody) << "the ruin picture and the greyed building differ";
+    // The fade leaves the pit fainter as it runs.
+    const Vector2 early = fading[0]->GetFootprintCentreOnScreen(), late = fading[1]->GetFootprintCentreOnScreen();
+    const uint32_t a = RgbAt(frame, static_cast<int>(early.x), static_cast<int>(early.y));
+    const uint32_t b = RgbAt(frame, static_cast<int>(late.x), static_cast<int>(late.y));
+    auto distance = [](uint32_t rgb) {
+        return std::abs(rendertest::Channel(rgb, 16) - 0x3C) + std::abs(rendertest::Channel(rgb, 8) - 0x78) +
+               std::abs(rendertest::Channel(rgb, 0) - 0x3C);
+    };
+    EXPECT_GT(distance(a), distance(b));
 }
 
 }  // namespace

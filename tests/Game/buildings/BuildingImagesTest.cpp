@@ -8,6 +8,7 @@
 #include "Game/app/Balance.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
+#include "Game/buildings/BuildingButtons.h"
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
@@ -202,6 +203,13 @@ TEST_F(Images, ArrowsAttachOnTheEllipseOrAboveAWaitingSite)
     hut->activityIcon = 3;
     EXPECT_NEAR(hut->GetAnchorPoint(0).y, r.y - 35, 1e-3) << "above the activity icon";
     hut->activityIcon = 0;
+    BuildingActionButton button(hut.get());
+    hut->actionButton = &button;
+    button.popupPhase = 0.1f;
+    EXPECT_NEAR(hut->GetAnchorPoint(0).y, r.y - 35, 1e-3) << "above the action button's pop-up";
+    button.popupPhase = 0;
+    EXPECT_NEAR(hut->GetAnchorPoint(0).y, r.y, 1e-3);
+    hut->actionButton = nullptr;
     hut->isConstructionRequired = true;
     const Vector2 centre = level->GridToScreen(6, 6);
     EXPECT_NEAR(hut->GetAnchorPoint(0).x, centre.x, 1e-3);

@@ -160,6 +160,38 @@ TEST_F(GoalRecordTest, TheGoalListRoundTrips)
     EXPECT_EQ(Saved(), (std::vector<uint8_t>{0, 0, 0, 0}));
 }
 
+TEST_F(GoalRecordTest, TheRecordsFieldsInTheirOrder)
+{
+    auto* goal = static_cast<PopulationGoal*>(CreateGoalOfKind(GoalPopulation, level.get()));
+    level->goals.Add(goal);
+    goal->title = u"T";
+    goal->invisible = true;
+    goal->id = "g";
+    goal->started = true;
+    goal->state = Goal::CompletedNow;
+    goal->triggerStyle = true;
+    goal->startsAfterGoalId = "ab";
+    goal->completed = true;
+    goal->count = 5;
+    goal->reached = 3;
+    const std::vector<uint8_t> expected = {
+        1, 0, 0, 0,        // one goal
+        3, 0, 0, 0,        // its kind
+        1, 0, 'T', 0,      // title
+        0, 0,              // short title
+        1,                 // invisible
+        1, 0, 'g',         // id
+        0, 1, 0,           // hideWhenCompleted, started, stopped
+        2, 0, 0, 0,        // state
+        1,                 // triggerStyle
+        2, 0, 'a', 'b',    // startsAfterGoalId
+        0, 1, 0,           // dontAutoStart, completed, highlightOn
+        5, 0, 0, 0,        // count
+        3, 0, 0, 0,        // reached
+    };
+    EXPECT_EQ(Saved(), expected);
+}
+
 TEST_F(GoalRecordTest, AShortRecordThrowsTheDumpsReadErrorAtEveryCut)
 {
     MakeOneOfEachKind();

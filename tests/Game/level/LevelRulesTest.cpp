@@ -77,18 +77,18 @@ TEST_F(RulesTest, PrecipitationsMakeOneStormBelowTheHudAndSwitchIt)
     level->SetLevelVariable(u"Precipitations", u"true");
     Thunderstorm* storm = level->thunderstorm;
     ASSERT_NE(storm, nullptr);
-    EXPECT_TRUE(storm->active);
+    EXPECT_TRUE(storm->forced);
     EXPECT_FALSE(storm->rain) << "decor setting 2 snows";
-    EXPECT_EQ(storm->percent, 40);
+    EXPECT_FLOAT_EQ(storm->intensity, 0.4f) << "the map's rain setting";
     EXPECT_EQ(storm->GetParent(), &Root());
     const auto& children = Root().GetChildren();
     EXPECT_LT(std::find(children.begin(), children.end(), storm), std::find(children.begin(), children.end(), level->hud));
 
     level->SetLevelVariable(u"Precipitations", u"false");
-    EXPECT_FALSE(storm->active);
+    EXPECT_FALSE(storm->forced);
     level->SetLevelVariable(u"precipitations", u"true");
     EXPECT_EQ(level->thunderstorm, storm) << "made once";
-    EXPECT_TRUE(storm->active);
+    EXPECT_TRUE(storm->forced);
     Root().RemoveChild(storm);
     Root().RemoveChild(level->hud);
 }
@@ -140,21 +140,21 @@ TEST_F(RulesTest, BeginStarvationSparesTheMainBuildingsResidents)
     striking.AddStatus(Human::StatusStrike);
     level->ExecuteLevelCommand(u"Dance");
     EXPECT_FALSE(inHut.HasStatus(Human::StatusStrike)) << "other commands do nothing";
-    level->ExecuteLevelCommand(u"beginSTARVATION");
+    level->ExecuteLevelCommand(u"beginSTARVATION", u"today");
     EXPECT_FALSE(atMain.HasStatus(Human::StatusStrike));
     EXPECT_TRUE(inHut.HasStatus(Human::StatusStrike));
     EXPECT_TRUE(homeless.HasStatus(Human::StatusStrike));
     EXPECT_EQ(striking.statuses.GetCount(), 1) << "not twice";
 }
 
-// A goal whose update moves it to the state the test gives.
+// A goal that is complete once the test says so: CompletedNow or Complete.
 class ScriptedGoal : public Goal {
 public:
     ScriptedGoal(LevelScreen* level, int kind, const char* goalId) : Goal(level, kind) { id = goalId; }
-    void Update(float /*dt*/) override
+    bool IsCompleted() override
     {
         ++updates;
-        state = next;
+        return next != Open;
     }
     int next = Open;
     int updates = 0;

@@ -378,7 +378,7 @@ TEST_F(LifeCycleTest, RainBringsAThunderstormBelowTheHud)
     l.StartLevel();
     ASSERT_NE(l.thunderstorm, nullptr);
     EXPECT_FALSE(l.thunderstorm->rain) << "snow";
-    EXPECT_EQ(l.thunderstorm->percent, 40);
+    EXPECT_FLOAT_EQ(l.thunderstorm->intensity, 0.4f);
     const auto children = RootChildren();
     EXPECT_EQ(std::find(children.begin(), children.end(), l.thunderstorm) + 1,
               std::find(children.begin(), children.end(), l.hud));

@@ -14,6 +14,7 @@
 #include "Game/level/DraggableEntity.h"
 #include "Game/level/LevelEventListener.h"
 #include "Game/level/LevelEvents.h"
+#include "Game/ui/controls/GameMenu.h"
 
 #include <map>
 
@@ -180,6 +181,11 @@ TEST_F(ToolsTest, OnlyPauseEscapeAndPOpenTheMenuAndOnlyOnAPlayingLevel)
         level->OnKeyDown(key);
         const bool dropped = carried->drops > before;
         level->CancelDrag();
+        // A menu that opened closes again, so that the next key finds it closed.
+        if (GameMenu* menu = level->gameMenu; menu->GetParent()) {
+            menu->Hide();
+            menu->GetParent()->RemoveChild(menu);
+        }
         return dropped;
     };
     for (int key : {19, 27, 80})
