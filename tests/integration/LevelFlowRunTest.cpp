@@ -1,8 +1,8 @@
 // The road of a level through the real game on the headless window backend: a developer's
 // "-level" starts the last career level, whose win leads through the closing level to the global
 // map; a refused name leaves the player on the main menu; and a new player's Play runs the first
-// level, whose end brings the map back with the next level's pin, which a click starts. The
-// level-end screen's Next is played by starting the level's fade to the map, as that screen does.
+// level, whose end brings the map back with the next level's pin, which a click starts. Enter
+// answers the level end and the credits.
 
 #include "tests/integration/GameRun.h"
 
@@ -81,9 +81,12 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 ASSERT_NE(g.currentProfile, nullptr);
                 EXPECT_EQ(g.currentProfile->name, u"Default");
                 step = 1;
-            } else if (step == 1 && g.currentLevel->completionStarted) {
-                g.currentLevel->StartFade(LevelScreen::FadeToGlobalMap, nullptr);
-                step = 2;
+            } else if (step == 1 && g.currentLevel && g.currentLevel->completionStarted) {
+                // The score and the letters take their time; Enter is Next once they are done.
+                if (g.frame % 20 == 0)
+                    g.PressKey(VK_RETURN);
+                if (g.gameEndRunning)
+                    step = 2;
             } else if (step == 2 && g.gameEndRunning && g.currentLevel) {
                 EXPECT_EQ(g.currentProfile->numCareerLevelsCompleted, 3);
                 EXPECT_EQ(g.currentProfile->currentCareerLevel, 2) << "the last level stays current";
@@ -91,7 +94,10 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 EXPECT_TRUE(g.currentProfile->GetCareerResult(2, result));
                 step = 3;
             } else if (step == 3 && g.currentLevel && g.currentLevel->completionStarted) {
-                g.currentLevel->StartFade(LevelScreen::FadeToGlobalMap, nullptr);
+                // The closing level's caption, then the credits: Enter answers each.
+                if (g.frame % 20 == 0)
+                    g.PressKey(VK_RETURN);
+            } else if (step == 3 && !g.currentLevel) {
                 step = 4;
             } else if (step == 4 && !g.currentLevel && Attached(g.globalMapScreen) &&
                        g.globalMapScreen->state == 0) {
@@ -165,9 +171,12 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                     // Won as the developer key "W" wins it: what the goals need is not all there yet.
                     g.currentLevel->levelComplete = true;
                     step = 2;
-                } else if (step == 2 && g.currentLevel->completionStarted) {
-                    g.currentLevel->StartFade(LevelScreen::FadeToGlobalMap, nullptr);
+                } else if (step == 2 && Attached(g.globalMapScreen)) {
+                    // Up as the level fades out; in memory-efficient mode once it has closed.
                     step = 3;
+                } else if (step == 2 && g.currentLevel && g.currentLevel->completionStarted) {
+                    if (g.frame % 20 == 0)
+                        g.PressKey(VK_RETURN);  // Next, once the score has counted up
                 } else if (step == 3 && !g.currentLevel && Attached(g.globalMapScreen) &&
                            g.globalMapScreen->state == 0) {
                     GlobalMapScreen& map = *g.globalMapScreen;

@@ -69,8 +69,8 @@ UiTest::~UiTest()
 
 void UiTest::TearDown()
 {
-    // A level a screen started (the menu's village) is the application's to close.
-    if (app.currentLevel)
+    // The village a menu started is the application's to close; a test's own level is its own.
+    if (app.currentLevel && app.menuLevelRunning)
         app.CloseLevel();
     Root().FlushDeferredDeletes();
     // The test's widgets go with the fixture, not with the root.
