@@ -1,8 +1,8 @@
 // The road of a level through the real game on the headless window backend: a developer's
 // "-level" starts the last career level, whose win leads through the closing level to the global
 // map; a refused name leaves the player on the main menu; and a new player's Play runs the first
-// level, whose end brings the map back with the next level's pin, which a click starts. Enter
-// answers the level end and the credits.
+// level, whose end brings the map back with the next level's pin, which a click starts, and the
+// pause menu's Back to map leaves the second. Enter answers the level end and the credits.
 
 #include "tests/integration/GameRun.h"
 
@@ -11,6 +11,7 @@
 #include "Game/app/PlayerProfile.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/controls/GameMenu.h"
 #include "Game/ui/controls/TextInputDialog.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
@@ -189,14 +190,29 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                 } else if (step == 4 && g.currentLevel && RunningLevel(g) == "test2") {
                     EXPECT_FALSE(Attached(g.globalMapScreen));
                     EXPECT_EQ(g.currentProfile->currentCareerLevel, 1);
-                    step = 5;
+                    if (!g.currentLevel->IsFadeShown() && g.currentLevel->levelClock > 1.1f) {
+                        g.PressKey(VK_ESCAPE);  // the pause menu
+                        step = 5;
+                    }
+                } else if (step == 5 && g.currentLevel->gameMenu->IsShown() &&
+                           g.currentLevel->gameMenu->GetPhase() >= 1.0f) {
+                    // Back to map, answered Yes: the map comes up under the unfinished level's
+                    // fade, or once the level has closed in memory-efficient mode.
+                    g.currentLevel->gameMenu->OnClick(GameMenu::BackToMapConfirmedId);
+                    EXPECT_EQ(Attached(g.globalMapScreen), !memoryEfficient);
+                    step = 6;
+                } else if (step == 6 && !g.currentLevel && Attached(g.globalMapScreen) &&
+                           g.globalMapScreen->state == 0) {
+                    EXPECT_EQ(g.currentProfile->numCareerLevelsCompleted, 1) << "nothing won";
+                    EXPECT_EQ(g.globalMapScreen->chosenLevel, 1);
+                    step = 7;
                     g.Close();
                 }
             });
             return game.Run();
         }();
         EXPECT_EQ(code, 0);
-        EXPECT_EQ(step, 5);
+        EXPECT_EQ(step, 7);
         EXPECT_EQ(Problems(folder), std::vector<std::string>());
     }
 }
