@@ -358,6 +358,17 @@ std::vector<CatalogEntry> BuildCatalog(const std::string& language)
     c.Stage(LoadStage::Splash, "SPLASH");
     for (const std::string& name : SplashImageNames())
         c.Image(name);
+    // The thank-you screen's and the cut-scenes' own: the comics fetch their
+    // pictures by file name, and the scenes their sounds by name.
+    c.Stage(LoadStage::OnScreen, "NAG_SCREEN");
+    c.Numbered("Images/Interface/NagScreen/Screenshot%d", 1, 4);
+    c.Stage(LoadStage::OnScreen, "COMICS");
+    for (const char* still : {"Scene1-1", "Scene1-2", "Scene1.5", "Scene2-1", "Scene2-2", "Scene3", "Scene4", "Scene5", "Scene6"})
+        c.Image(std::string("Video/") + still + ".jpg", true);
+    c.Image("Images/Interface/Video_Dialog.png", true);
+    c.Stage(LoadStage::OnScreen, "");
+    c.Sounds(10, {"scenes/park", "scenes/wagonroll", "scenes/fall_scream", "scenes/fall_boom", "scenes/fall_waterfall",
+                  "scenes/bush_leaves", "scenes/bush_wonder", "scenes/talks1"});
     return c.Take();
 }
 
@@ -366,7 +377,8 @@ int CountCreatedResources(const std::vector<CatalogEntry>& catalog, LoadStage la
     std::set<std::tuple<ResourceKind, std::string, std::string>> created;
     int count = 0;
     for (const CatalogEntry& e : catalog) {
-        if (e.stage == LoadStage::Splash || e.stage == LoadStage::Widescreen || e.stage > last)
+        if (e.stage == LoadStage::Splash || e.stage == LoadStage::Widescreen || e.stage == LoadStage::OnScreen ||
+            e.stage > last)
             continue;
         if (created.emplace(e.kind, e.name, e.group).second)
             ++count;

@@ -28,6 +28,9 @@ enum class LoadStage
     InGame,
     Splash,
     Widescreen,
+    // Fetched by a screen of its own when it shows (the thank-you screen, the
+    // cut-scenes), outside the counted load.
+    OnScreen,
 };
 
 struct CatalogEntry

@@ -6,8 +6,10 @@
 
 #include "tools/DialogArt.h"
 #include "tools/EffectsArt.h"
+#include "tools/FrontEndArt.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
+#include "tools/HudArt.h"
 #include "tools/LevelEndArt.h"
 #include "tools/MainMenuArt.h"
 #include "tools/WeatherArt.h"
@@ -43,7 +45,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
-                                                                   &LevelEndArt(), &WeatherArt()})
+                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

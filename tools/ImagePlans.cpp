@@ -218,9 +218,17 @@ int TrailingNumber(const std::string& name)
     return i < name.size() ? std::stoi(name.substr(i)) : 1;
 }
 
+std::string WithoutImageExtension(const std::string& name)
+{
+    for (const char* extension : {".png", ".jpg"})
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, extension) == 0)
+            return name.substr(0, name.size() - 4);
+    return name;
+}
+
 ImagePlan ImagePlanFor(const std::string& fullName)
 {
-    const std::string name = WithoutLocalPrefix(fullName);
+    const std::string name = WithoutImageExtension(WithoutLocalPrefix(fullName));
     if (const DesignedArt* art = FindDesignedArt(name))
         return {art->width, art->height, ArtStyle::Designed, art->format};
     if (const int type = BuildingTypeOfImage(name); type >= 0)

@@ -41,5 +41,8 @@ struct ImagePlan
 // The number a name ends with ("Cloud_03" -> 3); 1 when it ends in none.
 int TrailingNumber(const std::string& name);
 
+// The name without a ".png" or ".jpg" it was fetched with: the same picture.
+std::string WithoutImageExtension(const std::string& name);
+
 // Size, look and file format of the picture of a resource name.
 ImagePlan ImagePlanFor(const std::string& name);

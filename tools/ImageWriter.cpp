@@ -13,13 +13,15 @@
 void WriteImages(OutputTree& out, const std::vector<std::string>& names, TaskPool& pool)
 {
     std::set<std::string> done;
-    for (const std::string& name : names) {
-        if (!done.insert(name).second)
+    for (const std::string& fullName : names) {
+        // A name fetched with its extension is the same file as the one without.
+        const std::string name = WithoutImageExtension(fullName);
+        const ImagePlan plan = ImagePlanFor(name);
+        const std::string file = name + "." + std::string(ExtensionOf(plan.format));
+        if (!done.insert(file).second)
             continue;
-        pool.Add([&out, name](LabelPainter& labels) {
-            const ImagePlan plan = ImagePlanFor(name);
-            const Raster picture = PaintPlaceholder(name, plan, labels);
-            out.Write(name + "." + std::string(ExtensionOf(plan.format)), EncodeImage(picture, plan.format));
+        pool.Add([&out, name, plan, file](LabelPainter& labels) {
+            out.Write(file, EncodeImage(PaintPlaceholder(name, plan, labels), plan.format));
         });
     }
 }

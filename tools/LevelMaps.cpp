@@ -75,21 +75,24 @@ std::string MenuMap()
     XmlText xml;
     xml.Open("Map", {{"backgroundImage", "Levels/test1/Background"}, {"decorSetting", "Spring"},
                      {"roadsSetting", "Spring"}, {"doChangeDayTime", "false"}});
-    Building(xml, "MainBuilding", 10, 10, {{"id", "main"}});
-    Building(xml, "Hut", 6, 9, {{"id", "hut"}});
-    Building(xml, "WheatField", 15, 9, {{"id", "pole1"}});
-    Building(xml, "WheatField", 16, 9, {{"id", "pole2"}});
-    Building(xml, "ForesterHut", 6, 13, {{"id", "foresthut"}});
-    Building(xml, "PigFarm", 14, 14, {{"id", "pigfarm"}});
+    // On dry land of the shared ground: the river and the lake keep their water.
+    Building(xml, "MainBuilding", 13, 5, {{"id", "main"}});
+    Building(xml, "Hut", 3, 9, {{"id", "hut"}});
+    Building(xml, "WheatField", 16, 9, {{"id", "pole1"}});
+    Building(xml, "WheatField", 17, 9, {{"id", "pole2"}});
+    Building(xml, "ForesterHut", 4, 12, {{"id", "foresthut"}});
+    Building(xml, "PigFarm", 13, 19, {{"id", "pigfarm"}});
     Building(xml, "TreeForest1", 5, 16, {{"id", "tree"}});
-    Building(xml, "Bush", 9, 18, {{"id", "kust"}});
-    Building(xml, "Bush", 11, 18, {{"id", "bush1"}});
-    Building(xml, "Bush", 12, 18, {{"id", "bush2"}});
-    Building(xml, "Flowerbed", 15, 12, {{"id", "klumba1"}});
-    Building(xml, "Flowerbed", 16, 12, {{"id", "klumba2"}});
+    Building(xml, "Bush", 7, 20, {{"id", "kust"}});
+    // Each bed stands right above its bush, with a free square above the bed: the village's
+    // first tiers put the beds on the bushes' squares and the bushes above the beds.
+    Building(xml, "Flowerbed", 17, 11, {{"id", "klumba1"}});
+    Building(xml, "Bush", 17, 12, {{"id", "bush1"}});
+    Building(xml, "Flowerbed", 18, 11, {{"id", "klumba2"}});
+    Building(xml, "Bush", 18, 12, {{"id", "bush2"}});
     // The menu village's humans eat here.
-    Building(xml, "Cauldron", 9, 20, {{"id", "kotelok"}});
-    CellList(xml, "Roads", Join(Row(13, 5, 17), Column(11, 14, 19)));
+    Building(xml, "Cauldron", 9, 21, {{"id", "kotelok"}});
+    CellList(xml, "Roads", Join(Row(18, 6, 18), Column(12, 19, 23)));
     xml.Close();
     return xml.Text();
 }
@@ -102,20 +105,20 @@ std::string Test1Map()
     xml.Open("Map", {{"backgroundSize", "1024 768"}, {"backgroundImage", "Levels/test1/Background"},
                      {"decorSetting", "Forest"}, {"soundSea", "Yes"}, {"soundForest", "Yes"},
                      {"expertTime", "600"}, {"initialResources", "Gold:200,Wood:120,Food:80"}});
-    Building(xml, "MainBuilding", 10, 11, {{"id", "main"}, {"title", "Main"}});
-    Building(xml, "Hut", 14, 9, {{"id", "site"}, {"isConstructionRequired", "true"}});
+    Building(xml, "MainBuilding", 13, 5, {{"id", "main"}, {"title", "Main"}});
+    Building(xml, "Hut", 4, 9, {{"id", "site"}, {"isConstructionRequired", "true"}});
     for (int i = 0; i < 5; ++i)
-        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 5 + i, 17 + (i % 2));
-    CellList(xml, "Roads", Join(Row(14, 8, 15), Column(12, 15, 18)));
-    xml.Empty("SeaWave", {{"rotation", "10"}, {"position", At(6, 8)}});
-    xml.Empty("SeaWave", {{"rotation", "-15"}, {"position", At(4, 10)}});
-    xml.Empty("CoastWave", {{"rotation", "5"}, {"position", At(7, 8)}});
-    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(11, 15)}});
-    xml.Empty("Human", {{"position", At(12, 15)}});
-    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "15"}, {"position", At(16, 16)},
+        Building(xml, i % 2 ? "TreeForest2" : "TreeForest1", 4 + i, 14 + (i % 2));
+    CellList(xml, "Roads", Join(Row(17, 6, 12), Column(9, 12, 16)));
+    xml.Empty("SeaWave", {{"rotation", "10"}, {"position", At(14, 14)}});
+    xml.Empty("SeaWave", {{"rotation", "-15"}, {"position", At(15, 15)}});
+    xml.Empty("CoastWave", {{"rotation", "5"}, {"position", At(11, 13)}});
+    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(10, 16)}});
+    xml.Empty("Human", {{"position", At(11, 16)}});
+    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "15"}, {"position", At(15, 18)},
                                        {"id", "woodpile"}});
     xml.Empty("ItemsChest", {{"resourcesCount", "Gold:20,Food:10"}, {"questItem", "ItemBoots"},
-                             {"position", At(17, 12)}, {"id", "chest"}});
+                             {"position", At(17, 10)}, {"id", "chest"}});
     xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});
     xml.Open("Goals");
     xml.Empty("CollectResources", {{"id", "Stock"}, {"title", Title("CollectResources")}, {"count", "Gold:100,Wood:50"}});
@@ -146,9 +149,9 @@ std::string Test2Map()
     Building(xml, "House", 15, 9, {{"id", "house"}, {"upgrade", "1"}, {"isBurnOut", "true"}});
     Building(xml, "Windmill", 7, 14, {{"id", "mill"}, {"productId", "mill.product"}});
     Building(xml, "Well", 15, 14, {{"id", "well"}, {"isBurning", "true"}});
-    Building(xml, "TreeForest1", 5, 17);
-    Building(xml, "TreeForest2", 6, 18);
-    CellList(xml, "Roads", Join(Row(13, 6, 16), Column(11, 14, 20)));
+    Building(xml, "TreeForest1", 7, 17);
+    Building(xml, "TreeForest2", 8, 18);
+    CellList(xml, "Roads", Join(Row(16, 9, 17), Column(11, 17, 20)));
     CellList(xml, "ForbiddenSquares", Row(22, 10, 13));
     CellList(xml, "NotForConstructionSquares", Row(21, 9, 12));
     CellList(xml, "BonusCornSquares", {{17, 17}, {18, 17}, {17, 18}});
@@ -226,6 +229,14 @@ std::string GameEndMap()
 
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
 std::string Cut(const std::string& text, const std::string& before)
 {
     return text.substr(0, text.find(before));
@@ -274,6 +285,11 @@ const std::vector<LevelMapFixture>& LevelMapFixtures()
                               "-2147483648\" period=\"2147483647\"/><Npc class=\"ninja\" position=\"2147483647 1\"/>"
                               "</Map>\n",
          "warning: 'Data/Levels/huge.xml': Decor 'Common.Animals.Lizard' asks for 100000000 objects", false},
+        {"many_critters",
+         std::string(kHead) + "<Map>" + Repeat("<Decor name=\"Common.Animals.Lizard\" count=\"1000\"/>", 100) +
+             "</Map>\n",
+         "warning: 'Data/Levels/many_critters.xml': Decor 'Common.Animals.Lizard' would take the map past 1000",
+         false},
         {"self_group",
          std::string(kHead) + "<Map><Goals><GroupOfGoals id=\"Loop\" goals=\"loop other\"/>"
                               "<GroupOfGoals id=\"Other\" goals=\"LOOP\"/></Goals></Map>\n",

@@ -20,7 +20,7 @@ std::string VersionXmlWith(const ProductCounts& counts, const XmlAttributes& cha
                              {"writeLogToGameFolder", "false"},
                              {"submitStats", "false"},
                              {"showDemoTrailerOnExit", "false"},
-                             {"demoTrailerPath", "Data/Video/Scene1.ogv"},
+                             {"demoTrailerPath", "Data/Video/Trailer.ogv"},
                              {"noExitButton", "false"},
                              {"showNagScreen", "false"}};
     for (const auto& change : changes) {

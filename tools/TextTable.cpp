@@ -162,6 +162,32 @@ const std::vector<LocalizedRow>& LocalizedRows()
         {"Hud.BuildingName.TreeSpruce2", "Spruce", "Ель"},
         {"Hud.BuildingName.TreeJungle1", "Jungle tree", "Тропическое дерево"},
         {"Hud.BuildingName.TreeJungle2", "Jungle tree", "Тропическое дерево"},
+        // The cut-scenes' subtitles, the options dialog and the players dialog.
+        {"VideoScene.01.HiCorlen", "Hi, I am Corlen. Today my family and I are off to the park.",
+         "Привет, я Корлен. Сегодня мы с семьёй едем в парк."},
+        {"VideoScene.01.5.UnforgettableAdventure",
+         "Little did we know that this trip would become the most unforgettable adventure of our lives, one we "
+         "would tell our grandchildren about for years to come.",
+         "Мы и не подозревали, что эта поездка станет самым незабываемым приключением в нашей жизни, о котором "
+         "мы ещё долго будем рассказывать внукам."},
+        {"VideoScene.02.GrowingLight", "What is that light? It is growing!", "Что это за свет? Он растёт!"},
+        {"VideoScene.02.BlindingFlash", "A blinding flash!", "Ослепительная вспышка!"},
+        {"VideoScene.05.WhereIAm", "Where am I? Where is everybody?", "Где я? Где все?"},
+        {"VideoScene.06.WhatHappened", "What happened to me?", "Что со мной случилось?"},
+        {"VideoScene.06.LegendSays", "The legend says a man would fall from the sky.",
+         "Легенда гласит, что с неба упадёт человек."},
+        {"VideoScene.06.WhatLegend", "What legend?", "Какая легенда?"},
+        {"VideoScene.06.GreatShaman", "The great shaman foretold it long ago.", "Великий шаман предсказал это давным-давно."},
+        {"VideoScene.06.MonsoonSeason", "He will lead our tribe through the monsoon season.",
+         "Он проведёт наше племя через сезон дождей."},
+        {"Options.MusicVolume", "Music volume", "Громкость музыки"},
+        {"Options.SoundVolume", "Sound volume", "Громкость звуков"},
+        {"Options.Fullscreen", "Full screen", "Полный экран"},
+        {"Profiles.New", "New", "Новый"},
+        {"Profiles.Delete", "Delete", "Удалить"},
+        {"Profiles.ConfirmDelete.Text", "Do you really want to delete this player?",
+         "Вы действительно хотите удалить этого игрока?"},
+        {"Profiles.AlreadyExistsMessage", "A player with this name already exists.", "Игрок с таким именем уже есть."},
         // Number formatting, application messages and dialogs.
         {"Locale.CurrencyGroupSeparator", ",", " "},
         {"Locale.CurrencyPositivePattern", "$%s", "%s $"},
@@ -209,6 +235,13 @@ const std::vector<LocalizedRow>& LocalizedRows()
          "sound\nIda Drumhollow\n\nThanks for playing!",
          "\nДизайн игры\nОрла Кремнёва\nТео Пепельный\n\nХудожники\nМира Охрина\nБастиан Тростников\n\n\nМузыка "
          "и звук\nИда Барабанова\n\nСпасибо за игру!"},
+        // The goal widgets' resource names.
+        {"Hud.ItemName.None", "None", "Ничего"},
+        {"Hud.ItemName.Food", "Food", "Еда"},
+        {"Hud.ItemName.Gold", "Gold", "Золото"},
+        {"Hud.ItemName.Wood", "Wood", "Дерево"},
+        {"Hud.ItemName.Egg", "Eggs", "Яйца"},
+        {"Hud.ItemName.People", "Villagers", "Жители"},
     };
     return rows;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "tools/CutsceneMedia.h"
 #include "tools/GlyphRasterizer.h"
 #include "tools/OggPage.h"
 #include "tools/OutputTree.h"
@@ -129,8 +130,6 @@ std::vector<uint8_t> EncodeTheoraScene(const VideoPlan& plan, LabelPainter& labe
 
 void WriteVideos(OutputTree& out, TaskPool& pool)
 {
-    pool.Add([&out](LabelPainter& labels) {
-        const VideoPlan scene{"Video/Scene1.ogv"};
-        out.Write(scene.file, EncodeTheoraScene(scene, labels));
-    });
+    for (const VideoPlan& scene : CutsceneVideoPlans())
+        pool.Add([&out, scene](LabelPainter& labels) { out.Write(scene.file, EncodeTheoraScene(scene, labels)); });
 }

@@ -201,6 +201,12 @@ void Balance::Load(const String& path)
     ZV_CATCH_TRACE("Balance::Load")
 }
 
+int Balance::GetTrophyThreshold(int trophy, int level)
+{
+    const int index = trophy + level * TrophyCount;
+    return index >= 0 && index < TrophyThresholds.GetCount() ? TrophyThresholds[index] : TrophyUnreachable;
+}
+
 void Balance::BuildTrophyThresholds()
 {
     const struct {

@@ -396,6 +396,8 @@ public:
     static constexpr int TrophyCount = 12;
     static constexpr int TrophyUnreachable = 0x7FFFFFFF;
     static Array<int> TrophyThresholds;
+    // Level 0 silver, 1 gold; TrophyUnreachable outside the table.
+    static int GetTrophyThreshold(int trophy, int level);
 
     // The day-cycle stages that all three day lists describe: DayTimesLength[i],
     // DayTimesChangeTime[i] and DayColors[3i .. 3i + 2] exist for every i below it.

@@ -64,12 +64,6 @@ WString JoinNumbers(const Array<int>& values)
     return WidenString(text);
 }
 
-int Threshold(int index)
-{
-    const Array<int>& thresholds = Balance::TrophyThresholds;
-    return index < thresholds.GetCount() ? thresholds[index] : Balance::TrophyUnreachable;
-}
-
 int CappedSum(int value, int amount)
 {
     const long long sum = static_cast<long long>(value) + amount;
@@ -182,10 +176,10 @@ bool PlayerProfile::AddTrophyProgress(int trophy, int amount)
     trophies[t] = CappedSum(trophies[t], amount);
     levelTrophyProgress[t] = CappedSum(levelTrophyProgress[t], amount);
     bool raised = false;
-    if (trophies[t] >= Threshold(t + TrophyCount) && trophyLevels[t] < 2) {
+    if (trophies[t] >= Balance::GetTrophyThreshold(t, 1) && trophyLevels[t] < 2) {
         trophyLevels[t] = 2;
         raised = true;
-    } else if (trophies[t] >= Threshold(t) && trophyLevels[t] < 1) {
+    } else if (trophies[t] >= Balance::GetTrophyThreshold(t, 0) && trophyLevels[t] < 1) {
         trophyLevels[t] = 1;
         raised = true;
     }

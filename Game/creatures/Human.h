@@ -46,4 +46,7 @@ public:
     // Null while homeless.
     Building* home = nullptr;
     bool canWish = true;
+    // The wish just met (0 bath, 1 theatre, 2 bar, 3 dino, 4 food), read with the WishWasMet
+    // event; -1 none.
+    int32_t metWishKind = -1;
 };

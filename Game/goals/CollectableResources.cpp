@@ -21,6 +21,8 @@ CollectableResources::CollectableResources(GridCell* cell, LevelEntity* dropper)
 {
     SetSize(PileSize, PileSize);
     SetAnchorOffset(PileSize / 2, PileSize / 2);
+    // Clicks and drawing come with the collection; until then the pile is not a click target.
+    receivesMouse = false;
 }
 
 void CollectableResources::Register()

@@ -9,6 +9,8 @@
 #include "Game/app/ValueParsing.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/effects/ParticleEmitter.h"
+#include "Game/ui/hud/GoalWidget.h"
 #include "Game/ui/hud/Hud.h"
 
 #include <algorithm>
@@ -76,8 +78,9 @@ WString Goal::GetHudText()
 
 GoalWidget* Goal::CreateHudWidget()
 {
-    // The goals panel and its widgets come with the HUD; until then no goal has a widget.
-    return nullptr;
+    widget = new GoalWidget(this);
+    widget->text = GetHudText();
+    return widget;
 }
 
 void Goal::Start()
@@ -201,7 +204,8 @@ void Goal::FlashProgress(int32_t& shown, int32_t reached, bool anyIcon)
 
 void Goal::StartWidgetBurst()
 {
-    // The burst is the widget's emitter; goals have no widget until the goals panel exists.
+    if (widget && widget->progressEmitter)
+        widget->progressEmitter->Start();
 }
 
 void Goal::ShowAsTarget(LevelEntity& candidate, bool target, bool pressed)

@@ -5,6 +5,7 @@
 #include "Engine/foundation/StringUtils.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/hud/GoalWidget.h"
 
 GroupOfGoals::GroupOfGoals(LevelScreen* level) : Goal(level, GoalGroupOfGoals) {}
 
@@ -44,6 +45,29 @@ void GroupOfGoals::HighlightTargets(bool pressed)
 {
     FlashProgress(shown, reached, true);
     ForEachMember([pressed](Goal& member) { member.HighlightTargets(pressed); });
+}
+
+GoalWidget* GroupOfGoals::CreateHudWidget()
+{
+    if (visiting || goalIds.GetCount() == 0)
+        return nullptr;
+    Visiting during(visiting);
+    Goal* first = FindMember(goalIds[0]);
+    if (!first || IsInWalk(*first))
+        return nullptr;
+    GoalWidget* made = first->CreateHudWidget();
+    if (!made)
+        return nullptr;
+    widget = made;
+    made->text = GetHudText();
+    made->goal = this;
+    return made;
+}
+
+bool GroupOfGoals::IsInWalk(const Goal& member) const
+{
+    return &member == this ||
+           (member.kind == GoalGroupOfGoals && static_cast<const GroupOfGoals&>(member).visiting);
 }
 
 void GroupOfGoals::ReadXmlAttribute(const WString& name, const WString& value)

@@ -13,6 +13,9 @@ public:
     WString GetDescription() override;
     // Shows what was reached once no goal icon flies, then lets each member highlight.
     void HighlightTargets(bool pressed) override;
+    // The first member's widget, showing the group's text: none without ids, for a first id
+    // that names no goal, or for one that leads back to this group.
+    GoalWidget* CreateHudWidget() override;
     void ReadXmlAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
 
@@ -28,6 +31,17 @@ public:
     int32_t reached = -1;
 
 private:
+    // Marks a walk through this group's members for its whole scope.
+    struct Visiting {
+        bool& flag;
+        explicit Visiting(bool& flag) : flag(flag) { flag = true; }
+        ~Visiting() { flag = false; }
+        Visiting(const Visiting&) = delete;
+        Visiting& operator=(const Visiting&) = delete;
+    };
+    // A member that the walk in progress must pass over: this group, or a group being visited.
+    bool IsInWalk(const Goal& member) const;
+
     // The level's goal of that id, as the level looks it up.
     Goal* FindMember(const String& memberId) const;
 
@@ -40,17 +54,10 @@ void GroupOfGoals::ForEachMember(Visit visit)
 {
     if (visiting)
         return;
-    struct Visiting {
-        bool& flag;
-        explicit Visiting(bool& flag) : flag(flag) { flag = true; }
-        ~Visiting() { flag = false; }
-    } during(visiting);
+    Visiting during(visiting);
     for (const String& memberId : goalIds) {
         Goal* member = FindMember(memberId);
-        if (!member || member == this)
-            continue;
-        if (member->kind == GoalGroupOfGoals && static_cast<GroupOfGoals*>(member)->visiting)
-            continue;
-        visit(*member);
+        if (member && !IsInWalk(*member))
+            visit(*member);
     }
 }

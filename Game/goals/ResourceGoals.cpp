@@ -2,10 +2,12 @@
 
 #include "Engine/foundation/GameStateDump.h"
 #include "Game/app/Formatting.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/app/ValueParsing.h"
 #include "Game/buildings/Building.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/hud/GoalWidget.h"
 
 namespace {
 
@@ -26,6 +28,15 @@ WString TargetsHudText(const WString& shortTitle, const ResourceSet& targets)
         return shortTitle;
     const ResourceAmount& first = targets[0];
     return WString(FormatGroupedInt(first.amount, true)) + WString(u" ") + GetResourceHudName(first.type);
+}
+
+// "Images/Items/Food_Big", "Gold_Big" or "Wood_Big" for types 0..2; none for the rest.
+Bitmap* BigIcon(const ResourceSet& targets)
+{
+    if (targets.GetCount() == 0)
+        return nullptr;
+    const int type = targets[0].type;
+    return type >= 0 && type <= 2 ? ResInGame.bigIcons[type] : nullptr;
 }
 
 }  // namespace
@@ -55,6 +66,13 @@ WString IncomeGoal::GetDescription()
 WString IncomeGoal::GetHudText()
 {
     return TargetsHudText(shortTitle, targets);
+}
+
+GoalWidget* IncomeGoal::CreateHudWidget()
+{
+    GoalWidget* made = Goal::CreateHudWidget();
+    made->icon = BigIcon(targets);
+    return made;
 }
 
 void IncomeGoal::ReadXmlAttribute(const WString& name, const WString& value)
@@ -100,6 +118,17 @@ WString CollectResourcesGoal::GetDescription()
 WString CollectResourcesGoal::GetHudText()
 {
     return TargetsHudText(shortTitle, targets);
+}
+
+GoalWidget* CollectResourcesGoal::CreateHudWidget()
+{
+    GoalWidget* made = Goal::CreateHudWidget();
+    constexpr int WoodType = 2;
+    if (targets.GetCount() > 0 && targets[0].type == WoodType)
+        made->icon = ResInGame.packWood[1];
+    else
+        made->icon = BigIcon(targets);
+    return made;
 }
 
 void CollectResourcesGoal::HighlightTargets(bool pressed)

@@ -16,6 +16,8 @@ public:
     void Load(GameStateDump& dump) override;
     WString GetDescription() override;
     WString GetHudText() override;
+    // The big picture of the first target's resource.
+    GoalWidget* CreateHudWidget() override;
     void ReadXmlAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
 
@@ -30,6 +32,8 @@ public:
     void Load(GameStateDump& dump) override;
     WString GetDescription() override;
     WString GetHudText() override;
+    // A wood pile for wood, else the big picture of the first target's resource.
+    GoalWidget* CreateHudWidget() override;
     // The piles of a wanted resource lying in the village, and the producers that can be
     // gathered from; never trees.
     void HighlightTargets(bool pressed) override;

@@ -2,8 +2,10 @@
 
 #include "Engine/foundation/GameStateDump.h"
 #include "Engine/foundation/LocalizedText.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/creatures/Human.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/hud/GoalWidget.h"
 
 #include <string>
 
@@ -72,6 +74,13 @@ WString PopulationGoal::GetHudText()
     if (!shortTitle.IsEmpty())
         return shortTitle;
     return Number(count) + WString(u" ") + LocalizedText::Get("Hud.Goal.HumansNeeded");
+}
+
+GoalWidget* PopulationGoal::CreateHudWidget()
+{
+    GoalWidget* made = Goal::CreateHudWidget();
+    made->icon = ResHud.goalIconHumans;
+    return made;
 }
 
 void PopulationGoal::ReadXmlAttribute(const WString& name, const WString& value)

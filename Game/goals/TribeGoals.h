@@ -13,6 +13,7 @@ public:
     WString GetDescription() override;
     // The short title, else the count and "Hud.Goal.HumansNeeded".
     WString GetHudText() override;
+    GoalWidget* CreateHudWidget() override;
     void ReadXmlAttribute(const WString& name, const WString& value) override;
     bool IsCompleted() override;
 

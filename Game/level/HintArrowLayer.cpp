@@ -288,7 +288,7 @@ void HintArrowLayer::AddClickRipple(float x, float y)
     for (Building* building : level->buildingArray)
         building->filterHighlight = false;
     if (level->hud) {
-        for (bool& flag : level->hud->hoverFlags)
+        for (bool& flag : level->hud->tipShown)
             flag = false;
     }
 }

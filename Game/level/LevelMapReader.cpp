@@ -449,6 +449,21 @@ bool Map::AcceptDecorCount(int count, const String& decorName) const
     return count > 0;
 }
 
+bool Map::TakeDecorObjects(int count, const String& decorName)
+{
+    if (!AcceptDecorCount(count, decorName))
+        return false;
+    // Each of these is an entity of its own: a short map of many such elements would make
+    // entities without end, so the map as a whole has the same bound as one element.
+    if (count > MaxDecorCount - decorObjectsMade) {
+        Log("warning: '%s': Decor '%s' would take the map past %i moving and flying objects; none is made.\n",
+            path.CStr(), decorName.CStr(), MaxDecorCount);
+        return false;
+    }
+    decorObjectsMade += count;
+    return true;
+}
+
 void Map::ReadDecor()
 {
     const WString* nameText = FindExact(u"name");
@@ -488,7 +503,7 @@ void Map::ReadDecor()
         level.AddEntity(swarm);
     } else if (definition->moving) {
         const int count = intOr(u"count", 1);
-        if (!AcceptDecorCount(count, decorName))
+        if (!TakeDecorObjects(count, decorName))
             return;
         for (int i = 0; i < count; ++i) {
             auto* critter = new Critter(definition);
@@ -499,7 +514,7 @@ void Map::ReadDecor()
         }
     } else if (definition->flying) {
         const int count = intOr(u"count", 1);
-        if (!AcceptDecorCount(count, decorName))
+        if (!TakeDecorObjects(count, decorName))
             return;
         const WString* scale = FindExact(u"scale");
         for (int i = 0; i < count; ++i) {

@@ -47,10 +47,13 @@ private:
     const WString* FindExact(const char16_t* name) const;
     // A "count" of the decor: nothing for 0 or less, a warning and nothing above the cap.
     bool AcceptDecorCount(int count, const String& decorName) const;
+    // The same for critters and flying decor, and within the map's bound on all of them.
+    bool TakeDecorObjects(int count, const String& decorName);
 
     LevelScreen& level;
     String path;
     XmlReader& reader;
+    int decorObjectsMade = 0;
 };
 
 // The cell list of the element the reader stands on: its "count" n and, as text, 2n integers
@@ -67,5 +70,5 @@ void SkipElement(XmlReader& reader);
 // on the element's end.
 WString ReadElementText(XmlReader& reader, const char16_t* separator);
 
-// The most objects one Decor element may make.
+// The most objects one Decor element may make, and the most critters and flying decor of a map.
 constexpr int MaxDecorCount = 1000;

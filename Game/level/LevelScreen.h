@@ -182,6 +182,9 @@ public:
     // A firework's colour: channels of 100..249, one or two of them 0.
     static Color32 RandomFireworkColor();
     bool IsMenuLevel() const { return menuLevel; }
+    // The multiplier of the game-speed setting 1..4 (the HUD's speed buttons share it); false,
+    // and speed untouched, for any other setting.
+    static bool SpeedOfSetting(int setting, float& speed);
     bool IsFadeShown() const;
     // The level's weather overlay, made once (rain unless the decor is snow) and placed below
     // the HUD.
@@ -348,6 +351,8 @@ public:
     uint8_t scriptPauseFlag = 0;
     bool toolHidesSelection = false;
 
+    // Added to the main building's tenant limit; the developer key "1" raises it.
+    int32_t extraTenantCapacity = 0;
     int villageTier = -1;
     int hiddenObjectScore = 0;
     int constructionSpending = 0;
@@ -468,6 +473,8 @@ protected:
     void UpdateTaskFlags();
     void ApplyZoom(Canvas& canvas, const Vector2& about) const;
     void PrepareTrophies();
+    // The map's named residents: the main building's occupants in turn, then new ones.
+    void SettleNamedResidents();
     void SetUpDayCycle();
     // The stage index into the stages present, and the stage timer from it.
     void ClampDayStage();

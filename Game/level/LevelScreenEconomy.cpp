@@ -269,13 +269,6 @@ bool ClickStarts(Building* building, int wanted)
     return building->GetActionFor(action, nullptr) && action == wanted;
 }
 
-// A threshold the balance lacks is unreachable, however many villagers there are.
-int TrophyThreshold(int index)
-{
-    const Array<int>& thresholds = Balance::TrophyThresholds;
-    return index < thresholds.GetCount() ? thresholds[index] : Balance::TrophyUnreachable;
-}
-
 // The villagers' trophy, from the population before a new human joins.
 void AdvancePopulationTrophy(const LevelScreen& level)
 {
@@ -285,10 +278,10 @@ void AdvancePopulationTrophy(const LevelScreen& level)
         return;
     const int population = level.humans.GetCount();
     int& state = profile->trophyLevels[trophy];
-    if (population >= TrophyThreshold(trophy + Balance::TrophyCount) && state <= 1) {
+    if (population >= Balance::GetTrophyThreshold(trophy, 1) && state <= 1) {
         state = 2;
         profile->AddTrophyProgress(trophy, 1);
-    } else if (population >= TrophyThreshold(trophy) && state < 1) {
+    } else if (population >= Balance::GetTrophyThreshold(trophy, 0) && state < 1) {
         state = 1;
         profile->AddTrophyProgress(trophy, 1);
     }

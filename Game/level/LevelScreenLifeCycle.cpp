@@ -15,6 +15,7 @@
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
+#include "Game/creatures/Human.h"
 #include "Game/effects/FallingFlowers.h"
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
@@ -66,12 +67,6 @@ Sound* GetNamedSound(const char* name)
 {
     ResourceManager* resources = App() ? App()->GetResourceManager() : nullptr;
     return resources ? resources->GetSound(name, 1, 1.0f) : nullptr;
-}
-
-int TrophyThreshold(int index)
-{
-    return index < Balance::TrophyThresholds.GetCount() ? Balance::TrophyThresholds[index]
-                                                         : Balance::TrophyUnreachable;
 }
 
 }  // namespace
@@ -131,9 +126,9 @@ void LevelScreen::PrepareTrophies()
         int& state = profile->trophyLevels[t];
         if (t == 5)
             state = counter > 1 ? 2 : counter;
-        else if (counter >= TrophyThreshold(t + Balance::TrophyCount))
+        else if (counter >= Balance::GetTrophyThreshold(t, 1))
             state = 2;
-        else if (counter >= TrophyThreshold(t))
+        else if (counter >= Balance::GetTrophyThreshold(t, 0))
             state = 1;
     }
     for (int& progress : profile->levelTrophyProgress)
@@ -207,6 +202,26 @@ Thunderstorm* LevelScreen::MakeThunderstorm()
     return thunderstorm;
 }
 
+bool LevelScreen::SpeedOfSetting(int setting, float& speed)
+{
+    switch (setting) {
+    case 1:
+        speed = Balance::GameSpeedMultiplierSlow;
+        return true;
+    case 2:
+        speed = Balance::GameSpeedMultiplierNormal;
+        return true;
+    case 3:
+        speed = Balance::GameSpeedMultiplierFast;
+        return true;
+    case 4:
+        speed = Balance::GameSpeedMultiplierVeryFast;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool LevelScreen::IsFadeShown() const
 {
     return fade && fade->GetParent() != nullptr;
@@ -231,22 +246,7 @@ void LevelScreen::OnAttached()
     }
     selectedEntity = draggedEntity = dropTargetEntity = nullptr;
     // The first building recalculates its bonuses here once the level keeps buildings.
-    switch (App() ? App()->gameSpeedIndex : 0) {
-    case 1:
-        gameSpeed = Balance::GameSpeedMultiplierSlow;
-        break;
-    case 2:
-        gameSpeed = Balance::GameSpeedMultiplierNormal;
-        break;
-    case 3:
-        gameSpeed = Balance::GameSpeedMultiplierFast;
-        break;
-    case 4:
-        gameSpeed = Balance::GameSpeedMultiplierVeryFast;
-        break;
-    default:
-        break;
-    }
+    SpeedOfSetting(App() ? App()->gameSpeedIndex : 0, gameSpeed);
     if (App() && App()->IsInactive()) {
         if (menuLevel)
             Pause();
@@ -305,8 +305,10 @@ void LevelScreen::StartLevel()
     ApplyItemBonuses();
     if (!restoredFromSave) {
         PickRoadTileVariants();
-        // Production, named residents, happiness, the placement check and the creatures' level
-        // start come here with the buildings and the creatures.
+        // Production, happiness and the placement check come here with the buildings.
+        SettleNamedResidents();
+        for (LevelEntity* creature : creatures)
+            static_cast<Creature*>(creature)->OnLevelStarted();
         SetUpDayCycle();
     } else {
         ClampDayStage();
@@ -323,6 +325,29 @@ void LevelScreen::StartLevel()
     }
     if (!menuLevel)
         StartLevelMusic();
+}
+
+void LevelScreen::SettleNamedResidents()
+{
+    auto next = mainBuilding ? mainBuilding->tenants.begin() : std::list<Human*>::iterator();
+    for (const NamedCell& record : humanStartPoints) {
+        Human* human = nullptr;
+        if (mainBuilding && next != mainBuilding->tenants.end()) {
+            human = *next++;
+        } else {
+            const int before = humans.GetCount();
+            AddResidents(1, mainBuilding, true);
+            if (humans.GetCount() > before)
+                human = static_cast<Human*>(humans[humans.GetCount() - 1]);
+        }
+        if (!human)
+            continue;
+        if (!record.name.IsEmpty())
+            human->LevelEntity::name = record.name;
+        human->SetMapPosition(static_cast<float>(record.point.x), static_cast<float>(record.point.y));
+        human->PlanTask(0, nullptr);
+        human->actions.Add(CreatureAction(0, nullptr, false, 0, RandomFloat(0.5f, 3.0f), 0, false, 0, 0));
+    }
 }
 
 void LevelScreen::SetUpDayCycle()

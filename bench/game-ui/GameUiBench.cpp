@@ -9,11 +9,11 @@
 #include "Game/app/UiTextTable.h"
 #include "Game/ui/controls/TextInputDialog.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
+#include "bench/game-ui/BenchFont.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
 #include "tests/Game/ui/UiCatalog.h"
-#include "tools/XmlText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,25 +26,12 @@
 
 namespace {
 
-// Printable ASCII, advances of 6 to 13 pixels, in a 16-column atlas.
-std::string FontFile()
-{
-    std::string xml = "<font height=\"18\" spacing=\"1\">\n";
-    for (int c = 32; c < 127; ++c) {
-        const int cell = c - 32;
-        xml += "<char code=\"" + XmlEscape(std::string(1, static_cast<char>(c))) + "\" width=\"" +
-               std::to_string(6 + c % 8) + "\" rect=\"" + std::to_string(cell % 16 * 16) + " " +
-               std::to_string(cell / 16 * 20) + " 14 18\" offset=\"0 1\"/>\n";
-    }
-    return xml + "</font>\n";
-}
-
 struct MenuScene {
     MenuScene()
     {
         folder = std::filesystem::temp_directory_path() / ("bench_game_ui_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "Fonts");
-        std::ofstream(folder / "Fonts" / "TrebuchetMSBold10.xml") << FontFile();
+        std::ofstream(folder / "Fonts" / "TrebuchetMSBold10.xml") << BenchFontFile();
         ResourceManager& resources = *app.GetResourceManager();
         resources.SetBasePath((folder.string() + "/").c_str());
         fontImage = graphicstest::MakeBitmap("Fonts/TrebuchetMSBold10", 256, 120);

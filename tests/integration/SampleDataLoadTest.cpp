@@ -28,6 +28,7 @@
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowLayer.h"
 #include "tools/AnimationWriter.h"
+#include "tools/CutsceneMedia.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
 #include "tools/GridArt.h"
@@ -228,7 +229,12 @@ TEST_F(SampleDataLoad, EverySoundDecodesAndEveryMusicTrackStreams)
 
 TEST_F(SampleDataLoad, TheTrailerVideoDecodesEveryFrameAtItsPictureSize)
 {
-    const VideoPlan plan; // the generator's picture size, rate and length
+    // The generator's picture size, rate and length of the clip the product settings name.
+    VideoPlan plan;
+    for (const VideoPlan& scene : CutsceneVideoPlans())
+        if ("Data/" + scene.file == TrailerPath())
+            plan = scene;
+    ASSERT_FALSE(plan.file.empty()) << TrailerPath();
 
     VideoPlayer player;
     ASSERT_TRUE(player.Open(TrailerPath().c_str()));
@@ -410,6 +416,9 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
     // The road sheets a level picks by its roads setting.
     for (const std::string& name : RoadSheetNames())
         read.insert(FileOf(ResourceKind::Image, name));
+    // The story's scenes, which the cut-scenes open by path.
+    for (const VideoPlan& scene : CutsceneVideoPlans())
+        read.insert(scene.file);
     // The sample levels' grounds and their companions.
     for (const std::string& name : GroundImageNames())
         read.insert(FileOf(ResourceKind::Image, name));

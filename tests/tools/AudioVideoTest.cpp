@@ -8,6 +8,7 @@
 #include "tests/tools/DecodedImage.h"
 #include "tests/tools/SampleData.h"
 #include "tools/AudioWriter.h"
+#include "tools/CutsceneMedia.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool IsMusic(const std::string& file)
 TEST(Audio, EverySoundIsAShortEffectAndEveryTrackALoopOfSeconds)
 {
     const std::vector<std::string> files = SampleFilesWithExtension({"ogg"});
-    ASSERT_EQ(files.size(), 119u + 8u); // the common sounds and music tracks
+    ASSERT_EQ(files.size(), 119u + 8u + 8u); // the common sounds, the music tracks, the cut-scenes' sounds
     for (const std::string& f : files) {
         const OggVorbisInfo info = ProbeVorbis(ReadFileBytes((SampleDataDir() / f).string()));
         ASSERT_TRUE(info.ok) << f;
@@ -82,7 +83,12 @@ TEST(Audio, SynthesisedSamplesStayInRange)
 
 TEST(Video, SceneDecodesFrameByFrameAtItsOddPictureSize)
 {
-    const std::vector<uint8_t> bytes = ReadFileBytes((SampleDataDir() / "Video/Scene1.ogv").string());
+    const VideoPlan* odd = nullptr;
+    for (const VideoPlan& plan : CutsceneVideoPlans())
+        if (plan.width % 2 == 1)
+            odd = &plan;
+    ASSERT_NE(odd, nullptr);
+    const std::vector<uint8_t> bytes = ReadFileBytes((SampleDataDir() / odd->file).string());
     ASSERT_FALSE(bytes.empty());
     ogg_sync_state sync;
     ogg_sync_init(&sync);
@@ -124,11 +130,11 @@ TEST(Video, SceneDecodesFrameByFrameAtItsOddPictureSize)
         }
     }
     EXPECT_EQ(headers, 3);
-    EXPECT_EQ(frames, 45);
+    EXPECT_EQ(frames, odd->frames);
     EXPECT_EQ(info.pic_width % 2, 1u);
     EXPECT_EQ(info.pic_height % 2, 1u);
     EXPECT_EQ(info.frame_width % 16, 0u);
-    EXPECT_EQ(info.fps_numerator / info.fps_denominator, 15u);
+    EXPECT_EQ(info.fps_numerator / info.fps_denominator, static_cast<unsigned>(odd->framesPerSecond));
     if (decoder)
         th_decode_free(decoder);
     th_setup_free(setup);

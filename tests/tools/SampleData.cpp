@@ -26,6 +26,10 @@ std::vector<std::string> SampleFilesWithExtension(const std::vector<std::string>
 
 std::string FindImageFile(const std::filesystem::path& root, const std::string& name)
 {
+    // A name fetched with its extension (the comics' pictures).
+    for (const char* ext : {".png", ".jpg"})
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ext) == 0 && std::filesystem::is_regular_file(root / name))
+            return name;
     for (const char* ext : {"png", "jpg", "tga", "dds", "jpeg"})
         if (std::filesystem::is_regular_file(root / (name + "." + ext)))
             return name + "." + ext;

@@ -11,7 +11,9 @@
 #include "Game/effects/DialogSparkles.h"
 #include "Game/hiddenobjects/HiddenObjectScreen.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/controls/OptionsDialog.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
 
@@ -21,9 +23,6 @@ namespace {
 
 constexpr float ScreenWidth = 1024;
 constexpr float ScreenHeight = 768;
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 // The pause menu darkens less than the other dialogs.
 constexpr int DimAlpha = 100;
 const Rect ButtonHitRect(8, 21, 177, 40);
@@ -78,7 +77,7 @@ GameMenu::GameMenu()
     layout[2] = backToMapButton;
     layout[3] = optionsButton;
     layout[4] = exitButton;
-    optionsButton->disabled = optionsDialog == nullptr;
+    optionsDialog = new OptionsDialog(MyGameApp::Instance);
 }
 
 GameMenu::~GameMenu()
@@ -90,6 +89,7 @@ GameMenu::~GameMenu()
     for (PushButton* button : layout)
         delete button;
     delete confirmDialog;
+    delete optionsDialog;
 }
 
 void GameMenu::SetButtonsTakeMouse(bool on)
@@ -146,7 +146,7 @@ void GameMenu::Hide()
 
 void GameMenu::OnKeyDown(int virtualKey)
 {
-    if (!shown || phase < PhaseRest || virtualKey != VK_ESCAPE)
+    if (!shown || phase < DialogPopupRest || virtualKey != VK_ESCAPE)
         return;
     if (continueButton->receivesMouse && !continueButton->disabled)
         continueButton->Click();
@@ -174,7 +174,8 @@ void GameMenu::OnClick(int id)
         Hide();
         break;
     case OptionsId:
-        // The options dialog would open over the menu; there is none yet.
+        // The menu stays open beneath it.
+        optionsDialog->Show();
         break;
     case BackToMapId:
         Confirm("GameMenu.DialogExitToGlobalMapMessage", BackToMapConfirmedId);
@@ -250,21 +251,14 @@ void GameMenu::OnUpdate(float dt)
 {
     if (sparkles)
         sparkles->Update(dt);
-    if (shown && phase < PhaseRest) {
-        AdvancePopupPhase(phase, PhasePeak, true, dt * PhaseSpeed);
-        if (phase >= 1 && !buttonsEnabled) {
-            SetButtonsTakeMouse(true);
-            buttonsEnabled = true;
-            if (MyGameApp::Instance)
-                MyGameApp::Instance->PlaySound(SndDialogAppear);
-        }
-    }
-    if (!shown) {
-        AdvancePopupPhase(phase, PhasePeak, false, dt * PhaseSpeed);
-        if (phase <= 0 && parent) {
-            parent->RemoveChild(this);
-            return;
-        }
+    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
+    if (step == PopupStep::Appeared) {
+        SetButtonsTakeMouse(true);
+        if (MyGameApp::Instance)
+            MyGameApp::Instance->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return;
     }
     ApplyPhaseToButtons(MinFloat(phase, 1), PopupScale(phase));
 }

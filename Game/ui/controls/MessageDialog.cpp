@@ -19,9 +19,6 @@ namespace {
 
 constexpr float ScreenWidth = 1024;
 constexpr float ScreenHeight = 768;
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 constexpr int DimAlpha = 127;
 const Rect ButtonHitRect(8, 20, 126, 41);
 const Color32 TextColor(246, 255, 183, 255);
@@ -39,14 +36,6 @@ void FillBlack(Canvas& canvas, const Rect& area, int alpha)
 
 } // namespace
 
-float PopupScale(float phase)
-{
-    if (phase < 1)
-        return phase + (1 - phase) * 0.3f;
-    if (phase <= PhasePeak)
-        return phase;
-    return 2 * PhasePeak - phase;
-}
 
 MessageDialog::MessageDialog(ButtonListener* listener, int okId) : hasTwoButtons(false)
 {
@@ -194,21 +183,14 @@ void MessageDialog::ApplyPhaseToButtons(float alpha, float scale)
 
 void MessageDialog::OnUpdate(float dt)
 {
-    if (shown && phase < PhaseRest) {
-        AdvancePopupPhase(phase, PhasePeak, true, dt * PhaseSpeed);
-        if (phase >= 1 && !buttonsEnabled) {
-            SetButtonsTakeMouse(true);
-            buttonsEnabled = true;
-            if (MyGameApp::Instance)
-                MyGameApp::Instance->PlaySound(SndDialogAppear);
-        }
-    }
-    if (!shown) {
-        AdvancePopupPhase(phase, PhasePeak, false, dt * PhaseSpeed);
-        if (phase <= 0 && parent) {
-            parent->RemoveChild(this);
-            return;
-        }
+    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
+    if (step == PopupStep::Appeared) {
+        SetButtonsTakeMouse(true);
+        if (MyGameApp::Instance)
+            MyGameApp::Instance->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return;
     }
     ApplyPhaseToButtons(MinFloat(phase, 1), PopupScale(phase));
 }

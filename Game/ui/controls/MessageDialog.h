@@ -11,14 +11,11 @@
 #include "Engine/foundation/Rect.h"
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/Widget.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/app/SideBorderPainter.h"
 
 class ButtonListener;
 class PushButton;
-
-// The dialogs' scale over their appear phase: from 0.3 to 1 while fading in (phase 0..1),
-// overshooting to 1.1 and settling back to 1 at 1.2.
-float PopupScale(float phase);
 
 class MessageDialog : public Widget, public SideBorderPainter {
     ZV_DECLARE_CLASS(MessageDialog)

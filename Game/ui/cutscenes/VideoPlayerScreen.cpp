@@ -9,6 +9,8 @@
 #include "Game/app/UiTextTable.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/ui/controls/PushButton.h"
+#include "Game/ui/cutscenes/VideoClipEvent.h"
+#include "Game/ui/cutscenes/VideoSceneEvent.h"
 #include "Platform/window/VirtualKeys.h"
 
 ZV_IMPLEMENT_CLASS(VideoPlayerScreen, Widget)
@@ -68,8 +70,73 @@ VideoPlayerScreen::~VideoPlayerScreen()
 {
     if (parent)
         parent->RemoveChild(this);
+    DeleteEvents();
     delete fade;
     delete skipButton;
+}
+
+void VideoPlayerScreen::AddSceneEvents(int sceneNumber)
+{
+    auto add = [this](VideoSceneEvent* event) { events.Add(event); };
+    auto named = [](const char* name, float start, float end) { return new SoundLoopEvent(name, start, end); };
+    switch (sceneNumber) {
+    case 0:
+        add(new VideoClipEvent("Data/Video/Scene1.ogv", 0, 12.8f));
+        add(new MusicEvent(MusicTracks[0], 0, -1));
+        add(new SubtitleEvent(3.5f, 12.5f, "VideoScene.01.HiCorlen"));
+        add(named("Sounds/scenes/park", 0, -1));
+        break;
+    case 1:
+        add(new VideoClipEvent("Data/Video/Scene1.5.ogv", 0, -1));
+        add(new SubtitleEvent(0.5f, 8, "VideoScene.01.5.UnforgettableAdventure"));
+        add(named("Sounds/scenes/wagonroll", 5, -1));
+        add(named("Sounds/scenes/park", 0, -1));
+        break;
+    case 2:
+        add(new VideoClipEvent("Data/Video/Scene2.ogv", 0, -1));
+        add(new SubtitleEvent(0.5f, 6, "VideoScene.02.GrowingLight"));
+        add(new SubtitleEvent(6, 10, "VideoScene.02.BlindingFlash"));
+        add(new SoundEvent(SndHOShowBuilding, 7.5f));
+        add(named("Sounds/scenes/wagonroll", 0, 9));
+        break;
+    case 3:
+        add(new VideoClipEvent("Data/Video/Scene3.ogv", 0, -1));
+        add(new SoundEvent("Sounds/scenes/fall_scream", 4.5f));
+        add(new SoundEvent("Sounds/scenes/fall_boom", 7.5f));
+        add(named("Sounds/scenes/fall_waterfall", 0, -1));
+        break;
+    case 4:
+        add(new VideoClipEvent("Data/Video/Scene4.ogv", 0, -1));
+        add(new SoundEvent("Sounds/scenes/bush_leaves", 0.3f));
+        add(new SoundEvent("Sounds/scenes/bush_leaves", 1.5f));
+        add(new SoundEvent("Sounds/scenes/bush_wonder", 3));
+        add(new SoundLoopEvent(SndBackgroundForest, 0, -1));
+        break;
+    case 5:
+        add(new VideoClipEvent("Data/Video/Scene5.ogv", 0, -1));
+        add(new SubtitleEvent(0.5f, 7, "VideoScene.05.WhereIAm"));
+        add(named("Sounds/scenes/fall_waterfall", 0, -1));
+        break;
+    case 6: {
+        add(new VideoClipEvent("Data/Video/Scene6.ogv", 0, -1));
+        add(new SubtitleEvent(13, 18, "VideoScene.06.WhatHappened"));
+        add(new SubtitleEvent(18, 23, "VideoScene.06.LegendSays"));
+        add(new SubtitleEvent(23, 28, "VideoScene.06.WhatLegend"));
+        add(new SubtitleEvent(28, 33, "VideoScene.06.GreatShaman"));
+        add(new SubtitleEvent(33, 41, "VideoScene.06.MonsoonSeason"));
+        add(new SoundLoopEvent(SndBackgroundSea, 0, -1));
+        SoundLoopEvent* talks = named("Sounds/scenes/talks1", 0, 13.3f);
+        talks->fadeOut = 2;
+        add(talks);
+        break;
+    }
+    case TrailerScene: {
+        const String trailer = MyGameApp::Instance ? MyGameApp::Instance->productSettings.demoTrailerPath : String();
+        add(new VideoClipEvent(trailer.CStr(), 0, -1));
+        break;
+    }
+    default: break;
+    }
 }
 
 void VideoPlayerScreen::BuildTimeline(int newScene)
@@ -79,12 +146,30 @@ void VideoPlayerScreen::BuildTimeline(int newScene)
     scene = newScene;
     time = 0;
     ending = false;
-    // No scene has events yet: each ends at once.
-    EndScene();
+    AddSceneEvents(scene);
+    for (VideoSceneEvent* event : events) {
+        if (event->IsVisual())
+            visualEvents.Add(event);
+        event->Load();
+    }
+    if (events.IsEmpty()) {
+        EndScene();
+        return;
+    }
+    fade->FadeIn(Color32(0, 0, 0, 255), FadeSeconds, 0, true);
+}
+
+void VideoPlayerScreen::DeleteEvents()
+{
+    for (VideoSceneEvent* event : events)
+        delete event;
+    events.Clear();
+    visualEvents.Clear();
 }
 
 void VideoPlayerScreen::EndScene()
 {
+    DeleteEvents();
     MyGameApp* app = MyGameApp::Instance;
     if (scene == TrailerScene) {
         if (parent)
@@ -106,8 +191,23 @@ void VideoPlayerScreen::EndScene()
 void VideoPlayerScreen::OnUpdate(float dt)
 {
     time += dt;
-    // Without events the scene is over as soon as it runs.
-    ending = true;
+    for (int i = 0; i < events.GetCount(); ++i) {
+        VideoSceneEvent& event = *events[i];
+        if (!event.started && event.start <= time)
+            event.Start();
+        if (!event.stopped && event.end <= time && event.end > 0)
+            event.Stop();
+        // The clip keeps playing through the final fade.
+        if (event.started && (!event.stopped || i == 0))
+            event.Update(dt, time);
+    }
+    if ((events.IsEmpty() || events[0]->stopped) && !ending) {
+        ending = true;
+        // Open-ended loops fade out with the picture.
+        for (VideoSceneEvent* event : events)
+            if (event->end <= 0)
+                event->end = time + 0.5f;
+    }
     if (fade->GetParent())
         return;
     if (ending)
@@ -158,5 +258,10 @@ void VideoPlayerScreen::OnDetached()
 void VideoPlayerScreen::OnDraw(Canvas& canvas)
 {
     canvas.DrawImageRectColored(nullptr, Rect(), Rect(0, 0, ScreenWidth, ScreenHeight), Color32(0, 0, 0, 255));
+    for (int i = 0; i < visualEvents.GetCount(); ++i) {
+        VideoSceneEvent* event = visualEvents[i];
+        if (i == 0 || (event->started && !event->stopped))
+            static_cast<VisualSceneEvent*>(event)->Draw(canvas);
+    }
     DrawSkipLabel(canvas, skipButton->hovered);
 }

@@ -1,17 +1,17 @@
 #pragma once
 // Plays the story's video scenes, one after the other, and the trailer: each scene fades in,
-// runs its time line, and on its end (or a skip) fades out to the next scene, the first career
+// runs its time line of events (the clip, subtitles, loops, music, sounds) against its own
+// clock, and when its clip stops (or on a skip) fades out to the next scene, the first career
 // level, or, after the trailer, the end of the program.
-//
-// The scenes' time lines are not built yet: every scene ends at once, as a scene without events
-// does.
 
+#include "Engine/foundation/Array.h"
 #include "Engine/runtime/gui/ButtonListener.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Game/effects/FadeListener.h"
 
 class PushButton;
 class ScreenFade;
+class VideoSceneEvent;
 
 // The story's scenes are 0 to 6; 8 is the trailer.
 constexpr int TrailerScene = 8;
@@ -41,17 +41,28 @@ public:
 
     int GetScene() const { return scene; }
     bool IsEnding() const { return ending; }
+    float GetTime() const { return time; }
+    const Array<VideoSceneEvent*>& GetEvents() const { return events; }
+    const Array<VideoSceneEvent*>& GetVisualEvents() const { return visualEvents; }
+    PushButton* GetSkipButton() const { return skipButton; }
 
 private:
     void Skip();
     // After the final fade-out: the next scene, the first career level, or the end.
     void EndScene();
+    // The scene's rows of the time line, in order.
+    void AddSceneEvents(int sceneNumber);
+    void DeleteEvents();
 
     ScreenFade* fade;
     int scene = 0;
     // An invisible hot area behind the drawn skip label.
     PushButton* skipButton;
     bool ending = false;
+    // Owned, in time-line order.
+    Array<VideoSceneEvent*> events;
+    // The visual ones among them; the first is always the scene's clip.
+    Array<VideoSceneEvent*> visualEvents;
     float time = 0;
 };
 

@@ -22,9 +22,6 @@ ZV_IMPLEMENT_CLASS(CreditsDialog, Widget)
 
 namespace {
 
-constexpr float PhasePeak = 1.1f;
-constexpr float PhaseRest = 2 * PhasePeak - 1;
-constexpr float PhaseSpeed = 1.6f;
 const Color32 HeadingColor(255, 255, 0, 255);
 const Color32 LineColor(255, 255, 255, 255);
 
@@ -156,21 +153,15 @@ void CreditsDialog::OnUpdate(float dt)
     sparkles->Update(dt);
     if (delay > 0)
         delay -= dt;
-    if (showing && phase < PhaseRest && delay <= 0) {
-        AdvancePopupPhase(phase, PhasePeak, true, PhaseSpeed * dt);
-        if (phase >= 1 && !appeared) {
-            okButton->receivesMouse = true;
-            appeared = true;
-            if (MyGameApp::Instance)
-                MyGameApp::Instance->PlaySound(SndDialogAppear);
-        }
-    }
-    if (!showing) {
-        AdvancePopupPhase(phase, PhasePeak, false, PhaseSpeed * dt);
-        if (phase <= 0 && parent) {
-            parent->RemoveChild(this);
-            return;
-        }
+    // The opening waits for its delay; the closing does not.
+    const PopupStep step = StepDialogPopup(phase, showing, appeared, showing && delay > 0 ? 0 : dt);
+    if (step == PopupStep::Appeared) {
+        okButton->receivesMouse = true;
+        if (MyGameApp::Instance)
+            MyGameApp::Instance->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return;
     }
     okButton->alpha = MinFloat(phase, 1);
 }

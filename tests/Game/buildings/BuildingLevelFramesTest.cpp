@@ -78,18 +78,7 @@ protected:
         b->UpdateImages();
         return b;
     }
-    Image DrawFrame(const std::string& name)
-    {
-        device->BeginFrame();
-        device->Clear(Color32(255, 0, 255, 255));
-        app->GetWidgetManager()->DrawAll();
-        device->EndFrame();
-        Image frame;
-        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
-        device->Present();
-        rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name);
-        return frame;
-    }
+    Image DrawFrame(const std::string& name) { return gl.DrawFrame(*app->GetWidgetManager(), ZV_TEST_SCRATCH, name); }
     uint32_t At(const Image& frame, float gx, float gy) const
     {
         const Vector2 p = level->GridToScreen(gx, gy);

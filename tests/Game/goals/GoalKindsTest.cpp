@@ -7,6 +7,8 @@
 #include "Game/app/Formatting.h"
 #include "Game/creatures/Human.h"
 #include "Game/goals/GroupOfGoals.h"
+#include "Game/ui/hud/GoalWidget.h"
+#include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 #include "Game/goals/ResourceGoals.h"
 #include "Game/goals/TribeGoals.h"
 
@@ -335,6 +337,107 @@ TEST_F(GoalKindsTest, CollectResourcesMakesProducersOfWantedResourcesBlink)
     UpdateGoals();
     EXPECT_FALSE(producer->blinking);
     EXPECT_TRUE(other->blinking) << "another goal's highlight";
+}
+
+} // namespace
+} // namespace goaltest
+
+// --- Widgets ------------------------------------------------------------------------------------
+
+namespace goaltest {
+namespace {
+
+class GoalWidgetsTest : public GoalTest {
+protected:
+    GoalWidgetsTest()
+    {
+        for (int type = 0; type < 3; ++type) {
+            pictures.push_back(graphicstest::MakeBitmap("big", 80, 60));
+            ResInGame.bigIcons[type] = pictures.back().get();
+        }
+        pictures.push_back(graphicstest::MakeBitmap("Images/Items/Pack/Wood1", 70, 50));
+        ResInGame.packWood[1] = pictures.back().get();
+        pictures.push_back(graphicstest::MakeBitmap("Images/Hud/GoalIcon_Humans", 90, 70));
+        ResHud.goalIconHumans = pictures.back().get();
+    }
+    ~GoalWidgetsTest() override
+    {
+        ResetResourceCatalog();
+        for (Goal* goal : level->goals)
+            goal->widget = nullptr;
+    }
+    // The widget of the goal, kept by the test as the panel would keep it.
+    GoalWidget* Widget(Goal& goal)
+    {
+        GoalWidget* made = goal.CreateHudWidget();
+        if (made)
+            widgets.emplace_back(made);
+        return made;
+    }
+
+    std::vector<std::unique_ptr<Bitmap>> pictures;
+    std::vector<std::unique_ptr<GoalWidget>> widgets;
+};
+
+TEST_F(GoalWidgetsTest, EachKindShowsItsPicture)
+{
+    struct Case {
+        const char* element;
+        Bitmap* icon;
+    };
+    const Case cases[] = {
+        {R"(<Income count="Gold:100"/>)", ResInGame.bigIcons[1]},
+        {R"(<Income count="Egg:3"/>)", nullptr},
+        {R"(<CollectResources count="Wood:30"/>)", ResInGame.packWood[1]},
+        {R"(<CollectResources count="Food:30,Wood:5"/>)", ResInGame.bigIcons[0]},
+        {R"(<Population count="4"/>)", ResHud.goalIconHumans},
+        {R"(<GetWorkers count="2"/>)", nullptr},
+    };
+    for (const Case& c : cases) {
+        Goal* goal = FromXml(c.element);
+        ASSERT_NE(goal, nullptr) << c.element;
+        GoalWidget* widget = Widget(*goal);
+        ASSERT_NE(widget, nullptr) << c.element;
+        EXPECT_EQ(widget->icon, c.icon) << c.element;
+        EXPECT_EQ(widget->goal, goal);
+        EXPECT_EQ(goal->widget, widget);
+        EXPECT_EQ(widget->text, goal->GetHudText()) << c.element;
+    }
+}
+
+TEST_F(GoalWidgetsTest, AGroupShowsItsFirstMembersWidgetUnlessTheIdsLeadBackToIt)
+{
+    Goal* member = FromXml(R"(<Population id="people" count="4"/>)");
+    auto* group = FromXmlAs<GroupOfGoals>(R"(<GroupOfGoals id="g" shortTitle="Both" goals="people other"/>)");
+    GoalWidget* widget = Widget(*group);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->goal, group);
+    EXPECT_EQ(group->widget, widget);
+    EXPECT_EQ(member->widget, widget);
+    EXPECT_EQ(widget->icon, ResHud.goalIconHumans);
+    EXPECT_EQ(widget->text, group->GetHudText());
+
+    struct Case {
+        const char* groups[3];
+        const char* why;
+    };
+    const Case cases[] = {
+        {{R"(<GroupOfGoals id="self" goals="self people"/>)", nullptr, nullptr}, "names itself first"},
+        {{R"(<GroupOfGoals id="a" goals="b"/>)", R"(<GroupOfGoals id="b" goals="c people"/>)",
+          R"(<GroupOfGoals id="c" goals="A"/>)"},
+         "a cycle of three"},
+        {{R"(<GroupOfGoals id="e" goals=""/>)", nullptr, nullptr}, "no ids"},
+        {{R"(<GroupOfGoals id="m" goals="missing people"/>)", nullptr, nullptr}, "a first id that names nothing"},
+    };
+    for (const Case& c : cases) {
+        std::vector<GroupOfGoals*> made;
+        for (const char* element : c.groups) {
+            if (element)
+                made.push_back(FromXmlAs<GroupOfGoals>(element));
+        }
+        for (GroupOfGoals* entered : made)
+            EXPECT_EQ(Widget(*entered), nullptr) << c.why;
+    }
 }
 
 } // namespace

@@ -168,12 +168,12 @@ TEST_F(HintArrowLayerTest, RipplesLiveHalfASecondAndFiveClicksGiveFive)
 
 TEST_F(HintArrowLayerTest, AClickWhileTheInputFilterIsOnClearsTheHudsHoverFlags)
 {
-    level->hud->hoverFlags[2] = level->hud->hoverFlags[4] = true;
+    level->hud->tipShown[2] = level->hud->tipShown[4] = true;
     layer->AddClickRipple(1, 1);
-    EXPECT_TRUE(level->hud->hoverFlags[2]) << "no filter: the flags stay";
+    EXPECT_TRUE(level->hud->tipShown[2]) << "no filter: the flags stay";
     Root().SetInputFilter(true, false, false, false, 0);
     layer->AddClickRipple(1, 1);
-    for (bool flag : level->hud->hoverFlags)
+    for (bool flag : level->hud->tipShown)
         EXPECT_FALSE(flag);
     Root().SetInputFilter(false, false, false, false, 0);
 }

@@ -72,18 +72,7 @@ protected:
         if (app)
             app->GetWidgetManager()->FlushDeferredDeletes();
     }
-    Image DrawFrame(const std::string& name)
-    {
-        device->BeginFrame();
-        device->Clear(Color32(255, 0, 255, 255));
-        app->GetWidgetManager()->DrawAll();
-        device->EndFrame();
-        Image frame;
-        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
-        device->Present();
-        rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name);
-        return frame;
-    }
+    Image DrawFrame(const std::string& name) { return gl.DrawFrame(*app->GetWidgetManager(), ZV_TEST_SCRATCH, name); }
     static int Sum(const Image& f, int x, int y)
     {
         const uint32_t rgb = RgbAt(f, x, y);

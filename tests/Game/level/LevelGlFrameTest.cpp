@@ -173,18 +173,7 @@ protected:
             resources.GetAnimation("Animation/Effects/FX_LevelComplete_Flash", InGameGroup);
     }
 
-    Image DrawFrame(const std::string& name)
-    {
-        device->BeginFrame();
-        device->Clear(Color32(90, 140, 60, 255));
-        app->GetWidgetManager()->DrawAll();
-        device->EndFrame();
-        Image frame;
-        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
-        device->Present();
-        rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name);
-        return frame;
-    }
+    Image DrawFrame(const std::string& name) { return gl.DrawFrame(*app->GetWidgetManager(), ZV_TEST_SCRATCH, name, Color32(90, 140, 60, 255)); }
 
     static void Expect(const Image& frame, int x, int y, uint32_t rgb, const char* what, int tolerance = 6)
     {

@@ -43,7 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         seeds.push_back(fixture.text);
     PlantSeeds(*argc, *argv, seeds);
 
-    // The game's folder: the maps, the props and the balance the maps need.
+    // The application moves into the program's own folder, beside the data set: the game's
+    // folder of the fuzzed maps, with the props and the balance they need, is taken after it.
+    app = new gametest::GameTestApp();
     folder = std::filesystem::path(FuzzInputPath("fuzz_level_map")).parent_path();
     std::filesystem::create_directories(folder / "Data" / "Levels");
     std::filesystem::current_path(folder);
@@ -52,7 +54,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Balance::Load("Data/BalanceSettings.xml");
     LoadDecorDefinitions("Data/Props.xml");
 
-    app = new gametest::GameTestApp();
     graphics = new graphicstest::RecordingGraphics(app);
     audio = new gametest::RecordingAudio();
     app->UseGraphics(graphics);

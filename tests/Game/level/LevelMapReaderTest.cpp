@@ -5,6 +5,7 @@
 #include "Game/creatures/Critter.h"
 #include "Game/creatures/EnemyEmitter.h"
 #include "Game/creatures/FlyingDecor.h"
+#include "Game/creatures/Human.h"
 #include "Game/creatures/Npc.h"
 #include "Game/effects/decor/AmbientParticleEntity.h"
 #include "Game/effects/decor/DecorDefinition.h"
@@ -15,6 +16,7 @@
 #include "Game/goals/CollectableResourcesEmitter.h"
 #include "Game/level/LevelMapReader.h"
 #include "Game/app/Balance.h"
+#include "Game/buildings/Building.h"
 #include "Game/effects/decor/ButterflySwarm.h"
 #include "tests/Game/level/LevelTestSupport.h"
 #include "tools/BalanceFile.h"
@@ -212,6 +214,15 @@ TEST_F(MapReaderTest, EdgeCasesOfTheFormat)
              EXPECT_EQ(l.flyingDecor.GetCount(), 1000);
              EXPECT_EQ(l.fireflySwarms.GetCount(), 0);
          }},
+        {"many counted elements stop at the map's bound",
+         "<Map><Decor name=\"Test.Rabbit\" count=\"600\"/><Decor name=\"Test.Cloud\" count=\"400\"/>"
+         "<Decor name=\"Test.Rabbit\" count=\"1\"/><Decor name=\"Test.Fireflies\" count=\"900\"/></Map>",
+         [](MapReaderTest& t, LevelScreen& l) {
+             EXPECT_EQ(l.critters.GetCount(), 600);
+             EXPECT_EQ(l.flyingDecor.GetCount(), 400);
+             EXPECT_EQ(t.Lines("warning: 'Data/Levels/case.xml': Decor 'Test.Rabbit' would take the map past 1000"), 1);
+             EXPECT_EQ(l.fireflySwarms.GetCount(), 1) << "a swarm is one object";
+         }},
         {"npc without id, class in capitals",
          "<Map><Npc class=\"NINJA\" position=\"100 200\"><script>say hello\nwait 2</script></Npc></Map>",
          [](MapReaderTest& t, LevelScreen&) {
@@ -354,6 +365,29 @@ TEST_F(MapReaderTest, EdgeCasesOfTheFormat)
         c.check(*this, *level);
         level.reset();
         Root().FlushDeferredDeletes();
+    }
+}
+
+TEST_F(MapReaderTest, NamedResidentsTakeTheMainBuildingsOccupantsAtTheStart)
+{
+    ASSERT_TRUE(Read("<Map><Building type=\"MainBuilding\" square=\"10 10\"/><Human id=\"Ugg\" position=\"400 300\"/>"
+                     "<Human position=\"410 320\"/><Human id=\"Nobody\" position=\"1 1\"/></Map>"));
+    ASSERT_NE(level->mainBuilding, nullptr);
+    Human* first = new Human(WString(u"A"), 0, level->mainBuilding);
+    Human* second = new Human(WString(u"B"), 1, level->mainBuilding);
+    for (Human* human : {first, second}) {
+        level->AddEntity(human);
+        level->mainBuilding->tenants.push_back(human);
+    }
+    level->StartLevel();
+    EXPECT_STREQ(first->LevelEntity::name.CStr(), "Ugg");
+    EXPECT_EQ(first->GetMapPosition(), Vector2(400, 300));
+    EXPECT_EQ(second->GetMapPosition(), Vector2(410, 320));
+    for (Human* human : {first, second}) {
+        const CreatureAction& step = human->GetCurrentAction();
+        EXPECT_EQ(step.stepCode, 0);
+        EXPECT_GE(step.duration, 0.5f);
+        EXPECT_LE(step.duration, 3.0f);
     }
 }
 

@@ -111,18 +111,7 @@ protected:
             app->GetWidgetManager()->Update(dt);
     }
 
-    Image DrawFrame(const std::string& name)
-    {
-        device->BeginFrame();
-        device->Clear(Color32(255, 0, 255, 255));
-        app->GetWidgetManager()->DrawAll();
-        device->EndFrame();
-        Image frame;
-        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
-        device->Present();
-        rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name);
-        return frame;
-    }
+    Image DrawFrame(const std::string& name) { return gl.DrawFrame(*app->GetWidgetManager(), ZV_TEST_SCRATCH, name); }
     static int Red(const Image& f, int x, int y) { return Channel(RgbAt(f, x, y), 16); }
     static int Green(const Image& f, int x, int y) { return Channel(RgbAt(f, x, y), 8); }
     static int Blue(const Image& f, int x, int y) { return Channel(RgbAt(f, x, y), 0); }

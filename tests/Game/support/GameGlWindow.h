@@ -4,9 +4,12 @@
 // taken down again in two steps, the device before the application goes, the window after.
 
 #include "Engine/runtime/graphics/GraphicsD3D8.h"
+#include "Engine/runtime/gui/WidgetManager.h"
+#include "Engine/runtime/resources/Image.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowConfig.h"
+#include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/Engine/runtime/graphics/RendererFixtures.h"
 #include "tests/Game/support/GameTestApp.h"
 
@@ -52,6 +55,22 @@ public:
         plat::ResetWindowLayer();
         plat::UseHeadlessWindowBackend();
         plat::ResetGraphicsConfig();
+    }
+
+    // The widget tree drawn on a back buffer cleared to the colour, read back and saved as PNG
+    // under the folder.
+    Image DrawFrame(WidgetManager& root, const char* folder, const std::string& name,
+                    Color32 clear = Color32(255, 0, 255, 255))
+    {
+        device->BeginFrame();
+        device->Clear(clear);
+        root.DrawAll();
+        device->EndFrame();
+        Image frame;
+        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
+        device->Present();
+        rendertest::SaveFrame(frame, folder, name);
+        return frame;
     }
 
     HWND window = nullptr;

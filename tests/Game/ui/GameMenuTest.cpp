@@ -2,6 +2,7 @@
 // Escape key after the opening, the one question of both exits, and the fades it starts.
 
 #include "Game/ui/controls/GameMenu.h"
+#include "Game/ui/controls/OptionsDialog.h"
 
 #include "Game/ui/controls/MessageDialog.h"
 #include "Game/ui/controls/PushButton.h"
@@ -126,13 +127,15 @@ TEST_F(GameMenuTest, AConfirmedExitLeavesTheMenuOpenAndTheLevelPausedUntilTheLev
     EXPECT_TRUE(level.IsPaused());
 }
 
-TEST_F(GameMenuTest, RestartAsksNothingAndOptionsIsDisabled)
+TEST_F(GameMenuTest, OptionsOpenOverTheMenuAndRestartAsksNothing)
 {
     OpenMenu();
-    EXPECT_TRUE(Menu().optionsButton->disabled);
-    EXPECT_EQ(Menu().optionsDialog, nullptr);
+    EXPECT_FALSE(Menu().optionsButton->disabled);
+    ASSERT_NE(Menu().optionsDialog, nullptr);
     Menu().OnClick(GameMenu::OptionsId);
-    EXPECT_TRUE(Menu().IsShown());
+    EXPECT_TRUE(Menu().optionsDialog->IsShown());
+    EXPECT_TRUE(Menu().IsShown()) << "the menu stays beneath";
+    Menu().optionsDialog->Hide();
     Menu().OnClick(GameMenu::RestartId);
     EXPECT_EQ(Menu().GetConfirmDialog(), nullptr);
     EXPECT_EQ(TakeFade(), LevelScreen::FadeRestart);

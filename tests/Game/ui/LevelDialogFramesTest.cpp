@@ -127,18 +127,7 @@ protected:
             Root().Update(dt);
     }
 
-    Image DrawFrame(const std::string& name)
-    {
-        device->BeginFrame();
-        device->Clear(Color32(255, 0, 255, 255));
-        Root().DrawAll();
-        device->EndFrame();
-        Image frame;
-        device->ReadBackBuffer(frame, IntRect(0, 0, 1024, 768), IntPoint(1024, 768));
-        device->Present();
-        rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name);
-        return frame;
-    }
+    Image DrawFrame(const std::string& name) { return gl.DrawFrame(Root(), ZV_TEST_SCRATCH, name); }
 
     std::filesystem::path previous;
     std::unique_ptr<gametest::GameTestApp> app;

@@ -74,8 +74,9 @@ TEST_F(LoadingScreenTest, TheEndOfLoadingFadesOutIntoTheFirstCutScene)
     EXPECT_EQ(video.GetScene(), 0) << "the cut-scene waits for the fade";
     Run(0.1f);
     EXPECT_EQ(screen.GetParent(), nullptr);
-    EXPECT_EQ(video.GetScene(), 6) << "the scenes ran (each ends at once for now)";
-    EXPECT_EQ(video.GetParent(), nullptr);
+    EXPECT_EQ(video.GetScene(), 0);
+    EXPECT_EQ(video.GetParent(), &Root()) << "the first scene plays";
+    EXPECT_FALSE(video.GetEvents().IsEmpty());
     app.videoPlayerScreen = nullptr;
 }
 
@@ -89,9 +90,8 @@ TEST_F(LoadingScreenTest, ATouchScreenProductTellsTheStoryWithTheComicsScreen)
     screen.OnLoadingFinished();
     Run(0.6f);
     EXPECT_EQ(screen.GetParent(), nullptr);
-    EXPECT_EQ(app.GetResourceManager()->Find(nullptr, "Video/Scene1-1", "COMICS", false), nullptr)
-        << "the story ran and released its pictures";
-    EXPECT_EQ(comics.GetParent(), nullptr);
+    EXPECT_EQ(comics.GetParent(), &Root()) << "the story is told";
+    EXPECT_GT(comics.GetTime(), 0);
     app.comicsScreen = nullptr;
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+// The swell every dialog opens with and the shrink it closes with, at one common pace: the phase
+// runs from 0 over full size (1) to the peak (1.1) and settles at rest (1.2); closing takes it
+// back to 0.
+
+constexpr float DialogPopupPeak = 1.1f;
+constexpr float DialogPopupRest = 2 * DialogPopupPeak - 1;
+
+// The dialogs' scale over their phase: from 0.3 to 1 while fading in (phase 0..1), overshooting
+// to the peak and settling back to 1 at rest.
+float PopupScale(float phase);
+
+enum class PopupStep {
+    Running,
+    // The first frame at full size while shown: the dialog's controls start taking the mouse.
+    Appeared,
+    // Shrunk away while hidden: the dialog leaves its parent.
+    Gone,
+};
+
+// One frame of the phase; appeared remembers that Appeared was reported.
+PopupStep StepDialogPopup(float& phase, bool shown, bool& appeared, float dt);
