@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "tools/GlobalMapFlags.h"
 #include "tools/GlyphRasterizer.h"
 #include "tools/ImageEncoders.h"
 #include "tools/OutputTree.h"
@@ -141,9 +142,10 @@ AnimationPlan AnimationPackFor(const std::string& name)
         p.frameW = 128, p.frameH = 112;
         Directions(p.sequences, "FemaleRun", 0, 3, 4, 14);
         Directions(p.sequences, "MaleRun", 0, 3, 4, 14);
-    } else if (name == "Animation/Interface/GlobalMap/Flags") {
-        p.frameW = 32, p.frameH = 48;
-        p.sequences = Named({"Complete", "Uncomplete", "Expert", "PinExpert", "PinOther"}, 4, 8);
+    } else if (name == GlobalMapFlagsName) {
+        // Drawn by WriteGlobalMapFlags: waving flags over the pin and the still discs below them.
+        p.frameW = 48, p.frameH = 84;
+        p.sequences = {{"Complete", 4, 8}, {"Uncomplete", 4, 8}, {"Expert", 4, 8}, {"PinExpert", 1, 1}, {"PinOther", 1, 1}};
     } else if (name == "Animation/Interface/Trophies") {
         // Frame i of each sequence is trophy i.
         p.frameW = p.frameH = 96, p.centred = true;
@@ -327,6 +329,10 @@ void WriteAnimations(OutputTree& out, const std::vector<std::string>& names, Tas
     for (const std::string& name : names) {
         if (!done.insert(name).second)
             continue;
+        if (name == GlobalMapFlagsName) {
+            pool.Add([&out, name](LabelPainter&) { WriteGlobalMapFlags(out, AnimationPackFor(name)); });
+            continue;
+        }
         pool.Add([&out, name](LabelPainter& labels) {
             const AnimationPlan pack = AnimationPackFor(name);
             const std::string file = name + ".apk";

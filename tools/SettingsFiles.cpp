@@ -5,24 +5,33 @@
 #include "tools/OutputTree.h"
 #include "tools/XmlText.h"
 
-std::string VersionXml(const ProductCounts& counts)
+namespace {
+
+std::string VersionXmlWith(const ProductCounts& counts, const XmlAttributes& changes)
 {
+    XmlAttributes product = {{"productName", "StoneVillage"},
+                             {"title", "Stone Village"},
+                             {"lang", "english"},
+                             {"numCommonResoures", std::to_string(counts.commonResources)},
+                             {"numTotalResources", std::to_string(counts.totalResources)},
+                             {"cheatsEnabled", "false"},
+                             {"memoryEfficientLoading", "false"},
+                             {"touchScreenDevice", "false"},
+                             {"writeLogToGameFolder", "false"},
+                             {"submitStats", "false"},
+                             {"showDemoTrailerOnExit", "false"},
+                             {"demoTrailerPath", "Data/Video/Trailer.ogv"},
+                             {"noExitButton", "false"},
+                             {"showNagScreen", "false"}};
+    for (const auto& change : changes) {
+        for (auto& attribute : product) {
+            if (attribute.first == change.first)
+                attribute.second = change.second;
+        }
+    }
     XmlText xml;
     xml.Open("version");
-    xml.Empty("product", {{"productName", "StoneVillage"},
-                          {"title", "Stone Village"},
-                          {"lang", "english"},
-                          {"numCommonResoures", std::to_string(counts.commonResources)},
-                          {"numTotalResources", std::to_string(counts.totalResources)},
-                          {"cheatsEnabled", "false"},
-                          {"memoryEfficientLoading", "false"},
-                          {"touchScreenDevice", "false"},
-                          {"writeLogToGameFolder", "false"},
-                          {"submitStats", "false"},
-                          {"showDemoTrailerOnExit", "false"},
-                          {"demoTrailerPath", "Data/Video/Trailer.ogv"},
-                          {"noExitButton", "false"},
-                          {"showNagScreen", "false"}});
+    xml.Empty("product", product);
     for (const std::string& image : SplashImageNames())
         xml.Empty("splash", {{"image", image}});
     xml.Empty("purchaseButton", {{"show", "false"}});
@@ -30,26 +39,48 @@ std::string VersionXml(const ProductCounts& counts)
     return xml.Text();
 }
 
+} // namespace
+
+std::string VersionXml(const ProductCounts& counts)
+{
+    return VersionXmlWith(counts, {});
+}
+
+std::vector<VersionFixture> VersionXmlFixtures(const ProductCounts& counts)
+{
+    return {
+        {"cheats", VersionXmlWith(counts, {{"cheatsEnabled", "true"}})},
+        {"memoryEfficient", VersionXmlWith(counts, {{"memoryEfficientLoading", "true"}})},
+    };
+}
+
 std::string LevelsXml()
 {
-    // Pins lie on the 3072 x 768 world map, four on each of its three parts.
-    static const int kPins[12][2] = {{180, 520}, {380, 430}, {600, 560}, {820, 400}, {1150, 500}, {1380, 350},
-                                     {1620, 480}, {1880, 380}, {2200, 520}, {2450, 420}, {2700, 560}, {2920, 380}};
-    static const char* const kMusic[] = {"Music0", "Music1", "Music2", "Music3", "Music4", "music5", "musicEnemy"};
+    // The sample career: three levels whose pins stand on the first world-map part, each
+    // opening the next, each with its own music. The first teaches without fires.
+    struct Level {
+        const char* name;
+        const char* mapPos;
+        const char* music;
+        const char* unlock;
+        const char* fire;
+    };
+    static const Level kLevels[] = {
+        {"test1", "240 560", "Music1", "test2", "false"},
+        {"test2", "520 430", "Music2", "test3", "true"},
+        {"test3", "800 540", "Music3", nullptr, "true"},
+    };
     XmlText xml;
     xml.Open("Levels");
-    for (int i = 0; i < 12; ++i) {
-        XmlAttributes a = {{"name", std::to_string(i + 1)},
-                           {"mapPos", std::to_string(kPins[i][0]) + " " + std::to_string(kPins[i][1])},
-                           {"nameMusic", kMusic[i % 7]}};
-        if (i + 1 < 12)
-            a.push_back({"unlock", std::to_string(i + 2)});
-        // The first levels teach one thing at a time.
-        a.push_back({"fireAvailable", i >= 3 ? "true" : "false"});
-        a.push_back({"hungerAvailable", i >= 1 ? "true" : "false"});
-        a.push_back({"wishesAvailable", i >= 2 ? "true" : "false"});
+    for (const Level& level : kLevels) {
+        XmlAttributes a = {{"name", level.name}, {"mapPos", level.mapPos}, {"nameMusic", level.music}};
+        if (level.unlock)
+            a.push_back({"unlock", level.unlock});
+        a.push_back({"fireAvailable", level.fire});
+        a.push_back({"hungerAvailable", "true"});
+        a.push_back({"wishesAvailable", "true"});
         a.push_back({"roadAvailable", "true"});
-        a.push_back({"foodBoostAvailable", i >= 4 ? "true" : "false"});
+        a.push_back({"foodBoostAvailable", "true"});
         xml.Empty("Level", a);
     }
     xml.Close();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class OutputTree;
 
@@ -14,7 +15,16 @@ struct ProductCounts
 // progress needs and the splash images.
 std::string VersionXml(const ProductCounts& counts);
 
-// "Levels.xml": the career, twelve levels along the three world-map parts.
+// Versions of "Version.xml" for tests (not game data): "cheats" with the developer keys on,
+// "memoryEfficient" loading its groups only when needed.
+struct VersionFixture
+{
+    std::string name;
+    std::string text;
+};
+std::vector<VersionFixture> VersionXmlFixtures(const ProductCounts& counts);
+
+// "Levels.xml": the sample career test1, test2, test3 on the first world-map part.
 std::string LevelsXml();
 
 void WriteSettingsFiles(OutputTree& out, const ProductCounts& counts);

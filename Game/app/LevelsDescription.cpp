@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/foundation/Exception.h"
+#include "Engine/foundation/Log.h"
 #include "Engine/foundation/StringUtils.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
@@ -61,6 +62,7 @@ void LevelsDescription::Load(const String& path)
         reader.ReadStartElement();
         // A Level's own contents are passed over: no Level inside a Level counts.
         int levelDepth = -1;
+        int found = 0;
         for (bool more = !reader.HasError(); more; more = reader.Read()) {
             XmlNodeType type = reader.GetNodeType();
             if (levelDepth >= 0) {
@@ -71,9 +73,13 @@ void LevelsDescription::Load(const String& path)
                 for (const XmlAttribute& attribute : reader.GetAttributes())
                     ApplyAttribute(level, attribute);
                 CareerLevels.Add(level);
+                ++found;
                 levelDepth = reader.GetDepth();
             }
         }
+        // Every start of a career level needs an entry: say plainly why none will start.
+        if (found == 0)
+            Log("error: '%s': no Level element; the career list is empty.\n", path.CStr());
         LevelsLoaded = true;
     }
     ZV_CATCH_TRACE("LevelsDescription::Load")

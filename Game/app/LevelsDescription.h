@@ -24,7 +24,8 @@ struct LevelDescription {
 class LevelsDescription {
 public:
     // Appends every Level element of the file, at any depth, to CareerLevels and then sets
-    // LevelsLoaded, also when the file is missing or broken (the reader logs that).
+    // LevelsLoaded, also when the file is missing or broken (the reader logs that). A file
+    // without any Level is reported as leaving the career empty.
     static void Load(const String& path);
     // The default record is the main menu's background level "menu".
     static void SetDefaultName();

@@ -30,6 +30,7 @@
 #include "Game/effects/decor/DistortionPreset.h"
 #include "Game/hiddenobjects/HiddenObjectCatalog.h"
 #include "Game/hiddenobjects/HiddenObjectScreen.h"
+#include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/MessageDialog.h"
 #include "Game/ui/cutscenes/ComicsScreen.h"
 #include "Game/ui/cutscenes/VideoPlayerScreen.h"
@@ -397,7 +398,16 @@ void MyGameApp::DrawDebugOverlay()
         y += 20;
     };
     line(FormatWString(u"FPS: %0.1f", GetFps()));
-    line(FormatWString(u"Level name: %hs", GetCurrentLevelDescription().name.CStr()));
+    const LevelDescription& description = GetCurrentLevelDescription();
+    line(FormatWString(u"Level name: %hs", description.name.CStr()));
+    if (const LevelScreen* level = currentLevel) {
+        if (description.fireAvailable)
+            line(FormatWString(u"Next fire: %.0f", static_cast<double>(level->randomFireTimer)));
+        else
+            line(WString(u"Next fire: NONE"));
+        const int seconds = static_cast<int>(level->levelClock);
+        line(FormatWString(u"Time: %02i:%02i", seconds / 60, seconds % 60));
+    }
     line(FormatWString(u"Sound volume: %i", GetSoundVolume()));
     line(FormatWString(u"Music volume: %i", GetMusicVolume()));
     canvas.Finish();
@@ -406,9 +416,24 @@ void MyGameApp::DrawDebugOverlay()
 // ---------------------------------------------------------------------------------------------
 // Activation, close and shutdown
 
-void MyGameApp::OnDeactivate() {}
+void MyGameApp::OnDeactivate()
+{
+    GameAppBase::OnDeactivate();
+    if (!currentLevel)
+        return;
+    if (menuLevelRunning)
+        currentLevel->Pause();
+    else
+        currentLevel->OpenGameMenu();
+}
 
-void MyGameApp::OnActivate() {}
+void MyGameApp::OnActivate()
+{
+    GameAppBase::OnActivate();
+    // A playing level stays in its menu until the player closes it.
+    if (currentLevel && menuLevelRunning)
+        currentLevel->Resume();
+}
 
 void MyGameApp::Quit()
 {
@@ -422,6 +447,7 @@ void MyGameApp::Quit()
             QuitWithCode(0);
             return;
         }
+        LeaveRunningLevel();
         widgetManager->RemoveAllChildren(false, true);
         if (comicsScreen)
             comicsScreen->Play();
@@ -438,6 +464,10 @@ void MyGameApp::Uninitialize()
 {
     try {
         JoinLoader();
+        LeaveRunningLevel();
+        // The closed level goes now, while the screens and devices it reaches still exist.
+        if (widgetManager)
+            widgetManager->FlushDeferredDeletes();
         if (messageBox) {
             if (messageBox->GetParent())
                 messageBox->GetParent()->RemoveChild(messageBox);
@@ -475,6 +505,7 @@ void MyGameApp::DeleteScreens()
     DeleteAndClear(mainMenuScreen);
     DeleteAndClear(globalMapScreen);
     DeleteAndClear(cheatKeys);
+    DeleteAndClear(currentLevel);
     DeleteAndClear(progressCanvas);
     DeleteAndClear(videoPlayerScreen);
     DeleteAndClear(comicsScreen);

@@ -134,7 +134,8 @@ public:
     void StartLevelFromSave(int index, bool career, bool menuLevel);
     // True when the start has to wait for the in-game groups.
     bool PrepareLevelStart(int index, bool career, bool menuLevel);
-    // Empty without a profile or while the closing level runs.
+    // Empty without a profile, while the closing level runs, and for a level name or uid that
+    // would put the file anywhere but in the player's folder under the user folder.
     String GetSaveFilePath(bool sandbox, int index, bool defaultLevel) const;
     void SaveGame();
     void SaveAll();
@@ -142,7 +143,8 @@ public:
     void OnLevelWon(bool noFollowUp, bool keepLevel);
     const LevelDescription& GetCurrentLevelDescription() const;
 
-    // The career index of "-level <name>" with developer keys, else -1.
+    // The career index of "-level <name>" with developer keys, else -1 (also for a name that
+    // would leave the maps' folder). A name not in the career takes entry 0, or becomes it.
     int ApplyCommandLineLevel();
 
     // Play statistics.
@@ -226,6 +228,18 @@ private:
     // The level-loading bar's fill: none while there is nothing to count towards.
     float GetLevelLoadingProgress() const;
     void DeleteScreens();
+
+    // The list entry a start takes: index < 0 is the profile's current level of the list, which
+    // becomes the index; throws for an index outside the list.
+    int TakeLevelIndex(int index, bool career);
+    // The save of the running level, when there is one at a checked path.
+    void DeleteRunningSave();
+    // Stores a won career level's result and moves the profile on; true when a new level was
+    // reached, finished when it was the last career level.
+    bool RecordCareerResult(bool& finished);
+    // A level still running when the game closes: recorded as won when complete, else saved;
+    // either way it is closed.
+    void LeaveRunningLevel();
 
     HANDLE loaderThread = nullptr;
     std::exception_ptr loaderError;

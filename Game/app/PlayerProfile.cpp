@@ -7,7 +7,11 @@
 #include "Engine/foundation/XmlWriter.h"
 #include "Game/app/Balance.h"
 #include "Game/app/LevelsDescription.h"
+#include "Game/app/MyGameApp.h"
 #include "Game/app/ValueParsing.h"
+#include "Game/level/LevelScreen.h"
+#include "Game/ui/frontend/AwardPopup.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
 
 #include <algorithm>
 #include <climits>
@@ -164,8 +168,11 @@ bool PlayerProfile::AddTrophyProgress(int trophy, int amount)
     const int t = trophy;
     if (t < 0 || t >= trophies.GetCount() || t >= levelTrophyProgress.GetCount() || t >= trophyLevels.GetCount())
         return false;
-    // The running level's check goes here when levels exist: nothing while it is complete,
-    // unless t is 11.
+    MyGameApp* app = MyGameApp::Instance;
+    LevelScreen* level = app ? app->currentLevel : nullptr;
+    // A won level's last moments add nothing, except the expert trophy that the win itself earns.
+    if (level && level->levelComplete && t != 11)
+        return false;
     trophies[t] = CappedSum(trophies[t], amount);
     levelTrophyProgress[t] = CappedSum(levelTrophyProgress[t], amount);
     bool raised = false;
@@ -179,8 +186,12 @@ bool PlayerProfile::AddTrophyProgress(int trophy, int amount)
     // The level sets the villagers' trophy itself when the population reaches its threshold.
     if (t == 5)
         raised = true;
-    // With a running level, a raised trophy is shown here: in the level's award pop-up, the
-    // expert trophy (11) through the global map.
+    if (raised && level) {
+        if (t != 11 && level->awardPopup)
+            level->awardPopup->ShowTrophy(t, trophyLevels[t] > 1);
+        else if (t == 11 && app->globalMapScreen)
+            app->globalMapScreen->pendingTrophyAward = true;
+    }
     return raised;
 }
 

@@ -395,6 +395,8 @@ void LevelScreen::ClampDayStage()
 void LevelScreen::StartFade(int kind, Building* building)
 {
     MyGameApp* app = App();
+    if (kind == FadeToGlobalMap && !levelComplete && app && !app->productSettings.memoryEfficientLoading)
+        ShowGlobalMap(true, false);
     if (kind == FadeToGlobalMap && levelComplete && app) {
         PlayerProfile* profile = Profile();
         const bool lastCareerLevel = profile && profile->currentCareerLevel == CareerLevels.GetCount() - 1;

@@ -173,8 +173,9 @@ TEST_F(GameFramesTest, TheFirstStartAsAPlayerSeesIt)
     const int plain = Brightness(RgbAt(frames["welcome"], 500, 120));
     EXPECT_LT(dimmed, plain - 40) << dimmed << " against " << plain;
     EXPECT_LT(Brightness(RgbAt(frames["quit-dialog"], 500, 120)), plain - 40);
-    // The closed dialog leaves nothing behind where its panel stood.
-    EXPECT_EQ(Brightness(RgbAt(frames["welcome"], 512, 360)), 0);
+    // The closed dialog leaves nothing behind where its panel stood: the village behind the menu
+    // shows there at full light.
+    EXPECT_GT(Brightness(RgbAt(frames["welcome"], 512, 360)), Brightness(RgbAt(frames["name-dialog"], 512, 360)) + 40);
 }
 
 // A screen wider than 4:3: the game area keeps its shape, and the fillers stand beside it.

@@ -203,7 +203,8 @@ TEST_F(GameStartTest, ProductVariantsStartToTheirMainMenu)
         {"memory-efficient", [](std::string x) { return SetVersionAttribute(x, "product", "memoryEfficientLoading", "true"); },
          [](ScriptedGame& game) {
              EXPECT_FALSE(game.IsGlobalMapLoaded());
-             EXPECT_FALSE(game.IsInGameLoaded());
+             // The menu's village loaded the in-game groups it needs.
+             EXPECT_TRUE(game.IsInGameLoaded());
          }},
         {"touch screen", [](std::string x) { return SetVersionAttribute(x, "product", "touchScreenDevice", "true"); },
          [](ScriptedGame& game) {

@@ -79,8 +79,10 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                     step = 1;
                 }
             } else if (step == 1) {
-                // The level, built in code, takes the menu's place.
+                // The level, built in code, takes the menu's place as a career level would.
                 HideMainMenu();
+                g.menuLevelRunning = false;
+                g.careerMode = true;
                 level = new LevelScreen();
                 level->SetRect(0, 0, 1024, 768);
                 // Without goals a level completes at once; the tests keep theirs open.
@@ -168,10 +170,10 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 level->StartFade(LevelScreen::FadeQuit, nullptr);
                 step = 12;
             } else if (step == 12 && Attached(menu)) {
-                // The fade-out ended on the main menu.
-                EXPECT_FALSE(level->IsFadeShown());
-                root->RemoveChild(level);
-                delete level;
+                // The fade-out ended on the main menu, over its village again; the application
+                // closed the won level.
+                EXPECT_NE(g.currentLevel, level);
+                EXPECT_TRUE(g.menuLevelRunning);
                 level = nullptr;
                 step = 13;
                 g.Close();

@@ -137,9 +137,11 @@ TEST_F(LevelWorldTest, AVillageLevelCountsPaysPlacesAndShowsItsHintsInTheRealGam
                 }
                 break;
             }
-            case 1:  // the village takes the menu's place
+            case 1:  // the village takes the menu's place, as a career level would
                 g.HearSounds();
                 HideMainMenu();
+                g.menuLevelRunning = false;
+                g.careerMode = true;
                 level = BuildVillage();
                 level->AddEventListener(&constructions);
                 root->AddChild(level);

@@ -3,6 +3,7 @@
 #include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/MathUtils.h"
+#include "Engine/foundation/OsServices.h"
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/gui/Font.h"
 #include "Engine/runtime/gui/Label.h"
@@ -14,9 +15,14 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/WebAddress.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/MessageDialog.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
+#include "Game/ui/cutscenes/ComicsScreen.h"
+#include "Game/ui/cutscenes/VideoPlayerScreen.h"
+#include "Game/ui/frontend/LoadingScreen.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
 
 #include <cmath>
 
@@ -132,7 +138,7 @@ MainMenuScreen::MainMenuScreen()
     dinoHotspot->muted = true;
     heroHotspot->muted = true;
     // What these open is not there yet.
-    for (PushButton* button : {playButton, optionsButton, changePlayerButton, welcomeButton})
+    for (PushButton* button : {optionsButton, changePlayerButton, welcomeButton})
         button->SetDisabled(true);
 }
 
@@ -182,6 +188,8 @@ void MainMenuScreen::UpdateWelcomeText()
 
 void MainMenuScreen::OnAttached()
 {
+    if (MyGameApp* app = MyGameApp::Instance)
+        app->StartLevelFromSave(-1, false, true);
     if (parent)
         parent->BringToFront(this);
     UpdateWelcomeText();
@@ -237,6 +245,25 @@ void MainMenuScreen::AttachPurchaseButton()
 void MainMenuScreen::OnDetached()
 {
     RemoveAllChildren(false, false);
+    // The village goes with the menu.
+    MyGameApp* app = MyGameApp::Instance;
+    if (app && app->currentLevel && app->currentLevel->GetParent())
+        app->SaveAll();
+}
+
+void MainMenuScreen::SuspendBackgroundLevel(bool suspend)
+{
+    MyGameApp* app = MyGameApp::Instance;
+    if (!app)
+        return;
+    if (suspend) {
+        if (app->currentLevel)
+            app->SaveAll();
+        return;
+    }
+    app->StartLevelFromSave(-1, false, true);
+    if (parent)
+        parent->BringToFront(this);
 }
 
 void MainMenuScreen::OnClick(int id)
@@ -318,10 +345,35 @@ void MainMenuScreen::OnNameConfirmed()
     nameDialog->Hide();
 }
 
-void MainMenuScreen::OnFadeFinished(int /*mode*/, int /*userValue*/)
+void MainMenuScreen::OnFadeFinished(int mode, int userValue)
 {
-    // The end of Play's fade-out hands over to the first level or the global map, which are
-    // not there yet; Play stays disabled meanwhile.
+    if (mode == FadeModeOut && userValue == MainMenuFadePlay)
+        FinishPlay();
+}
+
+void MainMenuScreen::FinishPlay()
+{
+    MyGameApp* app = MyGameApp::Instance;
+    HideMainMenu();
+    if (!app)
+        return;
+    if (app->currentProfile && app->currentProfile->numCareerLevelsCompleted > 0) {
+        ShowGlobalMap(false, false);
+        return;
+    }
+    const String save = app->GetSaveFilePath(false, 0, false);
+    if (!save.IsEmpty() && FileExists(save)) {
+        app->StartLevelFromSave(0, true, false);
+    } else if (!app->IsLoadingDone()) {
+        if (!app->loadingScreen)
+            app->loadingScreen = new LoadingScreen();
+        if (!app->loadingScreen->GetParent() && app->GetWidgetManager())
+            app->GetWidgetManager()->AddChild(app->loadingScreen);
+    } else if (app->comicsScreen) {
+        app->comicsScreen->Play();
+    } else if (app->videoPlayerScreen) {
+        app->videoPlayerScreen->BuildTimeline(0);
+    }
 }
 
 void MainMenuScreen::OnUpdate(float dt)

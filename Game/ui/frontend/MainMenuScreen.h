@@ -5,9 +5,12 @@
 // product button. A first start without any player asks for the player's name at once; Exit
 // asks whether to quit.
 //
-// Not here yet: the village level behind the menu, what the end of Play's fade starts, and the
-// options and profiles dialogs, so Play, Options, Change player and the welcome line are shown
-// disabled.
+// While the menu is attached the village level "menu" runs behind it. Play fades out into the
+// first level (its save, the loading screen or the opening cut-scene) for a new player, else
+// into the global map.
+//
+// Not here yet: the options and profiles dialogs, so Options, Change player and the welcome
+// line are shown disabled.
 
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/ButtonListener.h"
@@ -68,6 +71,9 @@ public:
     void StartFade(int kind);
     // "Welcome, <name>" of the current profile, cut to fit; empty without a profile.
     void UpdateWelcomeText();
+    // True saves and closes the village behind the menu; false starts it again and brings the
+    // menu to the front (around a change of player).
+    void SuspendBackgroundLevel(bool suspend);
 
     const WString& GetWelcomeText() const { return welcomeText; }
     TextInputDialog* GetNameDialog() const { return nameDialog; }
@@ -83,6 +89,8 @@ private:
     void OnDinoClicked();
     void OnHeroClicked();
     void OnNameConfirmed();
+    // The end of Play's fade: the first level for a new player, else the global map.
+    void FinishPlay();
     void OnExitClicked();
     void AnimateCharacters(float dt);
     void AskFirstPlayerName();

@@ -4,8 +4,10 @@
 // fog over the land not yet reached. The application owns one; ShowGlobalMap attaches it to the
 // GUI root and HideGlobalMap detaches it (there is no screen stack).
 //
-// So far the map keeps its data and is shown and hidden; its states, drawing, input, panel,
-// tutorial and awards come later.
+// So far the map shows its panels and the level pins, takes a click on a pin (or Escape) and
+// fades into the level (or the main menu), and comes back from a level with a fade from black.
+// Its water, regions, fog, sprites, scrolling, bottom panel, tutorial, awards and the zoom
+// transitions come later.
 
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Vector2.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 
 class AmbientSprite;
+class Canvas;
 class AnimationSequence;
 class AwardPopup;
 class Bitmap;
@@ -48,8 +51,32 @@ public:
     bool IsBusy() const { return state != 0; }
     // The three world-map pictures' widths together.
     float GetMapWidth() const;
-    // Scrolls so that the level's pin stands in the middle, within the map's ends.
+    // Scrolls so that the level's pin stands in the middle, within the map's ends; a level
+    // without a pin leaves the scroll as it is.
     void CenterOnLevel(int level);
+
+    // 0 idle, 1 appearing, 2 starting the chosen level, 3 resuming it from its save, 4 back from
+    // a level, 5 leaving to the main menu.
+    void EnterState(int newState);
+    // Hover and press bookkeeping at a point in widget coordinates (idle only).
+    void UpdateHover(float x, float y);
+
+    // Widget slots. Nothing moves while the map comes back from a level.
+    void Update(float dt) override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas& canvas) override;
+    void OnAttached() override;
+    void OnDetached() override;
+    void OnKeyDown(int virtualKey) override;
+    void OnKeyUp(int virtualKey) override;
+    void OnMouseMove(float x, float y) override;
+    void OnMouseDown(float x, float y, int button) override;
+    void OnMouseUp(float x, float y, int button) override;
+    // The application's raw mouse reaches the map through the widget tree only.
+    void OnMouseMove(int /*x*/, int /*y*/) override {}
+    void OnMouseDown(int /*x*/, int /*y*/, int /*button*/) override {}
+    void OnMouseUp(int /*x*/, int /*y*/, int /*button*/) override {}
+    void OnFadeFinished(int mode, int userValue) override;
 
     const ScreenFade* GetFade() const { return fade; }
 
@@ -109,6 +136,17 @@ public:
     Array<GlobalMapFootprint> footprints;
     float footprintTimer = 0;
     IntPoint walkerPos{238, 607};
+
+private:
+    void BuildPins();
+    // A released pin: the chosen level starts, from its save when it is the current level and
+    // one exists.
+    void BeginLevelStart();
+    bool IsOnPin(int pin, float x, float y) const;
+    void DrawPanels(Canvas& canvas);
+    void DrawPin(Canvas& canvas, int index);
+    void DrawFrame(Canvas& canvas, int sequence, float time, const IntPoint& at);
+    int LevelCount() const;
 };
 
 // Shows the map: loads its pictures (memory-efficient mode) and waits for them, then attaches

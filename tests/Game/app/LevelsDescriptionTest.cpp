@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,10 +134,38 @@ TEST_F(LevelsDescriptionTest, BrokenFileKeepsWhatWasRead)
 TEST_F(LevelsDescriptionTest, MissingFileGivesNoLevels)
 {
     LogCapture log;
-    LevelsDescription::Load(MissingTestFile());
+    const String path = MissingTestFile();
+    LevelsDescription::Load(path);
     EXPECT_TRUE(CareerLevels.IsEmpty());
     EXPECT_TRUE(LevelsLoaded);
-    EXPECT_EQ(log.Taken().size(), 1u);
+    const std::vector<std::string> lines = log.Taken();
+    ASSERT_EQ(lines.size(), 2u) << "the reader's error, then what it means for the career";
+    EXPECT_EQ(lines[1], "error: '" + std::string(path.CStr()) + "': no Level element; the career list is empty.\n");
+}
+
+TEST_F(LevelsDescriptionTest, AListWithoutLevelsSaysTheCareerIsEmpty)
+{
+    struct Case {
+        const char* xml;
+        size_t levels;
+        bool reported;
+    } cases[] = {
+        {"<Levels/>", 0, true},
+        {"<Levels><level name=\"a\"/><Other/></Levels>", 0, true},
+        {"<Levels><Level name=\"a\"/></Levels>", 1, false},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        LogCapture log;
+        const String path = WriteTestFile("Levels.xml", c.xml);
+        LevelsDescription::Load(path);
+        EXPECT_EQ(static_cast<size_t>(CareerLevels.GetCount()), c.levels) << c.xml;
+        const std::string line =
+            "error: '" + std::string(path.CStr()) + "': no Level element; the career list is empty.\n";
+        const std::vector<std::string> lines = log.Taken();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), c.reported ? 1 : 0) << c.xml;
+        EXPECT_EQ(lines.size(), c.reported ? 1u : 0u) << c.xml;
+    }
 }
 
 TEST_F(LevelsDescriptionTest, DefaultRecordIsTheMenuLevel)

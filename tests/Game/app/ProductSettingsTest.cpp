@@ -3,10 +3,13 @@
 #include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Engine/foundation/Printers.h"
 #include "tests/Game/app/TestFiles.h"
+#include "tools/SettingsFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,3 +164,29 @@ TEST(ProductSettingsTest, BrokenFileKeepsWhatWasRead)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProductSettingsFixtures, EachVariantTurnsOnItsOneSetting)
+{
+    struct Case {
+        const char* name;
+        bool cheats, memoryEfficient;
+    } cases[] = {{"cheats", true, false}, {"memoryEfficient", false, true}};
+    const std::vector<VersionFixture> fixtures = VersionXmlFixtures(ProductCounts{10, 20});
+    ASSERT_EQ(fixtures.size(), 2u);
+    for (const Case& c : cases) {
+        const auto fixture = std::find_if(fixtures.begin(), fixtures.end(),
+                                          [&](const VersionFixture& f) { return f.name == c.name; });
+        ASSERT_NE(fixture, fixtures.end()) << c.name;
+        const Settings s = Read(fixture->text);
+        EXPECT_EQ(s.version.cheatsEnabled, c.cheats) << c.name;
+        EXPECT_EQ(s.version.memoryEfficientLoading, c.memoryEfficient) << c.name;
+        EXPECT_EQ(s.version.loadOnMainThread, c.memoryEfficient) << c.name;
+        EXPECT_EQ(s.version.numCommonResoures, 10) << "otherwise the data set's own product";
+        EXPECT_EQ(s.version.numTotalResources, 20);
+        EXPECT_FALSE(s.version.splashImages.IsEmpty());
+    }
+}
+
+} // namespace

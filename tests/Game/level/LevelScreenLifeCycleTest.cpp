@@ -160,6 +160,12 @@ TEST_F(LifeCycleTest, FadeEndsActOnlyForFadeOuts)
         l.zooming = true;
         l.OnFadeFinished(c.direction, c.kind);
         EXPECT_EQ(profile.trophies[8], c.trophiesTakenBack ? 6 : 10) << c.direction << " " << c.kind;
+        if (app.currentLevel != &l) {
+            // Restart and quit closed it: the application handed it to the root's deletion.
+            level.release();
+            Root().FlushDeferredDeletes();
+            continue;
+        }
         EXPECT_EQ(l.zooming, !c.zoomEnded) << c.direction << " " << c.kind;
     }
     app.currentProfile = nullptr;

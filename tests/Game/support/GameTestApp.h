@@ -7,6 +7,7 @@
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Game/app/MyGameApp.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ public:
     const Array<InputListener*>& InputListeners() const { return inputListeners; }
     // A window the test opened for a real device, taken as the application's own.
     void AttachWindow(HWND window) { windowHandle = window; }
+    // The command line as the program would have been given it.
+    void SetArguments(std::initializer_list<const char*> list)
+    {
+        arguments.Clear();
+        for (const char* argument : list)
+            arguments.Add(String(argument));
+    }
 };
 
 } // namespace gametest

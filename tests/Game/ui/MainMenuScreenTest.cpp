@@ -14,8 +14,16 @@
 #include "Game/ui/controls/NameEditBox.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
+#include "Game/app/LevelsDescription.h"
+#include "Game/level/LevelScreen.h"
+#include "Game/ui/frontend/LoadingScreen.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Platform/system/WinShell.h"
 #include "Platform/window/VirtualKeys.h"
+#include "tests/Game/app/TestFiles.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -294,15 +302,128 @@ TEST_F(MainMenuScreenTest, TheDinoScreamsOnceWhileExcitedAndWhatIsMissingIsDisab
     ClickButton(dino);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/DinoScream"});
 
-    for (int id : {MainMenuScreen::PlayId, MainMenuScreen::OptionsId, MainMenuScreen::ChangePlayerId,
-                   MainMenuScreen::WelcomeId}) {
+    for (int id : {MainMenuScreen::OptionsId, MainMenuScreen::ChangePlayerId, MainMenuScreen::WelcomeId}) {
         PushButton& button = *menu.GetButton(id);
         EXPECT_TRUE(button.disabled) << id;
         EXPECT_EQ(button.GetParent(), &menu) << id;
         ClickButton(button);
         EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/ClickDisabled"}) << id;
     }
-    EXPECT_EQ(menu.GetFade()->mode, FadeModeIn) << "Play starts no fade while it is disabled";
+    EXPECT_EQ(menu.GetFade()->mode, FadeModeIn) << "a disabled button starts no fade";
+}
+
+// The test's folder as the working folder, holding the maps it writes.
+class MenuWithLevelsTest : public MainMenuScreenTest {
+protected:
+    MenuWithLevelsTest()
+    {
+        root = TestFolder();
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root / "Data" / "Levels");
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root);
+        savedLevels = CareerLevels;
+        CareerLevels.Clear();
+        CareerLevels.SetCount(2);
+        CareerLevels[0].name = "first";
+        CareerLevels[1].name = "second";
+        app.userDataFolder = String((root / "user").string().c_str()) + "/";
+        app.globalMapScreen = &map;
+        app.globalMapLoaded = true;
+        app.inGameLoaded = true;
+    }
+    ~MenuWithLevelsTest() override
+    {
+        if (app.currentLevel)
+            app.CloseLevel();
+        Root().RemoveAllChildren(false, false);
+        Root().FlushDeferredDeletes();
+        app.globalMapScreen = nullptr;
+        app.loadingScreen = nullptr;
+        CareerLevels = savedLevels;
+        std::filesystem::current_path(previous);
+    }
+    static void WriteMap(const std::string& name)
+    {
+        std::ofstream("Data/Levels/" + name + ".xml")
+            << "<Map decorSetting=\"Spring\"><Building type=\"MainBuilding\" square=\"6 6\"/></Map>";
+    }
+    void PressPlay(MainMenuScreen& menu)
+    {
+        Settle();
+        ClickButton(*menu.GetButton(MainMenuScreen::PlayId));
+        EXPECT_EQ(menu.GetFade()->mode, FadeModeOut);
+        Run(1);
+    }
+
+    std::filesystem::path root;
+    std::filesystem::path previous;
+    Array<LevelDescription> savedLevels;
+    GlobalMapScreen map;
+};
+
+TEST_F(MenuWithLevelsTest, TheVillageRunsBehindTheMenuWhileItIsShown)
+{
+    WriteMap("menu");
+    SelectPlayer(u"Ann");
+    MainMenuScreen& menu = Show();
+    ASSERT_NE(app.currentLevel, nullptr);
+    EXPECT_TRUE(app.menuLevelRunning);
+    EXPECT_TRUE(app.currentLevel->IsMenuLevel());
+    EXPECT_LT(Root().FindChild(app.currentLevel), Root().FindChild(&menu)) << "the menu stays in front";
+    menu.SuspendBackgroundLevel(true);
+    EXPECT_EQ(app.currentLevel, nullptr);
+    menu.SuspendBackgroundLevel(false);
+    ASSERT_NE(app.currentLevel, nullptr);
+    EXPECT_EQ(Root().GetChildren().back(), &menu);
+    HideMainMenu();
+    EXPECT_EQ(app.currentLevel, nullptr) << "the village goes with the menu";
+}
+
+TEST_F(MenuWithLevelsTest, WithoutItsVillageMapTheMenuStaysAlone)
+{
+    SelectPlayer(u"Ann");
+    MainMenuScreen& menu = Show();
+    EXPECT_EQ(app.currentLevel, nullptr);
+    EXPECT_EQ(menu.GetParent(), &Root());
+    EXPECT_EQ(map.GetParent(), nullptr);
+    const std::vector<std::string> complaints = Complaints();
+    EXPECT_EQ(std::count(complaints.begin(), complaints.end(),
+                         "error: 'Data/Levels/menu.xml': damaged level map; the level is not started.\n"),
+              1);
+}
+
+TEST_F(MenuWithLevelsTest, PlayLeadsAPlayerWithProgressToTheMap)
+{
+    SelectPlayer(u"Ann");
+    app.currentProfile->numCareerLevelsCompleted = 1;
+    MainMenuScreen& menu = Show();
+    PressPlay(menu);
+    EXPECT_EQ(menu.GetParent(), nullptr);
+    EXPECT_EQ(map.GetParent(), &Root());
+    EXPECT_EQ(map.state, 1);
+}
+
+TEST_F(MenuWithLevelsTest, PlayLeadsANewPlayerToTheSavedFirstLevelOrTheLoadingScreen)
+{
+    WriteMap("first");
+    SelectPlayer(u"Ann");
+    MainMenuScreen& menu = Show();
+    PressPlay(menu);
+    ASSERT_NE(app.loadingScreen, nullptr) << "the resources are still loading";
+    EXPECT_EQ(app.loadingScreen->GetParent(), &Root());
+    EXPECT_EQ(app.currentLevel, nullptr);
+    std::unique_ptr<LoadingScreen> loading(app.loadingScreen);
+    Root().RemoveChild(loading.get());
+
+    const std::filesystem::path folder = root / "user" / app.currentProfile->GetUidString().CStr();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "first.sav") << "saved";
+    ShowMainMenu();
+    PressPlay(menu);
+    ASSERT_NE(app.currentLevel, nullptr) << "the first level resumes";
+    EXPECT_TRUE(app.careerMode);
+    EXPECT_EQ(app.currentProfile->currentCareerLevel, 0);
 }
 
 TEST_F(MainMenuScreenTest, TheForegroundIsDrawnInItsPlaces)

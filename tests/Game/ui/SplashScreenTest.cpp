@@ -7,6 +7,8 @@
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Engine/runtime/resources/ResourceManager.h"
+#include "Game/app/LevelsDescription.h"
+#include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
@@ -174,6 +176,33 @@ TEST_F(SplashScreenTest, TheMenuFollowsTheFadeToBlackAndTheImagesAreReleased)
     EXPECT_EQ(app.productSettings.splashImages[0].bitmap, nullptr);
     EXPECT_EQ(LoadingProgressTextX, 512 - 60) << "placed by \"Loading 100%\", 120 pixels wide";
     app.mainMenuScreen = nullptr;
+}
+
+TEST_F(SplashScreenTest, ADevelopersLevelFollowsTheFadeInsteadOfTheMenu)
+{
+    const Array<LevelDescription> saved = CareerLevels;
+    CareerLevels.Clear();
+    CareerLevels.SetCount(2);
+    CareerLevels[1].name = "second";
+    MainMenuScreen& menu = Make<MainMenuScreen>();
+    app.mainMenuScreen = &menu;
+    app.initialized = true;
+    app.productSettings.cheatsEnabled = true;
+    app.SetArguments({"-level", "second"});
+    UseSplashImages(1);
+    SplashScreen& splash = Attach();
+    splash.SetMenuReady();
+    RunClock(3400);
+    EXPECT_EQ(splash.GetParent(), nullptr);
+    EXPECT_EQ(menu.GetParent(), nullptr) << "no menu";
+    EXPECT_TRUE(TakeSounds().empty()) << "no menu music";
+    ASSERT_NE(app.currentProfile, nullptr);
+    EXPECT_EQ(app.currentProfile->name, u"Default");
+    EXPECT_TRUE(app.pendingLevelStart) << "the level waits for the in-game pictures";
+    EXPECT_EQ(app.pendingIndex, 1);
+    EXPECT_TRUE(app.pendingCareer);
+    app.mainMenuScreen = nullptr;
+    CareerLevels = saved;
 }
 
 TEST_F(SplashScreenTest, TheLoadingDisplayShowsTheCommonResourcesFromItsBase)

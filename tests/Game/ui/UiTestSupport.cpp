@@ -6,6 +6,7 @@
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/UiTextTable.h"
+#include "Game/level/LevelScreen.h"
 #include "tests/Game/ui/UiCatalog.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 
@@ -68,6 +69,10 @@ UiTest::~UiTest()
 
 void UiTest::TearDown()
 {
+    // The village a menu started is the application's to close; a test's own level is its own.
+    if (app.currentLevel && app.menuLevelRunning)
+        app.CloseLevel();
+    Root().FlushDeferredDeletes();
     // The test's widgets go with the fixture, not with the root.
     Root().RemoveAllChildren(false, false);
 }
