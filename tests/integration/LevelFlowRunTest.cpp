@@ -10,6 +10,7 @@
 #include "Game/app/LevelsDescription.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/goals/Goal.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/GameMenu.h"
 #include "Game/ui/controls/TextInputDialog.h"
@@ -83,7 +84,10 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 EXPECT_EQ(g.currentProfile->name, u"Default");
                 step = 1;
             } else if (step == 1 && g.currentLevel && g.currentLevel->completionStarted) {
-                // The score and the letters take their time; Enter is Next once they are done.
+                // Won by its own goals. The score and the letters take their time; Enter is
+                // Next once they are done.
+                for (Goal* goal : g.currentLevel->goals)
+                    EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
                 if (g.frame % 20 == 0)
                     g.PressKey(VK_RETURN);
                 if (g.gameEndRunning)
@@ -169,13 +173,15 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                 } else if (step == 1 && g.currentLevel && !g.menuLevelRunning) {
                     EXPECT_EQ(RunningLevel(g), "test1");
                     EXPECT_FALSE(Attached(menu));
-                    // Won as the developer key "W" wins it: what the goals need is not all there yet.
-                    g.currentLevel->levelComplete = true;
+                    // Every goal holds from the start: the level is won once it has faded in.
+                    EXPECT_FALSE(g.currentLevel->levelComplete);
                     step = 2;
                 } else if (step == 2 && Attached(g.globalMapScreen)) {
                     // Up as the level fades out; in memory-efficient mode once it has closed.
                     step = 3;
                 } else if (step == 2 && g.currentLevel && g.currentLevel->completionStarted) {
+                    for (Goal* goal : g.currentLevel->goals)
+                        EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
                     if (g.frame % 20 == 0)
                         g.PressKey(VK_RETURN);  // Next, once the score has counted up
                 } else if (step == 3 && !g.currentLevel && Attached(g.globalMapScreen) &&
