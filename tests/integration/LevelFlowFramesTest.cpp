@@ -145,7 +145,8 @@ TEST_F(LevelFlowFramesTest, PlayThroughTheFirstLevelTheMapAndTheSecondInRain)
     float wonAt = -1;
     std::unique_ptr<Hand> hand;
     const int code = ScriptedGame([&](ScriptedGame& g) {
-        g.secondsLimit = 100;
+        // Software OpenGL on a busy machine may draw only a dozen frames a second.
+        g.secondsLimit = 300;
         // Each frame a tenth of a second, the most the shell steps.
         plat::AdvanceFakeClock(90);
         if (!hand)
@@ -240,7 +241,8 @@ TEST_F(LevelFlowFramesTest, TheLastLevelInSnowThenTheCredits)
     std::map<std::string, Image> frames;
     int step = 0;
     const int code = ScriptedGame([&](ScriptedGame& g) {
-        g.secondsLimit = 100;
+        // Software OpenGL on a busy machine may draw only a dozen frames a second.
+        g.secondsLimit = 300;
         // Each frame a tenth of a second, the most the shell steps.
         plat::AdvanceFakeClock(90);
         LevelScreen* level = g.currentLevel;
