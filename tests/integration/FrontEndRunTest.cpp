@@ -1,9 +1,13 @@
 // The front end through the real game on the headless window backend and the fake clock, driven
 // by scripted input: the options dialog from the main menu and from the pause menu, the players'
 // list, the developer keys in a career level, the HUD's start, the thank-you screen, the story's
-// scenes and the comics played at a close request.
+// scenes and the comics played at a close request; and frames of it on OpenGL.
 
+#include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/integration/GameRun.h"
+
+#include "Engine/runtime/app/DeviceFactory.h"
+#include "Engine/runtime/resources/Image.h"
 
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Engine/runtime/gui/WidgetManager.h"
@@ -28,6 +32,7 @@
 #include "Game/ui/hud/GoalWidget.h"
 #include "Game/ui/hud/GoalsPanel.h"
 #include "Game/ui/hud/Hud.h"
+#include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/VirtualKeys.h"
@@ -37,6 +42,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <memory>
 #include <fstream>
 #include <iterator>
@@ -726,6 +733,156 @@ TEST_F(FrontEndRunTest, TheComicsAtACloseRequestEndTheProgram)
     EXPECT_EQ(steps.Reached(), 8u) << "the last step waits for the end";
     EXPECT_FALSE(game.currentLevel && !game.menuLevelRunning) << "no level started";
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+}
+
+// The front end drawn on OpenGL (SDL's offscreen driver), saved as PNG files for a person to look
+// at: the options dialog over the main menu and over the pause menu, the players' list, the
+// thank-you screen and the HUD in the middle of a level with a tooltip and a met goal. The
+// dialogs are opened through their owners' buttons' handlers; the input paths are the runs'
+// above.
+class FrontEndFramesTest : public FrontEndRunTest {
+protected:
+    void SetUp() override
+    {
+        FrontEndRunTest::SetUp();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        plat::ResetGraphicsConfig();
+        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
+        plat::UseSdlWindowBackend();
+        plat::ResetWindowLayer();
+        ResetDeviceFactory();
+    }
+    void TearDown() override
+    {
+        plat::ResetGraphicsConfig();
+        plat::UseHeadlessWindowBackend();
+        plat::ResetWindowLayer();
+        FrontEndRunTest::TearDown();
+    }
+    static Image Capture(ScriptedGame& game)
+    {
+        Image frame;
+        game.CaptureScreen(IntRect(0, 0, 1024, 768), IntPoint(1024, 768), frame);
+        return frame;
+    }
+    static int Brightness(uint32_t rgb)
+    {
+        return rendertest::Channel(rgb, 16) + rendertest::Channel(rgb, 8) + rendertest::Channel(rgb, 0);
+    }
+    static void Save(const std::map<std::string, Image>& frames)
+    {
+        for (const auto& [name, frame] : frames) {
+            ASSERT_EQ(frame.width, 1024) << name;
+            rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name + ".png");
+        }
+    }
+    static int RunFrames(Steps& steps)
+    {
+        ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+        const int code = game.Run();
+        EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
+        return code;
+    }
+};
+
+TEST_F(FrontEndFramesTest, TheMenusDialogs)
+{
+    GameFolder folder(Scratch("frames-menu"), Product({{"showNagScreen", "true"}}));
+    std::map<std::string, Image> frames;
+    Steps steps;
+    steps.Then([](ScriptedGame& g) {
+             MainMenuScreen* menu = g.mainMenuScreen;
+             return Attached(menu) && Attached(menu->GetNameDialog()) && menu->GetNameDialog()->GetPhase() >= 1.2f;
+         })
+        .Do([](ScriptedGame& g) {
+            for (const char16_t c : std::u16string(u"Ann"))
+                g.DispatchChar(c);
+            g.DispatchKeyDown(VK_RETURN);
+        })
+        .Then([](ScriptedGame& g) {
+            return g.currentProfile && !Attached(g.mainMenuScreen->GetNameDialog()) &&
+                   !Attached(g.mainMenuScreen->GetFade());
+        })
+        .Do([&](ScriptedGame& g) {
+            frames["menu"] = Capture(g);
+            g.mainMenuScreen->OnClick(MainMenuScreen::OptionsId);
+        })
+        .Then([](ScriptedGame& g) { return DialogOpen(g.mainMenuScreen->GetOptionsDialog()); })
+        .Do([&](ScriptedGame& g) {
+            frames["options-over-menu"] = Capture(g);
+            g.mainMenuScreen->GetOptionsDialog()->Hide();
+        })
+        .Then([](ScriptedGame& g) { return !Attached(g.mainMenuScreen->GetOptionsDialog()); })
+        .Do([](ScriptedGame& g) {
+            g.FindOrAddProfile(u"Bob", nullptr);
+            g.mainMenuScreen->OnClick(MainMenuScreen::ChangePlayerId);
+        })
+        .Then([](ScriptedGame& g) {
+            ProfilesDialog* dialog = g.mainMenuScreen->GetProfilesDialog();
+            return Attached(dialog) && dialog->GetPhase() >= 1.2f;
+        })
+        .Do([&](ScriptedGame& g) {
+            frames["profiles"] = Capture(g);
+            g.mainMenuScreen->GetProfilesDialog()->Hide();
+        })
+        .Then([](ScriptedGame& g) { return !Attached(g.mainMenuScreen->GetProfilesDialog()); })
+        .Do([](ScriptedGame& g) { g.mainMenuScreen->CreateNagScreen(); })
+        .Then([](ScriptedGame& g) { return g.mainMenuScreen->GetNagScreen()->GetPhase() >= 1.2f; })
+        .Do([&](ScriptedGame& g) {
+            frames["thank-you"] = Capture(g);
+            g.DispatchKeyDown(VK_RETURN);  // OK ends the program
+        });
+    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+    Save(frames);
+    ASSERT_EQ(frames.size(), 4u);
+    // Each dialog darkens the menu beside its panel: (500, 120) is on the title stone.
+    const int plain = Brightness(rendertest::RgbAt(frames["menu"], 500, 120));
+    for (const char* name : {"options-over-menu", "profiles", "thank-you"})
+        EXPECT_LT(Brightness(rendertest::RgbAt(frames[name], 500, 120)), plain - 40) << name;
+    // The panels themselves are drawn where they stand.
+    EXPECT_GT(Brightness(rendertest::RgbAt(frames["options-over-menu"], 512, 300)), 60);
+    EXPECT_GT(Brightness(rendertest::RgbAt(frames["profiles"], 512, 300)), 60);
+    EXPECT_GT(Brightness(rendertest::RgbAt(frames["thank-you"], 512, 400)), 60);
+}
+
+TEST_F(FrontEndFramesTest, TheHudMidLevelAndTheOptionsOverThePauseMenu)
+{
+    GameFolder folder(Scratch("frames-level"), Product({{"cheatsEnabled", "true"}}));
+    Arguments({"-level", "test2"});
+    std::map<std::string, Image> frames;
+    Steps steps;
+    EnterTheLevel(steps, "test2");
+    steps.Do([](ScriptedGame& g) {
+             g.DispatchKeyDown('4');
+             g.DispatchMouseMove(452 + 79, 20);  // the gold counter
+         })
+        .Then([](ScriptedGame& g) {
+            Hud* hud = g.currentLevel->hud;
+            return hud->tipAlpha[0] >= 1 && Met(GoalOf(g, "Timber"));
+        })
+        .Wait(5)
+        .Do([&](ScriptedGame& g) {
+            frames["hud"] = Capture(g);
+            g.currentLevel->OpenGameMenu();
+        })
+        .Then([](ScriptedGame& g) {
+            GameMenu* menu = g.currentLevel->gameMenu;
+            return Attached(menu) && menu->GetPhase() >= 1.2f;
+        })
+        .Do([](ScriptedGame& g) { g.currentLevel->gameMenu->OnClick(GameMenu::OptionsId); })
+        .Then([](ScriptedGame& g) { return DialogOpen(OnScreen<OptionsDialog>(g)); })
+        .Do([&](ScriptedGame& g) { frames["options-over-pause-menu"] = Capture(g); });
+    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+    Save(frames);
+    ASSERT_EQ(frames.size(), 2u);
+    // The strips stand in place: the top strip's gold counter and the bottom strip differ from
+    // the darkened view behind the dialog.
+    const int hudTop = Brightness(rendertest::RgbAt(frames["hud"], 530, 30));
+    EXPECT_GT(hudTop, 60);
+    EXPECT_LT(Brightness(rendertest::RgbAt(frames["options-over-pause-menu"], 100, 400)),
+              Brightness(rendertest::RgbAt(frames["hud"], 100, 400)));
 }
 
 } // namespace
