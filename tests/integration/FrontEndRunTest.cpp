@@ -672,6 +672,38 @@ TEST_F(FrontEndRunTest, TheThankYouScreenEndsTheProgram)
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
+// Winning the last career level with showNagScreen ends at the main menu with the thank-you
+// screen over it, whose Enter ends the program with code 0.
+TEST_F(FrontEndRunTest, WinningTheLastLevelEndsAtTheMenuWithTheThankYouScreen)
+{
+    GameFolder folder(Scratch("last-level"), Product({{"cheatsEnabled", "true"}, {"showNagScreen", "true"}}));
+    Arguments({"-level", "test3"});
+    Steps steps;
+    // Its goals are met from the start, so it is won at once.
+    steps.Then([](ScriptedGame& g) {
+             return g.currentLevel && !g.menuLevelRunning && g.GetCurrentLevelDescription().name == "test3";
+         })
+        .Then([](ScriptedGame& g) {
+            // The score and the letters take their time; Enter is Next once they are done.
+            if (g.currentLevel && g.currentLevel->completionStarted && g.frame % 20 == 0)
+                g.PressKey(VK_RETURN);
+            NagScreen* thanks = g.mainMenuScreen->GetNagScreen();
+            return Attached(thanks) && thanks->GetPhase() >= 1;
+        })
+        .Do([](ScriptedGame& g) {
+            EXPECT_TRUE(Attached(g.mainMenuScreen));
+            EXPECT_FALSE(g.gameEndRunning) << "the thank-you screen instead of the closing level";
+            EXPECT_EQ(g.currentProfile->numCareerLevelsCompleted, 3);
+            EXPECT_FALSE(g.IsQuitRequested());
+            g.PressKey(VK_RETURN);
+        })
+        .Then([](ScriptedGame&) { return false; });  // the program ends here
+    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    EXPECT_EQ(game.Run(), 0);
+    EXPECT_EQ(steps.Reached(), 3u) << "the last step waits for the end";
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+}
+
 // A new player's Play runs the story's scenes 0 to 6 in order, then career level 0; Escape in
 // scene 2 goes straight to level 0.
 TEST_F(FrontEndRunTest, TheStoryRunsIntoTheFirstLevel)
