@@ -5,6 +5,7 @@
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/integration/GameRun.h"
+#include "tests/integration/SampleDataSupport.h"
 
 #include "Engine/runtime/app/DeviceFactory.h"
 #include "Engine/runtime/resources/Image.h"
@@ -143,6 +144,23 @@ private:
     bool closed = false;
 };
 
+// The first start's name, typed and confirmed, and the menu ready for clicks.
+void EnterTheMenuAs(Steps& steps, const char* name)
+{
+    steps.Then([](ScriptedGame& g) {
+             MainMenuScreen* menu = g.mainMenuScreen;
+             return Attached(menu) && Attached(menu->GetNameDialog()) && menu->GetNameDialog()->GetPhase() >= 1.2f;
+         })
+        .Do([name](ScriptedGame& g) {
+            // Replaces the selected default name.
+            g.Type(name);
+        })
+        .Do([](ScriptedGame& g) { g.PressKey(VK_RETURN); })
+        .Then([](ScriptedGame& g) {
+            MainMenuScreen* menu = g.mainMenuScreen;
+            return !Attached(menu->GetNameDialog()) && g.currentProfile && !Attached(menu->GetFade());
+        });
+}
 class FrontEndRunTest : public HeadlessGameTest {
 protected:
     void SetUp() override
@@ -181,23 +199,6 @@ protected:
         return code;
     }
 
-    // The first start's name, typed and confirmed, and the menu ready for clicks.
-    static void EnterTheMenuAs(Steps& steps, const char* name)
-    {
-        steps.Then([](ScriptedGame& g) {
-                 MainMenuScreen* menu = g.mainMenuScreen;
-                 return Attached(menu) && Attached(menu->GetNameDialog()) && menu->GetNameDialog()->GetPhase() >= 1.2f;
-             })
-            .Do([name](ScriptedGame& g) {
-                // Replaces the selected default name.
-                g.Type(name);
-            })
-            .Do([](ScriptedGame& g) { g.PressKey(VK_RETURN); })
-            .Then([](ScriptedGame& g) {
-                MainMenuScreen* menu = g.mainMenuScreen;
-                return !Attached(menu->GetNameDialog()) && g.currentProfile && !Attached(menu->GetFade());
-            });
-    }
     static bool DialogOpen(const OptionsDialog* dialog) { return Attached(dialog) && dialog->GetPhase() >= 1.2f; }
 
     // The career level of "-level" running, its HUD in place and its fade over.
@@ -704,6 +705,43 @@ TEST_F(FrontEndRunTest, WinningTheLastLevelEndsAtTheMenuWithTheThankYouScreen)
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
+// A new player's Play, the story's scenes recorded in the order they showed, up to the first
+// career level; Escape is pressed when the scene skipAt shows. frames, when given, gets the
+// number of frames each scene showed.
+std::vector<int> PlayTheStory(int skipAt, std::vector<int>* frames = nullptr)
+{
+    Steps steps;
+    std::vector<int> scenes;
+    std::vector<int> shown;
+    EnterTheMenuAs(steps, "Ann");
+    steps.Then([](ScriptedGame& g) { return g.IsLoadingDone(); })
+        .Do([](ScriptedGame& g) { ClickButton(g, *g.mainMenuScreen->GetButton(MainMenuScreen::PlayId)); })
+        .Then([&](ScriptedGame& g) {
+            VideoPlayerScreen* player = g.videoPlayerScreen;
+            if (Attached(player)) {
+                if (scenes.empty() || scenes.back() != player->GetScene()) {
+                    scenes.push_back(player->GetScene());
+                    shown.push_back(0);
+                    if (player->GetScene() == skipAt)
+                        g.PressKey(VK_ESCAPE);
+                }
+                ++shown.back();
+                return false;
+            }
+            return !scenes.empty() && g.currentLevel && !g.menuLevelRunning;
+        })
+        .Do([](ScriptedGame& g) {
+            EXPECT_TRUE(g.careerMode);
+            EXPECT_EQ(g.GetCurrentLevelDescription().name, CareerLevels[0].name);
+        });
+    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    EXPECT_EQ(game.Run(), 0);
+    EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
+    if (frames)
+        *frames = shown;
+    return scenes;
+}
+
 // A new player's Play runs the story's scenes 0 to 6 in order, then career level 0; Escape in
 // scene 2 goes straight to level 0.
 TEST_F(FrontEndRunTest, TheStoryRunsIntoTheFirstLevel)
@@ -713,33 +751,67 @@ TEST_F(FrontEndRunTest, TheStoryRunsIntoTheFirstLevel)
         CareerLevels.Clear();
         LevelsLoaded = false;
         GameFolder folder(Scratch("story"));
-        Steps steps;
-        std::vector<int> scenes;
-        EnterTheMenuAs(steps, "Ann");
-        steps.Then([](ScriptedGame& g) { return g.IsLoadingDone(); })
-            .Do([](ScriptedGame& g) { ClickButton(g, *g.mainMenuScreen->GetButton(MainMenuScreen::PlayId)); })
-            .Then([&](ScriptedGame& g) {
-                VideoPlayerScreen* player = g.videoPlayerScreen;
-                if (Attached(player)) {
-                    if (scenes.empty() || scenes.back() != player->GetScene()) {
-                        scenes.push_back(player->GetScene());
-                        if (player->GetScene() == skipAt)
-                            g.PressKey(VK_ESCAPE);
-                    }
-                    return false;
-                }
-                return !scenes.empty() && g.currentLevel && !g.menuLevelRunning;
-            })
-            .Do([](ScriptedGame& g) {
-                EXPECT_TRUE(g.careerMode);
-                EXPECT_EQ(g.GetCurrentLevelDescription().name, CareerLevels[0].name);
-            });
-        EXPECT_EQ(Run(steps), 0);
+        const std::vector<int> scenes = PlayTheStory(skipAt);
         // A skip marks the scene as the story's last, so that only its fade-out follows.
         const std::vector<int> expected =
             skipAt < 0 ? std::vector<int>{0, 1, 2, 3, 4, 5, 6} : std::vector<int>{0, 1, 2, 6};
         EXPECT_EQ(scenes, expected);
         EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+    }
+}
+
+// A broken clip of scene 2 (missing, zeroed, or an Ogg without video) ends that scene after its
+// fade-in and one log line names it; one cut in half plays what it has and ends with its input.
+// Either way the story goes on with scene 3.
+TEST_F(FrontEndRunTest, ABrokenSceneClipEndsItsSceneAndTheStoryGoesOn)
+{
+    const fs::path clip = fs::path(sampledata::DataDir()) / "Video" / "Scene2.ogv";
+    const std::string whole = ReadText(clip);
+    ASSERT_GT(whole.size(), 100u);
+    const std::string audioOnly = ReadText(fs::path(sampledata::DataDir()) / "Sounds" / "BLD_Bar.ogg");
+    struct Variant {
+        const char* name;
+        bool present;
+        std::string bytes;
+        bool logged;
+    };
+    const Variant variants[] = {
+        {"removed", false, "", true},
+        {"halved", true, whole.substr(0, whole.size() / 2), false},
+        {"zeroed", true, std::string(whole.size(), '\0'), true},
+        {"audio only", true, audioOnly, true},
+    };
+    std::vector<int> intact;
+    {
+        GameFolder folder(Scratch("intact-clip"));
+        PlayTheStory(-1, &intact);
+        ASSERT_EQ(intact.size(), 7u);
+    }
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        CareerLevels.Clear();
+        LevelsLoaded = false;
+        GameFolder folder(Scratch("broken-clip"));
+        // The video folder of this game only: its own links, and the clip in question.
+        const fs::path video = folder.Root() / "Data" / "Video";
+        fs::remove(video);
+        fs::create_directories(video);
+        for (const fs::directory_entry& entry : fs::directory_iterator(clip.parent_path())) {
+            if (entry.path().filename() != "Scene2.ogv")
+                fs::create_symlink(entry.path(), video / entry.path().filename());
+        }
+        if (v.present)
+            std::ofstream(video / "Scene2.ogv", std::ios::binary) << v.bytes;
+        std::vector<int> frames;
+        EXPECT_EQ(PlayTheStory(-1, &frames), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+        if (v.logged && frames.size() == 7) {
+            EXPECT_LT(frames[2], intact[2] / 2) << "no first frame: the scene ends after its fade-in";
+        }
+        const std::vector<std::string> problems = ProblemLines(folder.ReadLog());
+        ASSERT_EQ(problems.size(), v.logged ? 1u : 0u) << folder.ReadLog();
+        if (v.logged) {
+            EXPECT_NE(problems[0].find("Scene2.ogv"), std::string::npos) << problems[0];
+        }
     }
 }
 
