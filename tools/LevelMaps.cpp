@@ -135,7 +135,8 @@ std::string Test1Map()
     return xml.Text();
 }
 
-// Fall, rain after a dry spell: every object the map format knows and every building attribute.
+// Fall, rain after a dry spell: every object the map format knows and every building attribute;
+// its first goals read the level's state.
 std::string Test2Map()
 {
     XmlText xml;
@@ -179,6 +180,12 @@ std::string Test2Map()
     xml.Empty("Decor", {{"name", "Common.Animals.Seagull"}, {"position", "0 120"}, {"scale", "0.8"}});
     xml.Empty("Human", {{"position", At(11, 15)}});
     xml.Open("Goals");
+    // The developer keys "4" (100 wood) and "1" (two residents) each complete one of the first two.
+    xml.Empty("CollectResources", {{"id", "Timber"}, {"title", Title("CollectResources")}, {"count", "Wood:150"}});
+    xml.Empty("Population", {{"id", "Family"}, {"title", Title("Population")}, {"count", "2"}});
+    xml.Empty("GroupOfGoals", {{"id", "Homestead"}, {"title", Title("GroupOfGoals")}, {"goals", "timber FAMILY"}});
+    xml.Empty("Income", {{"id", "Harvest"}, {"title", Title("Income")}, {"count", "Food:50"},
+                         {"startsAfterGoalId", "family"}});
     xml.Empty("CollectResources", {{"id", "Hoard"}, {"title", Title("CollectResources")}, {"count", "Gold:5000"}});
     xml.Empty("GetWorkers", {{"id", "Crew"}, {"title", Title("GetWorkers")}, {"count", "3"}, {"workerType", "Builder"}});
     xml.Empty("OwnBuilding", {{"title", Title("OwnBuilding")}, {"kind", "Hut"}, {"count", "3"}});

@@ -450,7 +450,7 @@ void MyGameApp::Quit()
         LeaveRunningLevel();
         widgetManager->RemoveAllChildren(false, true);
         if (comicsScreen)
-            comicsScreen->Play();
+            comicsScreen->PlayBeforeQuit();
         else if (videoPlayerScreen)
             videoPlayerScreen->BuildTimeline(TrailerScene);
         else

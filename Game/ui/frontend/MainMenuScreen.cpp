@@ -17,6 +17,8 @@
 #include "Game/effects/ScreenFade.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/controls/NagScreen.h"
+#include "Game/ui/controls/OptionsDialog.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
 #include "Game/ui/cutscenes/ComicsScreen.h"
@@ -129,6 +131,7 @@ MainMenuScreen::MainMenuScreen()
       changePlayerButton(new PushButton(ChangePlayerId, this)), exitButton(new PushButton(ExitId, this)),
       welcomeButton(new PushButton(WelcomeId, this)), dinoHotspot(new PushButton(DinoId, this)),
       heroHotspot(new PushButton(HeroId, this)), nameDialog(new TextInputDialog(NameOkId, this)),
+      optionsDialog(new OptionsDialog(MyGameApp::Instance)), profilesDialog(new ProfilesDialog(this)),
       fade(new ScreenFade(this))
 {
     SetSize(ScreenWidth, ScreenHeight);
@@ -137,9 +140,6 @@ MainMenuScreen::MainMenuScreen()
         nameDialog->latinLettersOnly = MyGameApp::Instance->productSettings.latinLettersOnlyInProfileName;
     dinoHotspot->muted = true;
     heroHotspot->muted = true;
-    // What these open is not there yet.
-    for (PushButton* button : {optionsButton, changePlayerButton, welcomeButton})
-        button->SetDisabled(true);
 }
 
 MainMenuScreen::~MainMenuScreen()
@@ -150,8 +150,11 @@ MainMenuScreen::~MainMenuScreen()
                                welcomeButton, dinoHotspot, heroHotspot})
         delete button;
     delete nameDialog;
+    delete optionsDialog;
+    delete profilesDialog;
     delete quitDialog;
     delete fade;
+    delete nagScreen;
 }
 
 PushButton* MainMenuScreen::GetButton(int id) const
@@ -266,6 +269,17 @@ void MainMenuScreen::SuspendBackgroundLevel(bool suspend)
         parent->BringToFront(this);
 }
 
+void MainMenuScreen::OnProfileSwitching()
+{
+    SuspendBackgroundLevel(true);
+}
+
+void MainMenuScreen::OnProfileSwitched()
+{
+    UpdateWelcomeText();
+    SuspendBackgroundLevel(false);
+}
+
 void MainMenuScreen::OnClick(int id)
 {
     MyGameApp* app = MyGameApp::Instance;
@@ -273,13 +287,18 @@ void MainMenuScreen::OnClick(int id)
     case PlayId:
         StartFade(MainMenuFadePlay);
         break;
+    case OptionsId:
+        optionsDialog->Show();
+        break;
+    case ChangePlayerId:
+    case WelcomeId:
+        profilesDialog->Show();
+        break;
     case ExitId:
         OnExitClicked();
         break;
     case QuitYesId:
-        // The thank-you screen of showNagScreen is not there yet: a confirmed quit quits.
-        if (app)
-            app->QuitWithCode(0);
+        OnQuitConfirmed();
         break;
     case QuitNoId:
         if (quitDialog)
@@ -310,6 +329,20 @@ void MainMenuScreen::OnExitClicked()
         quitDialog->SetText(LocalizedText::Get("QuitConfirm.Text"));
     }
     quitDialog->Show();
+}
+
+void MainMenuScreen::OnQuitConfirmed()
+{
+    MyGameApp* app = MyGameApp::Instance;
+    if (!app)
+        return;
+    if (!app->productSettings.showNagScreen) {
+        app->QuitWithCode(0);
+        return;
+    }
+    CreateNagScreen();
+    if (quitDialog)
+        quitDialog->Hide();
 }
 
 void MainMenuScreen::OnDinoClicked()
@@ -541,7 +574,12 @@ void MainMenuScreen::DrawPalm(Canvas& canvas)
     });
 }
 
-void MainMenuScreen::CreateNagScreen() {}
+void MainMenuScreen::CreateNagScreen()
+{
+    if (!nagScreen)
+        nagScreen = new NagScreen();
+    nagScreen->Show();
+}
 
 void ShowMainMenu()
 {

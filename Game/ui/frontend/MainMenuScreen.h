@@ -7,18 +7,19 @@
 //
 // While the menu is attached the village level "menu" runs behind it. Play fades out into the
 // first level (its save, the loading screen or the opening cut-scene) for a new player, else
-// into the global map.
-//
-// Not here yet: the options and profiles dialogs, so Options, Change player and the welcome
-// line are shown disabled.
+// into the global map. Options opens the settings; Change player and the welcome line open the
+// players' list, and choosing another player restarts the village behind the menu for them.
 
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/ButtonListener.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Game/effects/FadeListener.h"
+#include "Game/ui/controls/ProfilesDialog.h"
 
 class Font;
 class MessageDialog;
+class NagScreen;
+class OptionsDialog;
 class PushButton;
 class ScreenFade;
 class TextInputDialog;
@@ -33,7 +34,7 @@ constexpr int MainMenuFadePlay = 1;
 constexpr int WelcomeTextMaxWidth = 280;
 WString FitWelcomeText(const Font& font, const WString& text, int maxWidth);
 
-class MainMenuScreen : public Widget, public ButtonListener, public FadeListener {
+class MainMenuScreen : public Widget, public ButtonListener, public FadeListener, public ProfileSwitchListener {
     ZV_DECLARE_CLASS(MainMenuScreen)
 
 public:
@@ -54,7 +55,8 @@ public:
     MainMenuScreen();
     ~MainMenuScreen() override;
 
-    // The closing screen of showNagScreen, shown after the last career level.
+    // The closing screen of showNagScreen (a confirmed quit, or the end of the last career
+    // level): made on first use, then shown.
     void CreateNagScreen();
 
     void OnUpdate(float dt) override;
@@ -74,10 +76,16 @@ public:
     // True saves and closes the village behind the menu; false starts it again and brings the
     // menu to the front (around a change of player).
     void SuspendBackgroundLevel(bool suspend);
+    // Around a change of player in the profiles dialog.
+    void OnProfileSwitching() override;
+    void OnProfileSwitched() override;
 
     const WString& GetWelcomeText() const { return welcomeText; }
     TextInputDialog* GetNameDialog() const { return nameDialog; }
     MessageDialog* GetQuitDialog() const { return quitDialog; }
+    OptionsDialog* GetOptionsDialog() const { return optionsDialog; }
+    ProfilesDialog* GetProfilesDialog() const { return profilesDialog; }
+    NagScreen* GetNagScreen() const { return nagScreen; }
     PushButton* GetButton(int id) const;
     const ScreenFade* GetFade() const { return fade; }
 
@@ -92,6 +100,7 @@ private:
     // The end of Play's fade: the first level for a new player, else the global map.
     void FinishPlay();
     void OnExitClicked();
+    void OnQuitConfirmed();
     void AnimateCharacters(float dt);
     void AskFirstPlayerName();
     void DrawHead(Canvas& canvas);
@@ -108,8 +117,11 @@ private:
     PushButton* dinoHotspot;
     PushButton* heroHotspot;
     TextInputDialog* nameDialog;
+    OptionsDialog* optionsDialog;
+    ProfilesDialog* profilesDialog;
     MessageDialog* quitDialog = nullptr;  // made on the first Exit
     ScreenFade* fade;
+    NagScreen* nagScreen = nullptr;  // made when first needed
     float time = 0;
     WString welcomeText;
     float heroBlink = -1;

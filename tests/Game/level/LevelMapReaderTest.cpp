@@ -514,7 +514,7 @@ TEST_F(DataSetMaps, EveryMapStartsCleanly)
             EXPECT_EQ(made->critters.GetCount(), 2);
             EXPECT_EQ(made->flyingDecor.GetCount(), 1);
             EXPECT_EQ(made->wayPoints.GetCount(), 2);
-            EXPECT_EQ(made->goals.GetCount(), 13);
+            EXPECT_EQ(made->goals.GetCount(), 17);
             EXPECT_EQ(made->rainSetting, 100);
             EXPECT_EQ(made->roadsSetting, 0) << "an unknown roads word after Fall";
         }

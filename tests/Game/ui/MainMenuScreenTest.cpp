@@ -1,5 +1,6 @@
-// The main menu: the first player's name, the welcome line and its cut, the quit question, the
-// product's button with its art and its address, the characters' hotspots and the drawing.
+// The main menu: the first player's name, the welcome line and its cut, the quit question and
+// the thank-you screen, the dialogs behind its buttons, the product's button with its art and its
+// address, the characters' hotspots, a change of player and the drawing.
 
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "tests/Game/ui/UiTestSupport.h"
@@ -11,6 +12,9 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/controls/NagScreen.h"
+#include "Game/ui/controls/OptionsDialog.h"
+#include "Game/ui/controls/ProfilesDialog.h"
 #include "Game/ui/controls/NameEditBox.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
@@ -167,7 +171,6 @@ TEST_F(MainMenuScreenTest, ExitAsksAndOnlyYesQuits)
 
 TEST_F(MainMenuScreenTest, EnterAndEscapeAnswerTheQuitQuestion)
 {
-    app.productSettings.showNagScreen = true;
     SelectPlayer(u"Ann");
     MainMenuScreen& menu = Show();
     Settle();
@@ -178,7 +181,31 @@ TEST_F(MainMenuScreenTest, EnterAndEscapeAnswerTheQuitQuestion)
     ClickButton(*menu.GetButton(MainMenuScreen::ExitId));
     Settle();
     Key(VK_RETURN);
-    EXPECT_TRUE(app.IsQuitRequested()) << "no thank-you screen yet: a confirmed quit quits";
+    EXPECT_TRUE(app.IsQuitRequested());
+    EXPECT_EQ(menu.GetNagScreen(), nullptr);
+}
+
+// With showNagScreen a confirmed quit shows the thank-you screen instead, once made; its OK quits.
+TEST_F(MainMenuScreenTest, WithTheThankYouScreenAConfirmedQuitShowsItAndItsOkQuits)
+{
+    app.productSettings.showNagScreen = true;
+    SelectPlayer(u"Ann");
+    MainMenuScreen& menu = Show();
+    Settle();
+    ClickButton(*menu.GetButton(MainMenuScreen::ExitId));
+    Settle();
+    Key(VK_RETURN);
+    EXPECT_FALSE(app.IsQuitRequested());
+    EXPECT_FALSE(menu.GetQuitDialog()->IsShown());
+    NagScreen* thanks = menu.GetNagScreen();
+    ASSERT_NE(thanks, nullptr);
+    EXPECT_TRUE(thanks->IsShown());
+    EXPECT_EQ(thanks->GetParent(), &Root());
+    menu.CreateNagScreen();
+    EXPECT_EQ(menu.GetNagScreen(), thanks) << "one screen, shown again";
+    Key(VK_RETURN);
+    EXPECT_TRUE(app.IsQuitRequested());
+    EXPECT_EQ(app.GetExitCode(), 0);
 }
 
 TEST_F(MainMenuScreenTest, WithoutExitButtonTheMenuHasNone)
@@ -286,7 +313,7 @@ TEST_F(MainMenuScreenTest, ThePurchaseButtonOpensOnlyWebAddresses)
     plat::RecordShellOpens(false);
 }
 
-TEST_F(MainMenuScreenTest, TheDinoScreamsOnceWhileExcitedAndWhatIsMissingIsDisabled)
+TEST_F(MainMenuScreenTest, TheDinoScreamsOnceWhileExcited)
 {
     SelectPlayer(u"Ann");
     MainMenuScreen& menu = Show();
@@ -301,15 +328,40 @@ TEST_F(MainMenuScreenTest, TheDinoScreamsOnceWhileExcitedAndWhatIsMissingIsDisab
     Run(0.6f);
     ClickButton(dino);
     EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/DinoScream"});
+}
 
-    for (int id : {MainMenuScreen::OptionsId, MainMenuScreen::ChangePlayerId, MainMenuScreen::WelcomeId}) {
-        PushButton& button = *menu.GetButton(id);
-        EXPECT_TRUE(button.disabled) << id;
-        EXPECT_EQ(button.GetParent(), &menu) << id;
-        ClickButton(button);
-        EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/ClickDisabled"}) << id;
+// Options opens the settings; Change player and the welcome line the players' list. No button
+// of the menu is disabled.
+TEST_F(MainMenuScreenTest, OptionsAndChangePlayerOpenTheirDialogs)
+{
+    SelectPlayer(u"Ann");
+    MainMenuScreen& menu = Show();
+    Settle();
+    for (int id : {MainMenuScreen::PlayId, MainMenuScreen::OptionsId, MainMenuScreen::ChangePlayerId,
+                   MainMenuScreen::WelcomeId, MainMenuScreen::ExitId})
+        EXPECT_FALSE(menu.GetButton(id)->disabled) << id;
+
+    ClickButton(*menu.GetButton(MainMenuScreen::OptionsId));
+    OptionsDialog* options = menu.GetOptionsDialog();
+    EXPECT_TRUE(options->IsShown());
+    EXPECT_EQ(options->GetParent(), &Root());
+    Settle();
+    Key(VK_RETURN);
+    Settle();
+    EXPECT_EQ(options->GetParent(), nullptr);
+
+    ProfilesDialog* profiles = menu.GetProfilesDialog();
+    for (int id : {MainMenuScreen::ChangePlayerId, MainMenuScreen::WelcomeId}) {
+        SCOPED_TRACE(id);
+        ClickButton(*menu.GetButton(id));
+        EXPECT_TRUE(profiles->IsShown());
+        EXPECT_EQ(profiles->GetParent(), &Root());
+        Settle();
+        profiles->GetOkButton()->Click();
+        Settle();
+        EXPECT_EQ(profiles->GetParent(), nullptr);
     }
-    EXPECT_EQ(menu.GetFade()->mode, FadeModeIn) << "a disabled button starts no fade";
+    EXPECT_EQ(menu.GetFade()->mode, FadeModeIn) << "none of them starts the Play fade";
 }
 
 // The test's folder as the working folder, holding the maps it writes.
@@ -378,6 +430,33 @@ TEST_F(MenuWithLevelsTest, TheVillageRunsBehindTheMenuWhileItIsShown)
     EXPECT_EQ(Root().GetChildren().back(), &menu);
     HideMainMenu();
     EXPECT_EQ(app.currentLevel, nullptr) << "the village goes with the menu";
+}
+
+// Choosing another player in the list saves and closes the village, greets the new player and
+// starts the village again behind the menu, with the dialog still in front.
+TEST_F(MenuWithLevelsTest, ChoosingAnotherPlayerRestartsTheVillageForThem)
+{
+    WriteMap("menu");
+    SelectPlayer(u"Bob");
+    SelectPlayer(u"Ann");
+    MainMenuScreen& menu = Show();
+    Settle();
+    ASSERT_NE(app.currentLevel, nullptr);
+    ClickButton(*menu.GetButton(MainMenuScreen::ChangePlayerId));
+    Settle();
+    ProfilesDialog& profiles = *menu.GetProfilesDialog();
+    PlayerProfile* bob = app.FindOrAddProfile(u"Bob", nullptr);
+    profiles.SetSelectedProfile(bob);
+    profiles.GetOkButton()->Click();
+    EXPECT_EQ(app.currentProfile, bob);
+    EXPECT_NE(guitest::Utf8(menu.GetWelcomeText().Std()).find("Bob"), std::string::npos);
+    ASSERT_NE(app.currentLevel, nullptr);
+    EXPECT_TRUE(app.currentLevel->IsMenuLevel());
+    EXPECT_TRUE(app.menuLevelRunning);
+    const auto& children = Root().GetChildren();
+    EXPECT_LT(Root().FindChild(app.currentLevel), Root().FindChild(&menu));
+    EXPECT_EQ(children.back(), &profiles) << "the dialog stays in front while it closes";
+    EXPECT_TRUE(std::filesystem::exists(root / "user" / "profiles.xml"));
 }
 
 TEST_F(MenuWithLevelsTest, WithoutItsVillageMapTheMenuStaysAlone)
