@@ -194,6 +194,8 @@ protected:
     static int Run(Steps& steps)
     {
         ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+        // Software OpenGL on a busy machine draws only a few frames a second.
+        game.secondsLimit = 300;
         const int code = game.Run();
         EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
         return code;
@@ -883,6 +885,8 @@ protected:
     static int RunFrames(Steps& steps)
     {
         ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+        // Software OpenGL on a busy machine draws only a few frames a second.
+        game.secondsLimit = 300;
         const int code = game.Run();
         EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
         return code;
