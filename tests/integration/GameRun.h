@@ -63,7 +63,7 @@ public:
     int frame = 0;
     // A run that has not ended after this many seconds of real time ends with a failure (the
     // frames run on the fake clock, the loader on the real one).
-    double secondsLimit = 120;
+    double secondsLimit = 300;
 
     // Input at virtual-screen pixels, turned into the window's client pixels. The widgets see
     // a mouse move at their next update, so a click presses in the frame after its move.

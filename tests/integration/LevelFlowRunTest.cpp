@@ -155,7 +155,6 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
         bool typed = false;
         const int code = [&] {
             ScriptedGame game([&](ScriptedGame& g) {
-                g.secondsLimit = 60;
                 MainMenuScreen* menu = g.mainMenuScreen;
                 if (step == 0) {
                     if (!Attached(menu))

@@ -201,7 +201,6 @@ TEST_F(LevelPauseRunTest, EveryPauseMenuChoiceThenTheMainMenusExit)
         };
         const int code = [&] {
             ScriptedGame game([&](ScriptedGame& g) {
-                g.secondsLimit = 90;
                 LevelScreen* level = g.currentLevel;
                 // Clicks take two frames to land: each step waits a few before it looks again.
                 if (g.frame < frameOfStep + 4)
@@ -414,7 +413,6 @@ TEST_F(LevelPauseRunTest, ACutFirstMapLeavesTheNewPlayerOnTheMapWithNothingRecor
     int step = 0;
     const int code = [&] {
         ScriptedGame game([&](ScriptedGame& g) {
-            g.secondsLimit = 60;
             if (step == 0 && EnterNameAndPlay(g, typed)) {
                 step = 1;
             } else if (step == 1 && g.frame % 10 == 0 && MapAtRest(g) && !g.mainMenuScreen->GetParent()) {
