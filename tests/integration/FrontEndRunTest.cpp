@@ -41,7 +41,9 @@
 
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -122,9 +124,9 @@ public:
         if (done < steps.size()) {
             if (steps[done](game)) {
                 ++done;
-                framesInStep = 0;
-            } else if (++framesInStep > FrameLimit) {
-                ADD_FAILURE() << "step " << done << " waited " << FrameLimit << " frames";
+                stepStarted = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - stepStarted > StepLimit) {
+                ADD_FAILURE() << "step " << done << " waited " << StepLimit.count() << " s";
                 game.QuitWithCode(98);
             }
         } else if (!closed) {
@@ -136,11 +138,12 @@ public:
     size_t Reached() const { return done; }
 
 private:
-    // Longer than the longest scene on the fake clock.
-    static constexpr int FrameLimit = 20000;
+    // Real time: a step may wait for the loader, which runs on the real clock, however many
+    // frames the fake clock runs meanwhile.
+    static constexpr std::chrono::seconds StepLimit{240};
     std::vector<Step> steps;
     size_t done = 0;
-    int framesInStep = 0;
+    std::chrono::steady_clock::time_point stepStarted = std::chrono::steady_clock::now();
     bool closed = false;
 };
 

@@ -1,5 +1,7 @@
 #include "Game/ui/controls/DialogPopup.h"
 
+#include "Engine/runtime/gui/Widget.h"
+#include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Formatting.h"
 
 namespace {
@@ -30,4 +32,12 @@ PopupStep StepDialogPopup(float& phase, bool shown, bool& appeared, float dt)
         return PopupStep::Running;
     appeared = true;
     return PopupStep::Appeared;
+}
+
+void RaiseDialog(Widget& dialog, WidgetManager* root)
+{
+    if (WidgetContainer* parent = dialog.GetParent())
+        parent->BringToFront(&dialog);
+    else if (root)
+        root->AddChild(&dialog);
 }

@@ -3,6 +3,9 @@
 // runs from 0 over full size (1) to the peak (1.1) and settles at rest (1.2); closing takes it
 // back to 0.
 
+class Widget;
+class WidgetManager;
+
 constexpr float DialogPopupPeak = 1.1f;
 constexpr float DialogPopupRest = 2 * DialogPopupPeak - 1;
 
@@ -20,3 +23,6 @@ enum class PopupStep {
 
 // One frame of the phase; appeared remembers that Appeared was reported.
 PopupStep StepDialogPopup(float& phase, bool shown, bool& appeared, float dt);
+
+// A dialog being shown joins the root when it is detached, else comes to the front of its parent.
+void RaiseDialog(Widget& dialog, WidgetManager* root);

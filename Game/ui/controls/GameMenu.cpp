@@ -105,12 +105,7 @@ void GameMenu::Show()
     if (HiddenObjectScreen* scene = RunningScene())
         scene->Pause();
     WidgetManager* root = Root();
-    if (!parent) {
-        if (root)
-            root->AddChild(this);
-    } else {
-        parent->BringToFront(this);
-    }
+    RaiseDialog(*this, root);
     buttonsEnabled = false;
     shown = true;
     receivesMouse = true;

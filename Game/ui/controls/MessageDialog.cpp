@@ -1,3 +1,4 @@
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/MessageDialog.h"
 
 #include "Engine/foundation/LocalizedText.h"
@@ -99,12 +100,7 @@ void MessageDialog::SetButtonsTakeMouse(bool on)
 void MessageDialog::Show()
 {
     shown = true;
-    if (!parent) {
-        if (MyGameApp::Instance && MyGameApp::Instance->GetWidgetManager())
-            MyGameApp::Instance->GetWidgetManager()->AddChild(this);
-    } else {
-        parent->BringToFront(this);
-    }
+    RaiseDialog(*this, MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
     receivesMouse = true;
     buttonsEnabled = false;
     if (phase >= 1) {

@@ -10,6 +10,7 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/ui/controls/IconButton.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/MessageDialog.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
@@ -88,12 +89,7 @@ void OptionsDialog::SetControlsTakeMouse(bool on)
 void OptionsDialog::Show()
 {
     shown = true;
-    if (!parent) {
-        if (app && app->GetWidgetManager())
-            app->GetWidgetManager()->AddChild(this);
-    } else {
-        parent->BringToFront(this);
-    }
+    RaiseDialog(*this, app ? app->GetWidgetManager() : nullptr);
     receivesMouse = true;
     buttonsEnabled = false;
     if (phase >= 1) {

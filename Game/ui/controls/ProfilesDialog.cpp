@@ -9,6 +9,7 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/MessageDialog.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
@@ -111,12 +112,7 @@ void ProfilesDialog::SetButtonsTakeMouse(bool on)
 void ProfilesDialog::Show()
 {
     shown = true;
-    if (!parent) {
-        if (MyGameApp::Instance && MyGameApp::Instance->GetWidgetManager())
-            MyGameApp::Instance->GetWidgetManager()->AddChild(this);
-    } else {
-        parent->BringToFront(this);
-    }
+    RaiseDialog(*this, MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
     receivesMouse = true;
     buttonsEnabled = false;
     if (phase >= 1) {
