@@ -41,7 +41,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
