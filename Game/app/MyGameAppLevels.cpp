@@ -319,9 +319,3 @@ void MyGameApp::LeaveRunningLevel()
         SaveAll();
     }
 }
-
-void MyGameApp::WriteStatsSession() {}
-
-void MyGameApp::WriteLevelStats(const char* /*exitReason*/) {}
-
-void MyGameApp::WriteStatsReport() {}

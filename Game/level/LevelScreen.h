@@ -9,6 +9,7 @@
 
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Color.h"
+#include "Engine/foundation/GameStateDump.h"
 #include "Engine/foundation/Rect.h"
 #include "Engine/foundation/String.h"
 #include "Engine/foundation/Vector2.h"
@@ -172,6 +173,15 @@ public:
     // Builds the level from "Data/Levels/<name>.xml", attaches and starts it; null when the
     // map could not be read, with nothing of it left behind.
     static LevelScreen* CreateFromLevelName(const String& name, MyGameApp& app);
+    // Rebuilds a level from its save file, attaches and starts it; null when the file is not a
+    // level of this program or is damaged, with nothing of it left behind.
+    static LevelScreen* CreateFromSave(const String& path, MyGameApp& app);
+    // Saved games: the whole level into its own dump (emptied first), and back.
+    void SaveLevelToDump();
+    bool LoadLevelFromDump();
+    void SaveStateHeader(GameStateDump& out);
+    void LoadStateHeader(GameStateDump& in);
+    GameStateDump& GetDump() { return dump; }
     void StartLevel();
     void OpenGameMenu();
     void StartFade(int kind, Building* building);
@@ -393,6 +403,7 @@ public:
 
     Array<int> fingerprint;
     bool restoredFromSave = false;
+    GameStateDump dump;
 
     // Statistics.
     int happinessCounter = 0;

@@ -8,3 +8,9 @@ AwardPopup::AwardPopup()
 }
 
 void AwardPopup::ShowTrophy(int /*trophy*/, bool /*gold*/) {}
+
+void AwardPopup::ShowRankChange(const WString& /*rankName*/) {}
+
+void AwardPopup::ShowNewItem(int /*item*/, Vector2 /*from*/) {}
+
+void AwardPopup::Hide() {}
