@@ -94,8 +94,12 @@ bool GameStateDump::LoadFromFile(const String& path)
     // A size that cannot be measured is 0, so it fails the minimum too.
     long size = FileSizeOf(file.get());
     // The stream's length must fit the dump's 32-bit cursor.
-    if (size < MinimumSaveSize || size - 2 > INT_MAX)
+    if (size < MinimumSaveSize)
         return false;
+    if (size > MaximumSaveSize) {
+        Log("error: '%s': the save file is larger than %ld bytes; it is not read.\n", path.CStr(), MaximumSaveSize);
+        return false;
+    }
     int version = ReadUInt16LE(file.get());
     if (std::feof(file.get()) || std::ferror(file.get()))
         return false;
@@ -242,6 +246,17 @@ IntRect GameStateDump::ReadIntRect()
     int32_t width = ReadInt32();
     int32_t height = ReadInt32();
     return IntRect(x, y, width, height);
+}
+
+int32_t GameStateDump::ReadCount(int minEntryBytes)
+{
+    const int32_t count = ReadInt32();
+    const int64_t needed = static_cast<int64_t>(count) * (minEntryBytes > 0 ? minEntryBytes : 0);
+    if (count < 0 || needed > GetRemaining()) {
+        position_ = bytes_.GetCount();
+        throw Exception("Error reading game state dump.");
+    }
+    return count;
 }
 
 int GameStateDump::ReadStringLength(int bytesPerUnit)

@@ -17,6 +17,8 @@
 class GameStateDump {
 public:
     static constexpr uint16_t SaveVersion = 23;
+    // Larger save files are refused before they are read.
+    static constexpr long MaximumSaveSize = 16L * 1024 * 1024;
 
     GameStateDump();
 
@@ -54,6 +56,10 @@ public:
     IntPoint ReadIntPoint();
     Rect ReadRect();
     IntRect ReadIntRect();
+    // A count of entries that follow, each at least minEntryBytes long: throws the read error
+    // for a negative count or one whose entries cannot fit in the bytes left, so nothing is
+    // allocated for a count the stream could not hold.
+    int32_t ReadCount(int minEntryBytes);
     // Up to the first NUL of the stored text.
     String ReadString();
     WString ReadWString();

@@ -140,6 +140,39 @@ TEST(GameStateDumpTest, ShortFixedReadsThrowAndStayAtTheEnd)
     }
 }
 
+TEST(GameStateDumpTest, CountsThatTheBytesLeftCannotHoldThrow)
+{
+    const struct {
+        const char* name;
+        int32_t count;
+        int entryBytes;
+        int bytesAfter;
+        bool accepted;
+    } cases[] = {
+        {"none", 0, 8, 0, true},
+        {"exactly fits", 3, 4, 12, true},
+        {"one short", 3, 4, 11, false},
+        {"negative", -1, 1, 64, false},
+        {"largest", 2147483647, 2, 64, false},
+        {"huge entries", 2, 1 << 30, 64, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameStateDump dump;
+        dump.WriteInt32(c.count);
+        Bytes rest(static_cast<size_t>(c.bytesAfter), 0);
+        dump.Write(rest.data(), c.bytesAfter);
+        dump.Rewind();
+        if (c.accepted) {
+            EXPECT_EQ(dump.ReadCount(c.entryBytes), c.count);
+            EXPECT_EQ(dump.GetRemaining(), c.bytesAfter);
+        } else {
+            ExpectThrowsDumpError([&] { dump.ReadCount(c.entryBytes); });
+            EXPECT_EQ(dump.GetRemaining(), 0);
+        }
+    }
+}
+
 TEST(GameStateDumpTest, ShortStringReadsYieldEmpty)
 {
     const struct {
@@ -271,6 +304,23 @@ TEST_F(GameStateDumpFileTest, RejectedFiles)
     EXPECT_FALSE(dump.LoadFromFile(S(scratch_ / "missing.sav")));
     EXPECT_FALSE(dump.LoadFromFile(S(scratch_ / "folder.sav")));
     EXPECT_TRUE(LogCapture::Taken().empty());
+}
+
+TEST_F(GameStateDumpFileTest, AFileOverSixteenMebibytesIsRefusedWithoutBeingRead)
+{
+    std::string big(static_cast<size_t>(GameStateDump::MaximumSaveSize) + 1, '\0');
+    big[0] = 23;
+    scratch_.Write("big.sav", big);
+    GameStateDump dump;
+    EXPECT_FALSE(dump.LoadFromFile(S(scratch_ / "big.sav")));
+    EXPECT_TRUE(dump.GetBytes().IsEmpty());
+    const std::vector<std::string> lines = LogCapture::Taken();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("big.sav': the save file is larger than 16777216 bytes"), std::string::npos) << lines[0];
+    big.pop_back();
+    scratch_.Write("largest.sav", big);
+    EXPECT_TRUE(dump.LoadFromFile(S(scratch_ / "largest.sav")));
+    EXPECT_EQ(dump.GetBytes().GetCount(), GameStateDump::MaximumSaveSize - 2);
 }
 
 TEST_F(GameStateDumpFileTest, FailedSaveIsReported)
