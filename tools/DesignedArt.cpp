@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "tools/AwardArt.h"
 #include "tools/DialogArt.h"
 #include "tools/EffectsArt.h"
 #include "tools/FrontEndArt.h"
@@ -45,7 +46,8 @@ const DesignedArt* FindDesignedArt(const std::string& name)
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
-                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt()})
+                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt(),
+                                                                   &AwardArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

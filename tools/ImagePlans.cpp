@@ -17,6 +17,7 @@ struct Rule
     ArtStyle style;
     ImageFormat format;
     int cells = 1;
+    int rows = 1;
 };
 
 // Sizes the game's layout fixes come first (the loading panel, full-screen
@@ -123,7 +124,9 @@ const std::vector<Rule>& Rules()
         {"Images/Peoples/ThoughtBubble", 64, 64, S::Panel, F::PngRgba},
         {"Images/Peoples/EnemyWarning*", 64, 64, S::Icon, F::PngRgba},
         {"Images/Peoples/*", 40, 40, S::Icon, F::PngRgba},
-        {"Images/Constructions/ActionIcons", 480, 120, S::Strip, F::PngRgba, 8},
+        // 60 x 60 action icons, 16 to a row: the goal widgets and the award pop-up pick cells
+        // by their pixel position.
+        {"Images/Constructions/ActionIcons", 960, 180, S::Strip, F::PngRgba, 16, 3},
         {"Images/Constructions/SelectionGreen*", 0, 0, S::Diamond, F::PngRgba},
         {"Images/Constructions/SelectionRed*", 0, 0, S::Diamond, F::PngRgba},
         {"Images/Constructions/Pit*x*", 0, 0, S::Diamond, F::PngRgba},
@@ -236,7 +239,7 @@ ImagePlan ImagePlanFor(const std::string& fullName)
     for (const Rule& r : Rules()) {
         if (!Glob(r.pattern, name.c_str()))
             continue;
-        ImagePlan plan{r.w, r.h, r.style, r.format, r.cells};
+        ImagePlan plan{r.w, r.h, r.style, r.format, r.cells, r.rows};
         return r.w == 0 ? SizedByCells(name, plan) : plan;
     }
     return {};

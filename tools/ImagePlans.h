@@ -36,6 +36,7 @@ struct ImagePlan
     ArtStyle style = ArtStyle::Icon;
     ImageFormat format = ImageFormat::PngRgba;
     int cells = 1; // Strip, GlowStrip: number of cells
+    int rows = 1;  // Strip: rows of cells, numbered row by row
 };
 
 // The number a name ends with ("Cloud_03" -> 3); 1 when it ends in none.

@@ -169,17 +169,19 @@ void Diamond(Raster& r, const std::string& name, double hue, LabelPainter& label
               static_cast<int>(h / 2));
 }
 
-void Strip(Raster& r, const std::string& name, double hue, int cells, LabelPainter& labels)
+void Strip(Raster& r, const std::string& name, double hue, int cells, int rows, LabelPainter& labels)
 {
-    const int h = r.Height(), cw = r.Width() / cells;
-    for (int i = 0; i < cells; ++i) {
-        const Rgba c = FromHsv(hue + i * 25, 0.55, 0.85);
-        r.FillRoundRect(i * cw + 1, 1, cw - 2, h - 2, std::min(cw, h) / 5.0, c);
-        labels.Draw(r, std::to_string(i + 1), i * cw, 0, cw, h / 2, kInk, kInkOutline);
-    }
-    if (cw >= 24)
-        for (int i = 0; i < cells; ++i)
-            labels.Draw(r, ShortName(name), i * cw + 2, h / 2, cw - 4, h / 2 - 2, kInk, kInkOutline);
+    const int cw = r.Width() / cells, h = r.Height() / std::max(rows, 1);
+    for (int row = 0; row < rows; ++row)
+        for (int i = 0; i < cells; ++i) {
+            const int number = row * cells + i;
+            const Rgba c = FromHsv(hue + number * 25, 0.55, 0.85);
+            const int y = row * h;
+            r.FillRoundRect(i * cw + 1, y + 1, cw - 2, h - 2, std::min(cw, h) / 5.0, c);
+            labels.Draw(r, std::to_string(number + 1), i * cw, y, cw, h / 2, kInk, kInkOutline);
+            if (cw >= 24)
+                labels.Draw(r, ShortName(name), i * cw + 2, y + h / 2, cw - 4, h / 2 - 2, kInk, kInkOutline);
+        }
 }
 
 // The footprint of the image's building type as the grid draws its cells, and the footprint's
@@ -383,7 +385,7 @@ Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPai
     case ArtStyle::Particle: Particle(r, name, labels); break;
     case ArtStyle::Glow: Glow(r, name, hue, labels, IsOverlay(plan)); break;
     case ArtStyle::Diamond: Diamond(r, name, hue, labels); break;
-    case ArtStyle::Strip: Strip(r, name, hue, plan.cells, labels); break;
+    case ArtStyle::Strip: Strip(r, name, hue, plan.cells, plan.rows, labels); break;
     case ArtStyle::Building: Building(r, name, hue, labels); break;
     case ArtStyle::Tree: Tree(r, name, hue, labels); break;
     case ArtStyle::MapPart: MapPart(r, name, hue, labels); break;
