@@ -426,6 +426,8 @@ void AwardPopup::OnUpdate(float dt)
     }
 
     if (FlightOver()) {
+        // The flight's last frame stops short of the end of the curve: the icon rests in place.
+        iconPos = center;
         hangTime -= dt;
         if (hangTime <= 0 && showing)
             Hide();

@@ -73,6 +73,11 @@ public:
     static float MaxHangTime();
     static float MinHangTime();
 
+    // The icon rests (after its flight, or at once when it had none).
+    bool FlightOver() const;
+    // The icon is on its way, past its pulse.
+    bool InFlight() const;
+
     // Set by every show, cleared when the pop-up has faded out: an award is on screen.
     bool active = false;
     WString caption;
@@ -113,8 +118,6 @@ protected:
     void PauseWhatRuns();
     void ResumeWhatWasPaused();
     void PrepareParticles();
-    bool FlightOver() const;
-    bool InFlight() const;
 
     void DrawDialog(Canvas& canvas, Color32 tint) const;
     void DrawClickToContinue(Canvas& canvas) const;
