@@ -18,7 +18,9 @@ constexpr double kIconX = kRectX + 81, kIconY = kRectY + 82;
 // and a darker band on the right where the caption and the text go.
 void AwardDialog(Raster& r, Rgba panelTop, Rgba panelBottom, Rgba well)
 {
-    const double w = r.Width(), h = r.Height();
+    // The frame stops a little below the panel: the click hint goes 15 pixels under the panel,
+    // over the darkened screen.
+    const double w = r.Width(), h = kRectY + kRectH + 14;
     r.FillRoundRect(6, 12, w - 8, h - 14, 30, MakeRgba(0, 0, 0, 70));
     Plate(r, 2, 6, w - 6, h - 10, 28, MakeRgba(176, 164, 142), MakeRgba(116, 104, 88), kLine);
     for (const auto& [x, y] : {std::pair<double, double>{16, 20}, {w - 20, 20}, {16, h - 16}, {w - 20, h - 16}}) {
@@ -30,7 +32,7 @@ void AwardDialog(Raster& r, Rgba panelTop, Rgba panelBottom, Rgba well)
     r.FillEllipse(kIconX, kIconY, 62, 62, kLine);
     r.FillEllipse(kIconX, kIconY, 60, 60, MakeRgba(30, 22, 16));
     r.RadialGlow(kIconX, kIconY, 58, well);
-    r.FillRoundRect(kRectX + 147 - 4, kRectY + 84, 192 + 8, 56, 8, MakeRgba(0, 0, 0, 60));
+    r.FillRoundRect(kRectX + 147 - 4, kRectY + 86, 192 + 8, 66, 8, MakeRgba(0, 0, 0, 60));
 }
 
 void TrophyDialog(Raster& r, const std::string&, LabelPainter&)
@@ -47,25 +49,30 @@ void NewItemDialog(Raster& r, const std::string&, LabelPainter&)
     r.FillEllipse(kRectX + 26, kRectY + 29, 21, 21, MakeRgba(60, 44, 30));
 }
 
-// A wooden plate under the caption the pop-up writes; the same in both
-// languages, since the words are drawn over it.
-void CaptionPlate(Raster& r, const std::string& name, LabelPainter&)
+// The plate over the dialog's top edge, with the award's title word; the
+// pop-up writes its own caption below it.
+void CaptionPlate(Raster& r, const std::string& name, LabelPainter& labels)
 {
     const double w = r.Width(), h = r.Height();
-    const Rgba tone = IsRussianName(name) ? MakeRgba(150, 96, 50) : MakeRgba(156, 100, 52);
-    r.FillPolygon({0, h * 0.3, 22, h * 0.5, 0, h * 0.75, 30, h * 0.8, 30, h * 0.25}, kLine);
-    r.FillPolygon({w, h * 0.3, w - 22, h * 0.5, w, h * 0.75, w - 30, h * 0.8, w - 30, h * 0.25}, kLine);
-    r.FillRoundRect(14, 6, w - 28, h - 12, 14, kLine);
-    Plate(r, 16, 8, w - 32, h - 16, 12, tone, MakeRgba(96, 60, 30), MakeRgba(230, 190, 120));
+    r.FillPolygon({0, h * 0.3, 22, h * 0.5, 0, h * 0.8, 30, h * 0.85, 30, h * 0.2}, kLine);
+    r.FillPolygon({w, h * 0.3, w - 22, h * 0.5, w, h * 0.8, w - 30, h * 0.85, w - 30, h * 0.2}, kLine);
+    r.FillRoundRect(14, 2, w - 28, h - 4, 12, kLine);
+    Plate(r, 16, 4, w - 32, h - 8, 10, MakeRgba(156, 100, 52), MakeRgba(96, 60, 30), MakeRgba(230, 190, 120));
+    const char* text = IsRussianName(name) ? "Награда!" : "Well done!";
+    labels.Draw(r, text, 24, 6, static_cast<int>(w) - 48, static_cast<int>(h) - 12, MakeRgba(255, 222, 120),
+                MakeRgba(50, 30, 12));
 }
 
-// The halo, drawn four times larger: soft and warm, faint at its rim.
+// The halo, drawn four times larger over the screen with the dialog's
+// opacity: a soft warm light, gone at its rim.
 void Halo(Raster& r, const std::string&, LabelPainter&)
 {
-    r.RadialGlow(r.Width() / 2.0, r.Height() / 2.0, r.Width() / 2.0, MakeRgba(255, 236, 170, 150));
+    r.RadialGlow(r.Width() / 2.0, r.Height() / 2.0, r.Width() / 2.0, MakeRgba(255, 236, 170, 110));
 }
 
-// One burst of rays; the pop-up turns ten of them about the icon.
+// One burst of rays; the pop-up turns ten of them about the icon. They are
+// added to the screen with their colour taken whole, so the light's fall-off
+// is in the colour itself.
 void Rays(Raster& r, const std::string&, LabelPainter&)
 {
     const double c = r.Width() / 2.0, length = r.Width() / 2.0 - 2;
@@ -78,6 +85,7 @@ void Rays(Raster& r, const std::string&, LabelPainter&)
                       MakeRgba(255, 244, 190, 70));
     }
     r.RadialGlow(c, c, length * 0.45, MakeRgba(255, 250, 220, 140));
+    r.PremultiplyAlpha();
 }
 
 // An item on a round seat in its own colour, its name written across it.
@@ -104,7 +112,7 @@ const std::vector<DesignedArt>& AwardArt()
         std::vector<DesignedArt> t = {
             {"Images/Interface/Trophies/ReceiveDialog", 400, 230, ImageFormat::PngRgba, TrophyDialog},
             {"Images/Interface/NewItemDialog/Dialog", 400, 230, ImageFormat::PngRgba, NewItemDialog},
-            {"Images/Interface/NewItemDialog/Caption", 240, 72, ImageFormat::PngRgba, CaptionPlate},
+            {"Images/Interface/NewItemDialog/Caption", 230, 44, ImageFormat::PngRgba, CaptionPlate},
             {"Images/Interface/NewItemDialog/Glow", 128, 128, ImageFormat::PngRgba, Halo},
             {"Images/Interface/NewItemDialog/Glow2", 256, 256, ImageFormat::PngRgba, Rays},
         };

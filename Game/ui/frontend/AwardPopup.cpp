@@ -447,9 +447,9 @@ void AwardPopup::DrawDialog(Canvas& canvas, Color32 tint) const
 {
     const float x = dialogRect.x, y = dialogRect.y;
     const Vector2 middle = dialogRect.GetCenter();
+    // Blended by its alpha, unlike the rays: it fades in and out with the dialog.
     if (Bitmap* halo = ImgNewItemGlow) {
         canvas.PushState();
-        canvas.SetBlendMode(BLEND_ADDITIVE);
         canvas.ScaleAbout(4, 4, middle.x, middle.y);
         canvas.DrawImageColored(halo, middle.x - static_cast<float>(halo->GetWidth()) / 2,
                                 middle.y - static_cast<float>(halo->GetHeight()) / 2, tint);

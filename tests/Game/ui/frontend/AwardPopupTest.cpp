@@ -66,7 +66,7 @@ protected:
         UiTextTable::Load();
         ImgTrophyReceiveDialog = MakeImage("Images/Interface/Trophies/ReceiveDialog", 400, 230);
         ImgNewItemDialog = MakeImage("Images/Interface/NewItemDialog/Dialog", 400, 230);
-        ImgNewItemCaption = MakeImage("Local/english/Images/Interface/NewItemDialog/Caption", 240, 72);
+        ImgNewItemCaption = MakeImage("Local/english/Images/Interface/NewItemDialog/Caption", 230, 44);
         ImgNewItemGlow = MakeImage("Images/Interface/NewItemDialog/Glow", 128, 128);
         ImgNewItemGlow2 = MakeImage("Images/Interface/NewItemDialog/Glow2", 256, 256);
         ImgHumanStarHappy = MakeImage("Images/Particles/HumanStarHappy", 32, 32);
