@@ -29,6 +29,7 @@
 #include "Game/ui/controls/VolumeSlider.h"
 #include "Game/ui/cutscenes/ComicsScreen.h"
 #include "Game/ui/cutscenes/VideoPlayerScreen.h"
+#include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
 #include "Game/ui/hud/GoalsPanel.h"
@@ -562,7 +563,18 @@ TEST_F(FrontEndRunTest, DeveloperKeysInACareerLevel)
                 .Wait(2)
                 .Do([&c, before, cheats](ScriptedGame& g) {
                     EXPECT_EQ(c.observe(g) - *before, cheats ? c.change : 0) << c.what;
-                });
+                })
+                // The gift's food earns its trophy, whose pop-up pauses the level: the player
+                // clicks it away once it lets them.
+                .Then([](ScriptedGame& g) {
+                    const AwardPopup* award = g.currentLevel->awardPopup;
+                    return !award->showing || award->hangTime <= AwardPopup::MaxHangTime() - AwardPopup::MinHangTime();
+                })
+                .Do([](ScriptedGame& g) {
+                    if (g.currentLevel->awardPopup->showing)
+                        g.Click(512, 384);
+                })
+                .Wait(2);
         }
         if (cheats) {
             steps.Then([](ScriptedGame& g) {
