@@ -1,7 +1,7 @@
 // The play statistics through the real game on the headless window backend, with submitStats:
-// two runs, each winning test1 and leaving test2 open by closing the window,
-// append two sessions of two level records to stats.xml, write html/stats.js in the user folder
-// and open the report's page once per run through the system layer.
+// two runs, each winning test1 and leaving test2 by closing the window, append two sessions of
+// two level records to stats.xml, write html/stats.js in the user folder and open the report's
+// page once per run through the system layer.
 
 #include "tests/integration/GameRun.h"
 
