@@ -16,16 +16,16 @@
 
 namespace {
 
-class EmitterTest : public leveltest::LevelTest {
+class CollectableResourcesEmitterTest : public leveltest::LevelTest {
 protected:
-    EmitterTest()
+    CollectableResourcesEmitterTest()
     {
         ResetBalance();
         app.UseAudio(&audio);
         MakeLevel();
         level->waitingForFirstClick = false;
     }
-    ~EmitterTest() override
+    ~CollectableResourcesEmitterTest() override
     {
         level.reset();
         Root().FlushDeferredDeletes();
@@ -60,7 +60,7 @@ protected:
     }
 };
 
-TEST_F(EmitterTest, AmountsRoundUpToFivesAndADrawOfNothingLaysNothing)
+TEST_F(CollectableResourcesEmitterTest, AmountsRoundUpToFivesAndADrawOfNothingLaysNothing)
 {
     CollectableResourcesEmitter& fixed = Emitter(IntRange(3, 3), IntRange(1, 1), 0);
     EXPECT_EQ(Gold(), 5) << "on joining, without a delay";
@@ -84,7 +84,7 @@ TEST_F(EmitterTest, AmountsRoundUpToFivesAndADrawOfNothingLaysNothing)
     EXPECT_FALSE(small.stopped);
 }
 
-TEST_F(EmitterTest, WithoutAPeriodItEmitsOnceAfterItsDelay)
+TEST_F(CollectableResourcesEmitterTest, WithoutAPeriodItEmitsOnceAfterItsDelay)
 {
     CollectableResourcesEmitter& once = Emitter(IntRange(10, 10), IntRange(), 3);
     Frame(2.0f);
@@ -103,7 +103,7 @@ TEST_F(EmitterTest, WithoutAPeriodItEmitsOnceAfterItsDelay)
     EXPECT_EQ(Gold(), 20);
 }
 
-TEST_F(EmitterTest, WaitingForActivationWithNoDelayItEmitsAtTheNextUpdateAfterActivation)
+TEST_F(CollectableResourcesEmitterTest, WaitingForActivationWithNoDelayItEmitsAtTheNextUpdateAfterActivation)
 {
     CollectableResourcesEmitter& waiting = Emitter(IntRange(5, 5), IntRange(30, 30), 0, true);
     EXPECT_EQ(Piles(), 0) << "not on joining";
@@ -120,7 +120,7 @@ TEST_F(EmitterTest, WaitingForActivationWithNoDelayItEmitsAtTheNextUpdateAfterAc
     EXPECT_EQ(Gold(), 5);
 }
 
-TEST_F(EmitterTest, EmittingWhereAPileLiesGrowsThatPile)
+TEST_F(CollectableResourcesEmitterTest, EmittingWhereAPileLiesGrowsThatPile)
 {
     auto* pile = new CollectableResources(level->GetCell(8, 8), nullptr);
     pile->AddResources(ResourceSet(ResourceGold, 7));
@@ -131,7 +131,7 @@ TEST_F(EmitterTest, EmittingWhereAPileLiesGrowsThatPile)
     EXPECT_EQ(Gold(), 17) << "7 and 6 rounded up to 10";
 }
 
-TEST_F(EmitterTest, ARestoredEmitterGoesOnAsSavedWithoutAnEmissionOfItsOwn)
+TEST_F(CollectableResourcesEmitterTest, ARestoredEmitterGoesOnAsSavedWithoutAnEmissionOfItsOwn)
 {
     CollectableResourcesEmitter& emitter = Emitter(IntRange(3, 7), IntRange(10, 20), 4);
     Frame(1.5f);

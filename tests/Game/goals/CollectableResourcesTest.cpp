@@ -51,9 +51,9 @@ Array<int> Thresholds()
     return list;
 }
 
-class PileTest : public leveltest::LevelTest {
+class CollectableResourcesTest : public leveltest::LevelTest {
 protected:
-    PileTest()
+    CollectableResourcesTest()
     {
         ResetBalance();
         Balance::FoodIconQuantityRatio = Thresholds();
@@ -74,7 +74,7 @@ protected:
         level->waitingForFirstClick = false;
         level->AddEventListener(&events);
     }
-    ~PileTest() override
+    ~CollectableResourcesTest() override
     {
         level->RemoveEventListener(&events);
         level.reset();
@@ -123,7 +123,7 @@ protected:
     EventLog events;
 };
 
-TEST_F(PileTest, APileTakesTheImageOfItsFirstEntryBySizeAndEverythingElseIsAChest)
+TEST_F(CollectableResourcesTest, APileTakesTheImageOfItsFirstEntryBySizeAndEverythingElseIsAChest)
 {
     struct Case {
         int type;
@@ -159,7 +159,7 @@ TEST_F(PileTest, APileTakesTheImageOfItsFirstEntryBySizeAndEverythingElseIsAChes
     EXPECT_FALSE(level->GetCell(2, 5)->buildable) << "a chest takes its cell";
 }
 
-TEST_F(PileTest, AnOpenedChestSpillsOntoFreeNeighboursInTheirOrderAndLosesWhatFindsNoRoom)
+TEST_F(CollectableResourcesTest, AnOpenedChestSpillsOntoFreeNeighboursInTheirOrderAndLosesWhatFindsNoRoom)
 {
     ResourceSet contents(ItemSaw, 1);
     contents.Add(ResourceGold, 50);
@@ -196,7 +196,7 @@ TEST_F(PileTest, AnOpenedChestSpillsOntoFreeNeighboursInTheirOrderAndLosesWhatFi
     EXPECT_EQ(level->collectables.size(), before);
 }
 
-TEST_F(PileTest, AChestWithASingleItemHandsItOverAndSpillsNothing)
+TEST_F(CollectableResourcesTest, AChestWithASingleItemHandsItOverAndSpillsNothing)
 {
     CollectableResources& chest = Pile(10, 10, ResourceSet(ItemSaw, 1), true);
     Frame(0.01f);
@@ -209,7 +209,7 @@ TEST_F(PileTest, AChestWithASingleItemHandsItOverAndSpillsNothing)
     EXPECT_EQ(profile.trophies[10], 0) << "an item chest counts no chest trophy";
 }
 
-TEST_F(PileTest, RepeatedPressesOnAnOpeningChestCountOnceAndAPileToggles)
+TEST_F(CollectableResourcesTest, RepeatedPressesOnAnOpeningChestCountOnceAndAPileToggles)
 {
     CollectableResources& chest = Pile(10, 10, ResourceSet(ResourceGold, 30), true);
     CollectableResources& pile = Pile(14, 14, ResourceSet(ResourceWood, 30));
@@ -243,7 +243,7 @@ TEST_F(PileTest, RepeatedPressesOnAnOpeningChestCountOnceAndAPileToggles)
     EXPECT_EQ(worker.collectingPile, &pile);
 }
 
-TEST_F(PileTest, AnUnreachablePileRefusesPressesAloudAndAChestThereStaysClosed)
+TEST_F(CollectableResourcesTest, AnUnreachablePileRefusesPressesAloudAndAChestThereStaysClosed)
 {
     CollectableResources& chest = Pile(10, 10, ResourceSet(ResourceGold, 30), true);
     level->GetCell(10, 10)->region = 2;
@@ -259,7 +259,7 @@ TEST_F(PileTest, AnUnreachablePileRefusesPressesAloudAndAChestThereStaysClosed)
     EXPECT_EQ(chest.chestState, CollectableResources::ChestOpening) << "reached: it opens";
 }
 
-TEST_F(PileTest, TheCollectorIsTheBestIdleHumanElseAWorkerOnlyWhenNobodyIsFree)
+TEST_F(CollectableResourcesTest, TheCollectorIsTheBestIdleHumanElseAWorkerOnlyWhenNobodyIsFree)
 {
     CollectableResources& pile = Pile(10, 10, ResourceSet(ResourceWood, 30));
     Frame(0.01f);
@@ -300,7 +300,7 @@ TEST_F(PileTest, TheCollectorIsTheBestIdleHumanElseAWorkerOnlyWhenNobodyIsFree)
     EXPECT_EQ(pile.collector, nullptr);
 }
 
-TEST_F(PileTest, PilesChainOnTheirCellAndAPlacedBuildingDeletesThem)
+TEST_F(CollectableResourcesTest, PilesChainOnTheirCellAndAPlacedBuildingDeletesThem)
 {
     CollectableResources& first = Pile(6, 6, ResourceSet(ResourceWood, 5));
     CollectableResources& second = Pile(6, 6, ResourceSet(ResourceGold, 5));
@@ -320,7 +320,7 @@ TEST_F(PileTest, PilesChainOnTheirCellAndAPlacedBuildingDeletesThem)
     EXPECT_FLOAT_EQ(level->GetPathNodeClamped(6, 6)->terrainFactor, 1);
 }
 
-TEST_F(PileTest, ARecordRestoresThePileWithoutCountingOrSendingAgain)
+TEST_F(CollectableResourcesTest, ARecordRestoresThePileWithoutCountingOrSendingAgain)
 {
     ResourceSet contents(ResourceGold, 30);
     CollectableResources& chest = Pile(10, 10, contents, true);
