@@ -209,6 +209,41 @@ TEST_F(CollectableResourcesTest, AChestWithASingleItemHandsItOverAndSpillsNothin
     EXPECT_EQ(profile.trophies[10], 0) << "an item chest counts no chest trophy";
 }
 
+TEST_F(CollectableResourcesTest, TheEggIsTakenAtOnceWhenRequested)
+{
+    CollectableResources& egg = Pile(10, 10, ResourceSet(ItemEgg, 1));
+    EXPECT_FALSE(egg.isChest);
+    EXPECT_EQ(egg.GetImage(), &images[15]);
+    Frame(0.01f);
+    Press(egg);
+    EXPECT_EQ(events.events, (std::vector<std::string>{"entity 0 " + std::to_string(egg.id)}));
+    EXPECT_TRUE(egg.IsCollected());
+    EXPECT_FALSE(egg.visible);
+    EXPECT_TRUE(level->requestedPiles.empty());
+}
+
+TEST_F(CollectableResourcesTest, AddingPlaysTheDropSoundsOnlyAfterTheLevelsFirstFiveSeconds)
+{
+    ResourceManager& resources = *app.GetResourceManager();
+    SndSpawnResources = resources.GetSound("Sounds/SpawnResources", 2, 1.0f);
+    SndHomeGiveGold = resources.GetSound("Sounds/HomeGiveGold", 1, 1.0f);
+    CollectableResources& early = Pile(4, 4, ResourceSet(ResourceFood, 5));
+    early.AddResources(ResourceSet(ResourceFood, 5));
+    EXPECT_TRUE(audio.played.empty()) << "within five seconds of the level's start";
+    level->timeSinceCreated = 6;
+    early.AddResources(ResourceSet(ResourceFood, 5));
+    Building* mill = CreateBuilding(6);
+    level->AddEntity(mill);
+    auto* dropped = new CollectableResources(level->GetCell(6, 6), mill);
+    dropped->AddResources(ResourceSet(ResourceFood, 5));
+    level->AddEntity(dropped);
+    EXPECT_EQ(audio.played, (std::vector<std::string>{"sound Sounds/SpawnResources", "sound Sounds/HomeGiveGold"}));
+    ASSERT_NE(early.shineEmitter, nullptr) << "the sparkle comes after the first two seconds";
+    mill->bonusItem = dropped;
+    level->RemoveEntity(dropped, true);
+    EXPECT_EQ(mill->bonusItem, nullptr) << "the dropper's link is cleared";
+}
+
 TEST_F(CollectableResourcesTest, RepeatedPressesOnAnOpeningChestCountOnceAndAPileToggles)
 {
     CollectableResources& chest = Pile(10, 10, ResourceSet(ResourceGold, 30), true);
