@@ -207,6 +207,15 @@ TEST_F(CollectableResourcesTest, AChestWithASingleItemHandsItOverAndSpillsNothin
     EXPECT_EQ(events.events, (std::vector<std::string>{"item 0 " + id, "entity 0 " + id}));
     EXPECT_EQ(level->collectables.size(), 0u) << "nothing spilled";
     EXPECT_EQ(profile.trophies[10], 0) << "an item chest counts no chest trophy";
+    // It stays for the show time, fades over the hide time, then the level lets it go (its fade
+    // clock began with the frame that opened it).
+    Frame(0.3f);
+    EXPECT_FLOAT_EQ(chest.alpha, 1);
+    Frame(0.6f);
+    EXPECT_LT(chest.alpha, 1);
+    const LevelEntity* gone = &chest;
+    Frame(0.6f);
+    EXPECT_EQ(std::find(level->entities.begin(), level->entities.end(), gone), level->entities.end());
 }
 
 TEST_F(CollectableResourcesTest, TheEggIsTakenAtOnceWhenRequested)
