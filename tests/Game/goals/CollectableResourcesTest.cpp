@@ -287,6 +287,29 @@ TEST_F(CollectableResourcesTest, RepeatedPressesOnAnOpeningChestCountOnceAndAPil
     EXPECT_EQ(worker.collectingPile, &pile);
 }
 
+TEST_F(CollectableResourcesTest, AFetchedPileLetsItsCollectorGoQuietlyAndALeavingHumanLetsGoOfItsPile)
+{
+    SndOpenChest = app.GetResourceManager()->GetSound("Sounds/OpenChest", 5, 1.0f);
+    CollectableResources& pile = Pile(10, 10, ResourceSet(ResourceWood, 30));
+    CollectableResources& other = Pile(16, 16, ResourceSet(ResourceGold, 30));
+    Human& worker = AddHuman(11.5f, 12.5f);
+    Frame(0.01f);
+    EXPECT_EQ(Played("Sounds/OpenChest"), 0) << "a plain pile coming within reach is no chest opening";
+    Press(pile);
+    ASSERT_EQ(pile.collector, &worker);
+    pile.SetCollected();  // what the collecting step does once the pile is taken
+    EXPECT_EQ(Played("Sounds/ItemUncheked"), 0);
+    EXPECT_EQ(worker.GetCurrentAction().taskKind, 0) << "free to plan anew, not called off";
+    EXPECT_EQ(worker.collectingPile, nullptr);
+    EXPECT_EQ(pile.collector, nullptr);
+    EXPECT_TRUE(level->requestedPiles.empty());
+
+    Press(other);
+    ASSERT_EQ(other.collector, &worker);
+    level->RemoveEntity(&worker, true);
+    EXPECT_EQ(other.collector, nullptr);
+}
+
 TEST_F(CollectableResourcesTest, AnUnreachablePileRefusesPressesAloudAndAChestThereStaysClosed)
 {
     CollectableResources& chest = Pile(10, 10, ResourceSet(ResourceGold, 30), true);
