@@ -13,6 +13,7 @@
 #include "tools/HudArt.h"
 #include "tools/LevelEndArt.h"
 #include "tools/MainMenuArt.h"
+#include "tools/PileArt.h"
 #include "tools/WeatherArt.h"
 
 namespace {
@@ -47,7 +48,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
                                                                    &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt(),
-                                                                   &AwardArt()})
+                                                                   &AwardArt(), &PileArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;
