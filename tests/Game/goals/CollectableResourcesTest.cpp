@@ -15,6 +15,7 @@
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelEventListener.h"
 #include "Game/level/LevelEvents.h"
+#include "Game/ui/frontend/AwardPopup.h"
 #include "tests/Game/app/BalanceTestSupport.h"
 #include "tests/Game/level/LevelTestSupport.h"
 
@@ -207,6 +208,10 @@ TEST_F(CollectableResourcesTest, AChestWithASingleItemHandsItOverAndSpillsNothin
     EXPECT_EQ(events.events, (std::vector<std::string>{"item 0 " + id, "entity 0 " + id}));
     EXPECT_EQ(level->collectables.size(), 0u) << "nothing spilled";
     EXPECT_EQ(profile.trophies[10], 0) << "an item chest counts no chest trophy";
+    // The item's pop-up holds the level while it shows; the player closes it.
+    ASSERT_TRUE(level->awardPopup->showing);
+    EXPECT_EQ(level->awardPopup->item, ItemSaw);
+    level->awardPopup->Hide();
     // It stays for the show time, fades over the hide time, then the level lets it go (its fade
     // clock began with the frame that opened it).
     Frame(0.3f);
