@@ -35,6 +35,7 @@
 #include "Game/ui/hud/Hud.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
+#include "Platform/system/WinTimer.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/VirtualKeys.h"
 #include "Platform/window/WindowConfig.h"
@@ -231,7 +232,8 @@ protected:
 // The options dialog over the main menu: a drag on the music slider sets the music volume at
 // every step, in the game and in the audio object; an arrow steps the sound by 5; the check box
 // switches to a window and back on a large desktop, and on a desktop no larger than the window
-// the switch is refused with the message and the box shows ticked again.
+// the switch is refused with the message and the box shows ticked again; after the message,
+// Enter closes the dialog.
 TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
 {
     GameFolder folder(Scratch("options-menu"));
@@ -268,11 +270,40 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
                 return true;
             });
     }
-    int soundBefore = -1;
+    // A drag on the sound slider, a step every 50 ms of the clock: its preview sound comes at
+    // most once per 0.2 s.
+    std::vector<DWORD> previews;
+    int soundY = 0;
     steps.Do([](ScriptedGame& g) { plat::headless::ReleaseButton(g.GetWindowHandle(), 1); })
         .Wait(1)
         .Do([&](ScriptedGame& g) {
             EXPECT_EQ(g.GetMusicVolume(), 0);
+            g.HearSounds();
+            soundY = static_cast<int>(-dialog->GetSoundSlider()->ScreenToLocal(0, 0).y) + 14;
+            g.MoveMouse(sliderX + 46, soundY);
+        })
+        .Wait(1)
+        .Do([](ScriptedGame& g) { plat::headless::PressButton(g.GetWindowHandle(), 1); });
+    auto lastMove = std::make_shared<DWORD>(0);
+    for (int step = 0; step < 24; ++step) {
+        steps.Then([&, step, lastMove](ScriptedGame& g) {
+            if (g.TimesHeard("Sounds/MouseEnter") > static_cast<int>(previews.size()))
+                previews.push_back(timeGetTime());
+            if (step > 0 && timeGetTime() - *lastMove < 50)
+                return false;
+            *lastMove = timeGetTime();
+            g.MoveMouse(sliderX + 10 + 3 * step, soundY);
+            return true;
+        });
+    }
+    int soundBefore = -1;
+    steps.Do([](ScriptedGame& g) { plat::headless::ReleaseButton(g.GetWindowHandle(), 1); })
+        .Wait(1)
+        .Do([&](ScriptedGame& g) {
+            EXPECT_GE(previews.size(), 3u) << "the preview plays during the drag";
+            for (size_t i = 1; i < previews.size(); ++i)
+                EXPECT_GE(previews[i] - previews[i - 1], 200u) << "at most once per 0.2 s";
+            EXPECT_EQ(g.TimesHeard("Sounds/MouseEnter"), static_cast<int>(previews.size()));
             soundBefore = g.GetSoundVolume();
             ClickButton(g, *dialog->GetSoundSlider()->GetRightButton());
         })
@@ -314,7 +345,9 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
         .Then([](ScriptedGame& g) { return !Attached(g.messageBox); })
         .Do([&](ScriptedGame& g) {
             EXPECT_TRUE(dialog->IsShown());
-            ClickButton(g, *dialog->GetOkButton());
+            // The keys are the dialog's again once the message has gone.
+            EXPECT_EQ(g.GetWidgetManager()->GetFocusWidget(), dialog);
+            g.PressKey(VK_RETURN);
         })
         .Then([&](ScriptedGame&) { return !Attached(dialog); });
     EXPECT_EQ(Run(steps), 0);
@@ -324,7 +357,7 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
 
 
 // The options dialog over the pause menu: the level stays paused while it is open and after it
-// closes, and plays again after Continue.
+// closes, and plays again after Escape, which reaches the menu again once the dialog has gone.
 TEST_F(FrontEndRunTest, OptionsFromThePauseMenu)
 {
     GameFolder folder(Scratch("options-pause"), Product({{"cheatsEnabled", "true"}}));
@@ -364,7 +397,8 @@ TEST_F(FrontEndRunTest, OptionsFromThePauseMenu)
         })
         .Do([](ScriptedGame& g) {
             EXPECT_TRUE(Attached(g.currentLevel->gameMenu));
-            ClickMenuButton(g, GameMenu::ContinueId);
+            // The menu has the keys back: Escape continues.
+            g.PressKey(VK_ESCAPE);
         })
         .Then([](ScriptedGame& g) { return !Attached(g.currentLevel->gameMenu); })
         .Do([](ScriptedGame& g) { EXPECT_FALSE(g.currentLevel->IsPaused()); });
