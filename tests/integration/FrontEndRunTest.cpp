@@ -11,9 +11,11 @@
 #include "Engine/runtime/resources/Image.h"
 
 #include "Engine/runtime/audio/AudioInterface.h"
+#include "Engine/runtime/gui/Font.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/LevelsDescription.h"
 #include "Game/app/PlayerProfile.h"
+#include "Game/app/ResourceCatalog.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/goals/Goal.h"
 #include "Game/goals/ResourceTypes.h"
@@ -669,6 +671,15 @@ TEST_F(FrontEndRunTest, TheHudStartsShowsATipAndCompletesAGoal)
             GoalWidget* family = WidgetOf(g, GoalOf(g, "Family"));
             ASSERT_NE(family, nullptr);
             EXPECT_EQ(family->slot, 1);
+            // The data set's goal texts fit their places on the widgets uncut.
+            ASSERT_NE(FontGoal, nullptr);
+            EXPECT_LE(2 * FontGoal->GetLineHeight(), 26);
+            for (const GoalWidget* widget : g.currentLevel->hud->goalsPanel->widgets) {
+                if (!widget->placed)
+                    continue;
+                EXPECT_EQ(FitTextToRect(*FontGoal, widget->text, Rect(3, 46, 104, 26)), widget->text);
+                EXPECT_EQ(FitTextToRect(*FontGoal, widget->description, Rect(3, 68, 104, 13)), widget->description);
+            }
             g.MoveMouse(500, 400);
             g.PressKey('4');
         })
