@@ -319,6 +319,14 @@ TEST_F(HudTest, AScriptPauseSlidesTheStripsAwayAndBack)
     RunFor(0.6f);
     EXPECT_FLOAT_EQ(hud.slide, 1);
     EXPECT_FLOAT_EQ(hud.barsAmount, 1);
+    // The borders are filled black bands where the strips stood, not outlines.
+    DrawFrame();
+    int bands = 0;
+    for (const DrawnQuad& quad : QuadsOf("null")) {
+        if (quad.color == Color32(0, 0, 0, 255) && quad.screen.width == 1024 && quad.screen.height == 100)
+            bands += (quad.screen.y == 0 || quad.screen.y == 668) ? 1 : 0;
+    }
+    EXPECT_EQ(bands, 2);
     level.ResumeFromScript();
     // The developers' hide flag slides them away as the script's pause does.
     app.debugFlags.hudPanelsShown = true;
