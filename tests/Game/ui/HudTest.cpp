@@ -327,6 +327,11 @@ TEST_F(HudTest, AScriptPauseSlidesTheStripsAwayAndBack)
             bands += (quad.screen.y == 0 || quad.screen.y == 668) ? 1 : 0;
     }
     EXPECT_EQ(bands, 2);
+    // The top strip stands 150 px up, the bottom strip 170 px down.
+    std::vector<float> strips;
+    for (const DrawnQuad& quad : QuadsOf("Images/Hud/Hud"))
+        strips.push_back(quad.screen.y);
+    EXPECT_EQ(strips, (std::vector<float>{-1 - 150.0f, 607 + 170.0f}));
     level.ResumeFromScript();
     // The developers' hide flag slides them away as the script's pause does.
     app.debugFlags.hudPanelsShown = true;
