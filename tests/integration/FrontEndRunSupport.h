@@ -124,8 +124,8 @@ public:
             if (steps[done](game)) {
                 ++done;
                 stepStarted = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - stepStarted > StepLimit) {
-                ADD_FAILURE() << "step " << done << " waited " << StepLimit.count() << " s";
+            } else if (std::chrono::steady_clock::now() - stepStarted > stepLimit) {
+                ADD_FAILURE() << "step " << done << " waited " << stepLimit.count() << " s";
                 game.QuitWithCode(98);
             }
         } else if (!closed) {
@@ -134,12 +134,12 @@ public:
         }
     }
     bool AllDone() const { return done == steps.size(); }
+    // Real time: a step may wait for the loader, which runs on the real clock, however many
+    // frames the fake clock runs meanwhile.
+    std::chrono::seconds stepLimit{240};
     size_t Reached() const { return done; }
 
 private:
-    // Real time: a step may wait for the loader, which runs on the real clock, however many
-    // frames the fake clock runs meanwhile.
-    static constexpr std::chrono::seconds StepLimit{240};
     std::vector<Step> steps;
     size_t done = 0;
     std::chrono::steady_clock::time_point stepStarted = std::chrono::steady_clock::now();
@@ -271,8 +271,10 @@ protected:
     static int RunFrames(Steps& steps)
     {
         ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
-        // Software OpenGL on a busy machine draws only a few frames a second.
-        game.secondsLimit = 300;
+        // Software OpenGL on a busy machine, in the sanitizer build, draws a frame or two a
+        // second.
+        game.secondsLimit = 900;
+        steps.stepLimit = std::chrono::seconds(600);
         const int code = game.Run();
         EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
         return code;
