@@ -114,7 +114,8 @@ public:
     void SetCurrentProfile(PlayerProfile* profile);
     // Removes and destroys the profile with its own saves folder.
     void DeleteProfile(PlayerProfile* profile);
-    void CreateProfileFolder(PlayerProfile* profile);
+    // True when the player's folder exists afterwards; a folder that cannot be made is logged.
+    bool CreateProfileFolder(PlayerProfile* profile);
     void LoadPlayerProfiles();
     void SavePlayerProfiles();
 
