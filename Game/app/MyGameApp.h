@@ -218,6 +218,11 @@ public:
     uint32_t pendingResourceBase = 0;
     float pendingWait = 0;
 
+protected:
+    // Called on the loader's thread just before the in-game groups are loaded; a test holds the
+    // loader here to act while the menu is up and the level's pictures are not.
+    virtual void BeforeInGameLoading() {}
+
 private:
     // The loader's thread entry; whatever the loader throws is kept for the main thread.
     static void RunLoader(void* app);
