@@ -37,6 +37,7 @@
 #include "Platform/system/WinTimer.h"
 #include "Platform/window/VirtualKeys.h"
 #include "Platform/window/WindowConfig.h"
+#include "tests/Game/support/LevelStateText.h"
 
 #include <gtest/gtest.h>
 
@@ -135,9 +136,7 @@ std::string RunningLevel(const SaveRunGame& game)
 // The canonical state of a level, taken while it is held still.
 std::string StateOf(LevelScreen& level)
 {
-    // Until the level's state text is in: a few fields.
-    std::string text = std::to_string(level.counters[ResourceFood].amount) + " " + std::to_string(level.levelClock);
-    return text;
+    return gametest::LevelStateText(level);
 }
 
 // A level's updates take no time while it is held; a level started while the next one is held
@@ -307,7 +306,8 @@ Action Resumed(const std::string& what, const std::string& expected, bool menu =
         if (!level || g.menuLevelRunning != menu || (!menu && RunningLevel(g) != "test1"))
             return false;
         EXPECT_TRUE(level->restoredFromSave) << what;
-        EXPECT_EQ(StateOf(*level), expected) << what;
+        const std::string state = StateOf(*level);
+        EXPECT_EQ(state, expected) << what << ": " << gametest::FirstDifference(expected, state);
         Release(g, *level);
         return true;
     };

@@ -5,6 +5,7 @@
 #include "tests/Game/app/MyGameAppSavesFixture.h"
 
 #include "Engine/foundation/Exception.h"
+#include "Game/goals/ResourceTypes.h"
 
 #include <filesystem>
 
@@ -87,7 +88,7 @@ TEST_F(SavesTest, ASaveThatCannotBeWrittenIsLoggedWithItsPathAndTheOldOneStays)
 
 TEST_F(SavesTest, AStartFromASaveThatWaitsForTheInGamePicturesStillStartsFromTheSave)
 {
-    Start(1);
+    Start(1).counters[ResourceGold].amount = 1234;
     app.SaveGame();
     app.CloseLevel();
     const std::string saved = Read(SavePath("level1"));
@@ -112,8 +113,10 @@ TEST_F(SavesTest, AStartFromASaveThatWaitsForTheInGamePicturesStillStartsFromThe
     ASSERT_NE(app.currentLevel, nullptr);
     EXPECT_STREQ(app.GetCurrentLevelDescription().name.CStr(), "level1");
     EXPECT_FLOAT_EQ(app.currentLevel->loadingTime, 1.0f) << "measured from the request";
-    // Today's level is not read back from its save: trying it sets the save aside.
-    EXPECT_EQ(Read(SavePath("level1") + ".bad"), saved) << "the start went to the save";
+    EXPECT_TRUE(app.currentLevel->restoredFromSave) << "resumed, not started afresh";
+    EXPECT_EQ(app.currentLevel->counters[ResourceGold].amount, 1234);
+    EXPECT_EQ(Read(SavePath("level1")), saved) << "the save stays until the level is saved again";
+    EXPECT_FALSE(fs::exists(SavePath("level1") + ".bad"));
 }
 
 TEST_F(SavesTest, AStartFromASaveAfterTheClosingLevelStillLooksForTheSave)
@@ -125,7 +128,7 @@ TEST_F(SavesTest, AStartFromASaveAfterTheClosingLevelStillLooksForTheSave)
     app.StartLevelFromSave(1, true, false);
     ASSERT_NE(app.currentLevel, nullptr);
     EXPECT_FALSE(app.gameEndRunning);
-    EXPECT_TRUE(fs::exists(SavePath("level1") + ".bad")) << "the save was tried";
+    EXPECT_TRUE(app.currentLevel->restoredFromSave);
 }
 
 TEST_F(SavesTest, WithoutASaveOrWithAnIndexPastTheListTheStartIsAsFromTheMap)
@@ -150,22 +153,33 @@ TEST_F(SavesTest, WithoutASaveOrWithAnIndexPastTheListTheStartIsAsFromTheMap)
 
 TEST_F(SavesTest, AnUnrestorableSaveIsSetAsideAndTheLevelStartsFromItsMap)
 {
-    const std::string whole = PatternSave(400, 3);
+    // A real save of the level, damaged in a few representative ways.
+    Start(1);
+    app.SaveGame();
+    app.CloseLevel();
+    const std::string whole = Read(SavePath("level1"));
+    ASSERT_GT(whole.size(), 300u);
     std::string wrongVersion = whole;
     wrongVersion[0] = 22;
+    std::string wrongFingerprint = whole;
+    wrongFingerprint[2] ^= 0x40;
     struct Case {
         const char* what;
         bool menu;
         std::string bytes;
         const char* olderBad;  // an earlier set-aside save: a file's bytes, or "/" for a folder
+        const char* alsoLogged;  // the reader's own line about the file, after "error: '<path>': "
     } cases[] = {
-        {"a save cut in half", false, whole.substr(0, whole.size() / 2), nullptr},
-        {"99 bytes", false, whole.substr(0, 99), nullptr},
-        {"a wrong version", false, wrongVersion, nullptr},
-        {"over 16 MiB", false, PatternSave(17 * 1024 * 1024, 9), nullptr},
-        {"an older one set aside before", false, whole.substr(0, 150), "older"},
-        {"the menu's village", true, whole.substr(0, 120), nullptr},
-        {"the name it would take is a folder", false, whole.substr(0, 130), "/"},
+        {"a save cut in half", false, whole.substr(0, whole.size() / 2), nullptr, nullptr},
+        {"a save cut inside its header", false, whole.substr(0, 120), nullptr, nullptr},
+        {"99 bytes", false, whole.substr(0, 99), nullptr, nullptr},
+        {"a wrong version", false, wrongVersion, nullptr, nullptr},
+        {"a wrong fingerprint", false, wrongFingerprint, nullptr, nullptr},
+        {"over 16 MiB", false, whole + std::string(17 * 1024 * 1024, 'x'), nullptr,
+         "the save file is larger than 16777216 bytes; it is not read.\n"},
+        {"an older one set aside before", false, whole.substr(0, 150), "older", nullptr},
+        {"the menu's village", true, whole.substr(0, 120), nullptr, nullptr},
+        {"the name it would take is a folder", false, whole.substr(0, 130), "/", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,7 +208,12 @@ TEST_F(SavesTest, AnUnrestorableSaveIsSetAsideAndTheLevelStartsFromItsMap)
         for (const std::string& line : all)
             naming += line.find(save + "'") != std::string::npos && line.find(bad + "'") != std::string::npos;
         EXPECT_EQ(naming, 1) << "one error names both files";
-        EXPECT_EQ(all.size(), 1u) << "and nothing else names them";
+        if (c.alsoLogged) {
+            EXPECT_EQ(Count(all, "error: '" + save + "': " + c.alsoLogged), 1);
+            EXPECT_EQ(all.size(), 2u);
+        } else {
+            EXPECT_EQ(all.size(), 1u) << "nothing else names them";
+        }
         if (blocked) {
             EXPECT_EQ(Count(all, "error: the save file '" + save + "' could not be restored, nor renamed to '" + bad +
                                      "'; it stays, and the level starts from its map.\n"),
