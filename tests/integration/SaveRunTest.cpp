@@ -307,7 +307,7 @@ Action Resumed(const std::string& what, const std::string& expected, bool menu =
             return false;
         EXPECT_TRUE(level->restoredFromSave) << what;
         const std::string state = StateOf(*level);
-        EXPECT_EQ(state, expected) << what << ": " << gametest::FirstDifference(expected, state);
+        EXPECT_TRUE(state == expected) << what << ": " << gametest::FirstDifference(expected, state);
         Release(g, *level);
         return true;
     };
@@ -402,17 +402,15 @@ TEST_F(SaveRunTest, ALevelLeftMidPlayComesBackAsItWasAndADamagedSaveIsSetAside)
         LayRoad(),
         StartConstruction(),
         // The chest opened here comes with the chests.
-        HoldAndTake(atF5, [](SaveRunGame& g) { g.DispatchKeyDown(VK_F5); }),
         [&](SaveRunGame& g) {
+            g.DispatchKeyDown(VK_F5);
             EXPECT_TRUE(fs::exists(SaveFolder(folder) / "test1.sav")) << "F5 saved";
-            Release(g, *g.currentLevel);
-            g.DispatchKeyDown('2');  // food, so that the close differs from F5
+            g.DispatchKeyDown('2');  // food
             return true;
         },
         PlayFor(2.0f),
         HoldAndTake(atClose, [](SaveRunGame& g) { g.Close(); }),
     }));
-    EXPECT_NE(atF5, atClose);
     const fs::path saves = SaveFolder(folder);
     ASSERT_TRUE(fs::exists(saves / "test1.sav"));
 
@@ -422,7 +420,15 @@ TEST_F(SaveRunTest, ALevelLeftMidPlayComesBackAsItWasAndADamagedSaveIsSetAside)
         Play(),
         Resumed("after the window's close", atClose),
         Ready("test1"),
+        HoldAndTake(atF5, [](SaveRunGame& g) { g.DispatchKeyDown(VK_F5); }),
         [&](SaveRunGame& g) {
+            Release(g, *g.currentLevel);
+            g.DispatchKeyDown('2');  // food, so that the level at F8 differs from F5
+            return true;
+        },
+        PlayFor(1.0f),
+        [&](SaveRunGame& g) {
+            EXPECT_FALSE(StateOf(*g.currentLevel) == atF5);
             HoldNextLevel();
             g.DispatchKeyDown(VK_F8);
             return true;
@@ -430,15 +436,23 @@ TEST_F(SaveRunTest, ALevelLeftMidPlayComesBackAsItWasAndADamagedSaveIsSetAside)
         Resumed("after F8", atF5),
         Ready("test1"),
         PlayFor(1.0f),
+        // Taken before the pause menu opens: its pause is not the level's own and is not saved.
+        HoldAndTake(atPauseQuit, [](SaveRunGame&) {}),
         PauseMenu(),
-        HoldAndTake(atPauseQuit, [](SaveRunGame& g) { g.currentLevel->gameMenu->OnClick(GameMenu::ExitConfirmedId); }),
+        [](SaveRunGame& g) {
+            g.currentLevel->gameMenu->OnClick(GameMenu::ExitConfirmedId);
+            return true;
+        },
         Play(),
         Resumed("after the pause menu's quit", atPauseQuit),
         Ready("test1"),
         PlayFor(1.0f),
+        HoldAndTake(atBackToMap, [](SaveRunGame&) {}),
         PauseMenu(),
-        HoldAndTake(atBackToMap,
-                    [](SaveRunGame& g) { g.currentLevel->gameMenu->OnClick(GameMenu::BackToMapConfirmedId); }),
+        [](SaveRunGame& g) {
+            g.currentLevel->gameMenu->OnClick(GameMenu::BackToMapConfirmedId);
+            return true;
+        },
         [](SaveRunGame& g) {
             GlobalMapScreen* map = g.globalMapScreen;
             if (g.currentLevel || !Attached(map) || map->state != 0)
@@ -533,8 +547,12 @@ TEST_F(SaveRunTest, ALevelLeftMidPlayComesBackAsItWasAndADamagedSaveIsSetAside)
     EXPECT_NE(ReadBytes(saves / "test1.sav"), saved) << "saved again at the close";
 
     std::vector<std::string> problems = ProblemLines(log);
+    // The cut save's: the reader's own error, then the one that names both files.
     problems.erase(std::remove_if(problems.begin(), problems.end(),
-                                  [](const std::string& line) { return line.find("test1.sav.bad") != std::string::npos; }),
+                                  [](const std::string& line) {
+                                      return line.find("test1.sav.bad") != std::string::npos ||
+                                             line == "error: Error reading game state dump.";
+                                  }),
                    problems.end());
     EXPECT_EQ(problems, std::vector<std::string>());
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>()) << "the last run";
@@ -616,9 +634,10 @@ TEST_F(SaveRunFramesTest, TheLevelAtTheCloseAndAfterItsResume)
                               Release(g, *g.currentLevel);
                               return true;
                           }),
+                          tenth(Ready("test1")),
+                          // The HUD slides in after the fade.
+                          tenth(PlayFor(1.5f)),
                           tenth([&](SaveRunGame& g) {
-                              if (g.currentLevel->IsFadeShown())
-                                  return false;
                               frames["save-resumed"] = Capture(g);
                               g.Quit();
                               return true;
