@@ -1,11 +1,13 @@
-// Saved games on the game's test application: where a save goes and when there is none, a save
-// that cannot be written, a start from a save that waits for the in-game pictures, and a save
-// that cannot be restored, which is set aside beside the level's other save.
+// Saved games on the game's test application: where a save goes and when there is none, F5 and
+// F8, a save that cannot be written, a start from a save that waits for the in-game pictures,
+// and a save that cannot be restored, which is set aside beside the level's other save.
 
 #include "tests/Game/app/MyGameAppSavesFixture.h"
 
 #include "Engine/foundation/Exception.h"
+#include "Game/app/CheatKeys.h"
 #include "Game/goals/ResourceTypes.h"
+#include "tests/Game/support/LevelStateText.h"
 
 #include <filesystem>
 
@@ -84,6 +86,25 @@ TEST_F(SavesTest, ASaveThatCannotBeWrittenIsLoggedWithItsPathAndTheOldOneStays)
         EXPECT_EQ(app.messageBox, nullptr) << "no dialog";
         app.GetWidgetManager()->FlushDeferredDeletes();
     }
+}
+
+TEST_F(SavesTest, F5SavesTheLevelAndF8BringsItBackAsItWasThen)
+{
+    app.productSettings.cheatsEnabled = true;
+    CheatKeys keys;
+    LevelScreen& level = Start(1);
+    level.counters[ResourceGold].amount = 321;
+    const std::string atF5 = gametest::LevelStateText(level);
+    keys.OnKeyDown(116);
+    ASSERT_EQ(Read(SavePath("level1")), SaveBytes(level.GetDump()));
+    level.counters[ResourceGold].amount = 5;
+    keys.OnKeyDown(119);
+    app.GetWidgetManager()->FlushDeferredDeletes();
+    ASSERT_NE(app.currentLevel, nullptr);
+    EXPECT_TRUE(app.currentLevel->restoredFromSave);
+    const std::string atF8 = gametest::LevelStateText(*app.currentLevel);
+    EXPECT_TRUE(atF8 == atF5) << gametest::FirstDifference(atF5, atF8);
+    EXPECT_EQ(app.currentLevel->counters[ResourceGold].amount, 321);
 }
 
 TEST_F(SavesTest, AStartFromASaveThatWaitsForTheInGamePicturesStillStartsFromTheSave)
