@@ -5,6 +5,7 @@
 
 #include "Engine/foundation/GameStateDump.h"
 #include "Game/buildings/Building.h"
+#include "Game/buildings/BuildingFactory.h"
 #include "Game/creatures/Human.h"
 #include "Game/effects/HighlightRing.h"
 #include "Game/effects/decor/ButterflySwarm.h"
@@ -229,6 +230,28 @@ TEST_F(DumpRulesTest, IdsResolveAmongTheRestoredEntitiesOfAnyKindOnlyWhileRestor
     EXPECT_EQ(restored->hintArrowLayer->arrows[0].targetEntity->name, String("pile"));
     EXPECT_EQ(restored->FindBuildingById(restored->mainBuilding->id), nullptr) << "the list is not used after";
     EXPECT_EQ(restored->FindBuildingById(-1), nullptr);
+}
+
+TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOnce)
+{
+    // The second building stands on the first one's square without having been placed: when
+    // the restore places it, the first leaves the level; the save then ends too early.
+    LevelScreen& playing = EmptyLevel();
+    Building* first = CreateBuilding(3);
+    playing.AddEntity(first);
+    first->SetSquare(4, 4);
+    first->PlaceOnMap();
+    Building* second = CreateBuilding(3);
+    playing.AddEntity(second);
+    second->SetSquare(4, 4);
+    playing.SaveLevelToDump();
+    Stream cut = dumptest::Bytes(playing.GetDump());
+    cut.pop_back();
+    dumptest::WriteSave(SavePath("pushed"), cut);
+    LogCapture capture;
+    EXPECT_EQ(Restore(SavePath("pushed")), nullptr);
+    Root().FlushDeferredDeletes();
+    EXPECT_EQ(app.currentLevel, nullptr);
 }
 
 } // namespace
