@@ -82,7 +82,7 @@ void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
     const int32_t count = dump.ReadCount(4);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t kind = dump.ReadInt32();
-        if (kind < 0 || kind >= 16)
+        if (kind < 0 || kind >= GoalKindCount)
             throw Exception("The saved game holds a goal of an unknown kind.");
         std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
         // No goal class answers such a kind: the save cannot be restored.

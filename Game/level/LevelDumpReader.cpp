@@ -32,7 +32,6 @@
 #include "Game/level/LevelDumpKinds.h"
 #include "Game/ui/hud/CharacterDialogPanel.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -136,6 +135,7 @@ bool LevelScreen::LoadLevelFromDump()
             return false;
         }
         restoreList.Clear();
+        restoreUnplaced.Clear();
         return true;
     } catch (Exception& failure) {
         DiscardRestoredEntities();
@@ -146,14 +146,10 @@ bool LevelScreen::LoadLevelFromDump()
 
 void LevelScreen::DiscardRestoredEntities()
 {
-    // Added entities go with the level's own removal, waiting buildings with the level.
-    for (LevelEntity* entity : restoreList) {
-        const bool added = std::find(entities.begin(), entities.end(), entity) != entities.end();
-        const bool waiting =
-            std::find(pendingBuildings.begin(), pendingBuildings.end(), entity) != pendingBuildings.end();
-        if (!added && !waiting)
-            delete entity;
-    }
+    // What the level was handed goes with the level, even one it has let go of since.
+    for (LevelEntity* entity : restoreUnplaced)
+        delete entity;
+    restoreUnplaced.Clear();
     restoreList.Clear();
 }
 
@@ -422,8 +418,9 @@ bool LevelScreen::LoadDumpEntities()
                 return false;
             if (!made)
                 continue;
-            // Listed first, so that a failed read below still lets it go with the level.
+            // Listed first, so that a failed read below still lets it go.
             restoreList.Add(made);
+            restoreUnplaced.Add(made);
             made->Load(dump, true);
             work[kind].push_back(made);
         }
@@ -436,10 +433,12 @@ bool LevelScreen::LoadDumpEntities()
                 // A building the script made and the player has not placed: kept aside.
                 entity->Load(dump, false);
                 pendingBuildings.Add(static_cast<Building*>(entity));
+                restoreUnplaced.Remove(entity);
                 entity->UnlinkFromLayer();
                 continue;
             }
             AddEntity(entity);
+            restoreUnplaced.Remove(entity);
             if (kind == DumpHumans) {
                 auto* human = static_cast<Human*>(entity);
                 if (human->home)

@@ -410,6 +410,8 @@ public:
     // What the restore's first pass made, in creation order; ids resolve against it while the
     // restore runs. Emptied when the restore ends: the level owns these entities by then.
     Array<LevelEntity*> restoreList;
+    // Those of them not yet handed to the level: a failed restore deletes these.
+    Array<LevelEntity*> restoreUnplaced;
     // The humans in the cauldron's and the theatre's three places; null for a free place.
     Human* cauldronPlaces[3] = {};
     Human* theatrePlaces[3] = {};
