@@ -78,9 +78,13 @@ void SaveGoalsToDump(GameStateDump& dump, LevelScreen* level)
 
 void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
 {
-    const int32_t count = dump.ReadInt32();
+    // Each goal is at least its kind.
+    const int32_t count = dump.ReadCount(4);
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<Goal> goal(CreateGoalOfKind(dump.ReadInt32(), level));
+        const int32_t kind = dump.ReadInt32();
+        if (kind < 0 || kind >= GoalKindCount)
+            throw Exception("The saved game holds a goal of an unknown kind.");
+        std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
         // No goal class answers such a kind: the save cannot be restored.
         if (!goal)
             throw Exception("Error reading game state dump.");
