@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
+#include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Game/goals/BuildingGoals.h"
 #include "Game/goals/EventCountGoals.h"
@@ -29,6 +30,10 @@ int KindOfElement(const WString& name)
             return kind;
     return -1;
 }
+
+// A goal's kind and the fixed part of the common record: its four texts take at least their
+// two length bytes each.
+constexpr int MinGoalEntryBytes = 4 + 4 * 2 + 8 * 1 + 4;
 
 }  // namespace
 
@@ -78,12 +83,13 @@ void SaveGoalsToDump(GameStateDump& dump, LevelScreen* level)
 
 void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
 {
-    const int32_t count = dump.ReadInt32();
+    const int32_t count = dump.ReadCount(MinGoalEntryBytes);
     for (int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<Goal> goal(CreateGoalOfKind(dump.ReadInt32(), level));
+        const int32_t kind = dump.ReadInt32();
+        std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
         // No goal class answers such a kind: the save cannot be restored.
         if (!goal)
-            throw Exception("Error reading game state dump.");
+            throw Exception(FormatString("Unknown goal kind %d in the game state dump.", kind).CStr());
         goal->Load(dump);
         level->goals.Add(goal.release());
     }

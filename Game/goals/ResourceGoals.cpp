@@ -136,8 +136,9 @@ void CollectResourcesGoal::HighlightTargets(bool pressed)
     if (!level)
         return;
     HighlightPiles(pressed);
-    for (Building* building : level->buildingArray)
-        HighlightProducer(*building, pressed);
+    HighlightBuildings(
+        pressed, [this](Building& building) { return IsGatheredFor(building); },
+        [](Building&, int action) { return action == GatherAction; });
 }
 
 void CollectResourcesGoal::ReadXmlAttribute(const WString& name, const WString& value)
@@ -165,11 +166,7 @@ void CollectResourcesGoal::HighlightPiles(bool /*pressed*/)
     // request once they are collected; until then none is a candidate.
 }
 
-void CollectResourcesGoal::HighlightProducer(Building& building, bool pressed)
+bool CollectResourcesGoal::IsGatheredFor(Building& building)
 {
-    if (!building.isSource || building.type == TreeBaseType || !IsWanted(building.GetProducedResource()))
-        return;
-    int action = 0;
-    const bool available = building.GetActionFor(action, nullptr);
-    ShowAsTarget(building, !IsDone() && action == GatherAction && (available || pressed), pressed);
+    return building.isSource && building.type != TreeBaseType && IsWanted(building.GetProducedResource());
 }
