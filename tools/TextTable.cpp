@@ -242,6 +242,21 @@ const std::vector<LocalizedRow>& LocalizedRows()
         {"Hud.ItemName.Wood", "Wood", "Дерево"},
         {"Hud.ItemName.Egg", "Eggs", "Яйца"},
         {"Hud.ItemName.People", "Villagers", "Жители"},
+        // The career maps' goals of buildings and counted events.
+        {"Goals.Title.KeepChiefsHut", "Keep the chief's hut standing", "Сохраните хижину вождя"},
+        {"Goals.Title.KeepVillageClean", "Keep the village clean", "Держите деревню в чистоте"},
+        {"Goals.Title.BuildHuts", "Build three happy huts", "Постройте три счастливые хижины"},
+        {"Goals.Title.SaveTheWell", "Put out the fire at the well", "Потушите пожар у колодца"},
+        {"Goals.Title.RebuildTheHouse", "Rebuild the burnt house", "Отстройте сгоревший дом"},
+        {"Goals.Title.BetterHuts", "Upgrade two huts to the top", "Улучшите две хижины до конца"},
+        {"Goals.Title.SearchTheWreck", "Search the wreck", "Обыщите обломки"},
+        {"Goals.Title.TidyTheVillage", "Clear away two heaps of rubbish", "Уберите две кучи мусора"},
+        {"Goals.Title.BathWishes", "Give three villagers a bath", "Искупайте трёх жителей"},
+        {"Goals.Title.DriveOffBears", "Drive off two bear raiders", "Прогоните двух медведей-грабителей"},
+        {"Goals.Title.DefendTheVillage", "Defend the village", "Защитите деревню"},
+        {"Goals.Title.EmptyTheMill", "Use up the mill's grain", "Израсходуйте зерно мельницы"},
+        {"Goals.Title.FindTheGold", "Find the hidden gold", "Найдите спрятанное золото"},
+        {"Goals.Title.TakeTheSavageHut", "Drive the savages from their hut", "Выгоните дикарей из хижины"},
     };
     return rows;
 }
