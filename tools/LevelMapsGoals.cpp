@@ -20,7 +20,7 @@ void WriteTest2BuildingAndEventGoals(XmlText& xml)
     xml.Empty("PutOutFire", {{"id", "Fire"}, {"title", "Goals.Title.SaveTheWell"}, {"kind", "Well"},
                              {"triggerStyle", "true"}});
     xml.Empty("RepairBuilding", {{"id", "Rebuild"}, {"title", "Goals.Title.RebuildTheHouse"},
-                                 {"buildingId", "house"}, {"startsAfterGoalId", "FIRE"}});
+                                 {"kind", "House"}, {"buildingId", "house"}, {"startsAfterGoalId", "FIRE"}});
     xml.Empty("UpgradeBuilding", {{"id", "Better"}, {"title", "Goals.Title.BetterHuts"}, {"kind", "Hut"},
                                   {"upgrades", "3"}, {"count", "2"}, {"incomeBonus", "20"}});
     xml.Empty("SolvePuzzle", {{"id", "Search"}, {"title", "Goals.Title.SearchTheWreck"}, {"count", "1"},
