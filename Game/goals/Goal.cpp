@@ -198,8 +198,8 @@ WString Goal::RemainingText(int target, int progress) const
 WString Goal::FormatCountText(const char16_t* pattern, int count, const WString& text)
 {
     // A localized text is an argument here, never the format.
-    char16_t buffer[256];
-    if (FormatWideString(buffer, 256, pattern, count, text.CStr()) < 0)
+    char16_t buffer[512];
+    if (FormatWideString(buffer, 512, pattern, count, text.CStr()) < 0)
         return WString();
     return WString(buffer);
 }
