@@ -12,6 +12,7 @@
 #include "tools/LevelEndArt.h"
 #include "tools/LevelMaps.h"
 #include "tools/OutputTree.h"
+#include "tools/ReportPage.h"
 #include "tools/SettingsFiles.h"
 #include "tools/TaskPool.h"
 #include "tools/TextTable.h"
@@ -83,6 +84,10 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     counts.commonResources = CountCreatedResources(catalog, LoadStage::MainMenu);
     counts.totalResources = CountCreatedResources(catalog, LoadStage::InGame);
     WriteSettingsFiles(out, counts);
+
+    // The statistics report's page stands beside the data folder, not in it.
+    OutputTree gameFolder(FolderBesideData(root));
+    WriteReportPage(gameFolder);
 
     return {out.Written(), out.BytesWritten(), counts.commonResources, counts.totalResources};
 }

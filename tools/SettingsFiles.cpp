@@ -51,6 +51,7 @@ std::vector<VersionFixture> VersionXmlFixtures(const ProductCounts& counts)
     return {
         {"cheats", VersionXmlWith(counts, {{"cheatsEnabled", "true"}})},
         {"memoryEfficient", VersionXmlWith(counts, {{"memoryEfficientLoading", "true"}})},
+        {"submitStats", VersionXmlWith(counts, {{"submitStats", "true"}})},
     };
 }
 

@@ -16,7 +16,8 @@ struct ProductCounts
 std::string VersionXml(const ProductCounts& counts);
 
 // Versions of "Version.xml" for tests (not game data): "cheats" with the developer keys on,
-// "memoryEfficient" loading its groups only when needed.
+// "memoryEfficient" loading its groups only when needed, "submitStats" recording the play
+// statistics and opening their report at exit.
 struct VersionFixture
 {
     std::string name;

@@ -474,6 +474,7 @@ void MyGameApp::Uninitialize()
             delete messageBox;
             messageBox = nullptr;
         }
+        CloseStatsSession();
         SavePlayerProfiles();
         if (widgetManager)
             widgetManager->RemoveAllChildren(false, false);

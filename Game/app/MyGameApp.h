@@ -150,6 +150,8 @@ public:
     // Play statistics.
     void WriteStatsSession();
     void WriteLevelStats(const char* exitReason);
+    // The session's end tag; closes the file.
+    void CloseStatsSession();
     void WriteStatsReport();
 
     void AddSideBorderPainter(SideBorderPainter* painter);

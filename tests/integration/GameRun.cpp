@@ -67,6 +67,9 @@ GameFolder::GameFolder(const fs::path& folder, const Edit& editVersion)
         if (entry.path().filename() != "Version.xml")
             fs::create_directory_symlink(entry.path(), data / entry.path().filename());
     }
+    // The statistics report's page stands beside the data, as in the game's own folder.
+    if (fs::is_directory(source.parent_path() / "html"))
+        fs::copy(source.parent_path() / "html", root / "html", fs::copy_options::recursive);
     std::string version = ReadFile(source / "Version.xml");
     if (editVersion)
         version = editVersion(version);

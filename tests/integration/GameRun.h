@@ -26,8 +26,9 @@ protected:
 };
 
 // A folder holding "Data": every entry of the generated set linked, "Version.xml" written from
-// the generated one through the test's edit. The game's executable is placed in it, so the game
-// runs there; its user folder (XDG_DATA_HOME) is "home" beside it.
+// the generated one through the test's edit, and the report's "html" beside it. The game's
+// executable is placed in it, so the game runs there; its user folder (XDG_DATA_HOME) is "home"
+// beside it.
 class GameFolder {
 public:
     using Edit = std::function<std::string(std::string versionXml)>;

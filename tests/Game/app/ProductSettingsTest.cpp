@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -171,10 +172,12 @@ TEST(ProductSettingsFixtures, EachVariantTurnsOnItsOneSetting)
 {
     struct Case {
         const char* name;
-        bool cheats, memoryEfficient;
-    } cases[] = {{"cheats", true, false}, {"memoryEfficient", false, true}};
+        bool cheats, memoryEfficient, submitStats;
+    } cases[] = {{"cheats", true, false, false},
+                 {"memoryEfficient", false, true, false},
+                 {"submitStats", false, false, true}};
     const std::vector<VersionFixture> fixtures = VersionXmlFixtures(ProductCounts{10, 20});
-    ASSERT_EQ(fixtures.size(), 2u);
+    ASSERT_EQ(fixtures.size(), std::size(cases));
     for (const Case& c : cases) {
         const auto fixture = std::find_if(fixtures.begin(), fixtures.end(),
                                           [&](const VersionFixture& f) { return f.name == c.name; });
@@ -183,6 +186,8 @@ TEST(ProductSettingsFixtures, EachVariantTurnsOnItsOneSetting)
         EXPECT_EQ(s.version.cheatsEnabled, c.cheats) << c.name;
         EXPECT_EQ(s.version.memoryEfficientLoading, c.memoryEfficient) << c.name;
         EXPECT_EQ(s.version.loadOnMainThread, c.memoryEfficient) << c.name;
+        EXPECT_EQ(s.version.submitStats[0], c.submitStats) << c.name;
+        EXPECT_EQ(s.version.submitStats[1], c.submitStats) << c.name;
         EXPECT_EQ(s.version.numCommonResoures, 10) << "otherwise the data set's own product";
         EXPECT_EQ(s.version.numTotalResources, 20);
         EXPECT_FALSE(s.version.splashImages.IsEmpty());
