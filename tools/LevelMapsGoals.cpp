@@ -30,8 +30,6 @@ void WriteTest2BuildingAndEventGoals(XmlText& xml)
                              {"count", "3"}});
     xml.Empty("KillEnemies", {{"id", "Raiders"}, {"title", "Goals.Title.DriveOffBears"}, {"enemyClass", "Robber"},
                               {"enemyType", "Bear"}, {"count", "2"}, {"triggerStyle", "true"}});
-    xml.Empty("GroupOfGoals", {{"id", "Defence"}, {"title", "Goals.Title.DefendTheVillage"},
-                               {"goals", "raiders fire"}});
     xml.Empty("ExhaustSources", {{"id", "Mill"}, {"title", "Goals.Title.EmptyTheMill"}, {"sourcesId", "mill"}});
     xml.Empty("PickupItems", {{"id", "Gold"}, {"title", "Goals.Title.FindTheGold"}, {"itemsId", "hidden"},
                               {"startsAfterGoalId", "tidy"}});

@@ -253,7 +253,6 @@ const std::vector<LocalizedRow>& LocalizedRows()
         {"Goals.Title.TidyTheVillage", "Clear away two heaps of rubbish", "Уберите две кучи мусора"},
         {"Goals.Title.BathWishes", "Give three villagers a bath", "Искупайте трёх жителей"},
         {"Goals.Title.DriveOffBears", "Drive off two bear raiders", "Прогоните двух медведей-грабителей"},
-        {"Goals.Title.DefendTheVillage", "Defend the village", "Защитите деревню"},
         {"Goals.Title.EmptyTheMill", "Use up the mill's grain", "Израсходуйте зерно мельницы"},
         {"Goals.Title.FindTheGold", "Find the hidden gold", "Найдите спрятанное золото"},
         {"Goals.Title.TakeTheSavageHut", "Drive the savages from their hut", "Выгоните дикарей из хижины"},
