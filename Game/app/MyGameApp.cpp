@@ -157,6 +157,7 @@ void MyGameApp::LoadResources()
     LoadMainMenuResources();
     if (!productSettings.memoryEfficientLoading) {
         LoadGlobalMapResources();
+        BeforeInGameLoading();
         LoadInGameResources();
     }
     Log("%u all resources loaded.\n", static_cast<unsigned>(resourceManager->GetCreatedCount()));

@@ -114,7 +114,8 @@ public:
     void SetCurrentProfile(PlayerProfile* profile);
     // Removes and destroys the profile with its own saves folder.
     void DeleteProfile(PlayerProfile* profile);
-    void CreateProfileFolder(PlayerProfile* profile);
+    // True when the player's folder exists afterwards; a folder that cannot be made is logged.
+    bool CreateProfileFolder(PlayerProfile* profile);
     void LoadPlayerProfiles();
     void SavePlayerProfiles();
 
@@ -218,6 +219,11 @@ public:
     int pendingIndex = -1;
     uint32_t pendingResourceBase = 0;
     float pendingWait = 0;
+
+protected:
+    // Called on the loader's thread just before the in-game groups are loaded; a test holds the
+    // loader here to act while the menu is up and the level's pictures are not.
+    virtual void BeforeInGameLoading() {}
 
 private:
     // The loader's thread entry; whatever the loader throws is kept for the main thread.

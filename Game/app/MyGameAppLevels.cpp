@@ -16,6 +16,7 @@
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
+#include "Platform/system/WinFiles.h"
 #include "Platform/system/WinTimer.h"
 
 namespace {
@@ -44,6 +45,21 @@ uint64_t ScoreTotal(const LevelScreen& level)
     const int64_t total = int64_t{parts.resources} + parts.happiness + parts.timeBonus + parts.hiddenObjects +
                           parts.construction;
     return static_cast<uint64_t>(total);
+}
+
+// A save that could not be restored is kept for a look at what went wrong, never deleted; an
+// older one set aside before makes room.
+void SetAsideDamagedSave(const String& path)
+{
+    const String bad = path + ".bad";
+    if (MoveFileExA(path.CStr(), bad.CStr(), MOVEFILE_REPLACE_EXISTING))
+        Log("error: the save file '%s' could not be restored; it is kept as '%s' and the level starts from "
+            "its map.\n",
+            path.CStr(), bad.CStr());
+    else
+        Log("error: the save file '%s' could not be restored, nor renamed to '%s'; it stays, and the level "
+            "starts from its map.\n",
+            path.CStr(), bad.CStr());
 }
 
 } // namespace
@@ -131,9 +147,33 @@ void MyGameApp::StartLevel(int index, bool career, bool menuLevel, bool gameEnd)
 void MyGameApp::StartLevelFromSave(int index, bool career, bool menuLevel)
 {
     try {
-        if (PrepareLevelStart(index, career, menuLevel))
+        if (PrepareLevelStart(index, career, menuLevel)) {
+            // Carried out as a start afresh, the waiting start would overwrite the save with a
+            // new level when that is left.
+            pendingFromSave = true;
             return;
-        // Saved levels are not read back yet: every start from a save starts the level anew.
+        }
+        // The closing level, when it ran last, no longer does: its flag would hide every save.
+        gameEndRunning = false;
+        String path;
+        if (menuLevel) {
+            careerMode = false;
+            menuLevelRunning = true;
+            path = GetSaveFilePath(true, 0, true);
+        } else {
+            careerMode = career;
+            menuLevelRunning = false;
+            index = TakeLevelIndex(index, career);
+            path = GetSaveFilePath(!career, index, false);
+        }
+        if (!path.IsEmpty() && FileExists(path)) {
+            if (LevelScreen* level = LevelScreen::CreateFromSave(path, *this)) {
+                currentLevel = level;
+                level->loadingTime = static_cast<float>(timeGetTime() - levelStartTime) / 1000.0f;
+                return;
+            }
+            SetAsideDamagedSave(path);
+        }
         levelStartTimeSet = true;
         StartLevel(index, career, menuLevel, false);
     }
@@ -164,7 +204,22 @@ String MyGameApp::GetSaveFilePath(bool sandbox, int index, bool defaultLevel) co
     return userDataFolder + (separated ? "" : "/") + uid + "/" + name + ".sav";
 }
 
-void MyGameApp::SaveGame() {}
+void MyGameApp::SaveGame()
+{
+    LevelScreen* level = currentLevel;
+    if (gameEndRunning || !level)
+        return;
+    const int index = menuLevelRunning ? -1
+                      : !currentProfile ? -1
+                      : careerMode      ? currentProfile->currentCareerLevel
+                                        : currentProfile->currentSandboxLevel;
+    const String path = GetSaveFilePath(!careerMode, index, menuLevelRunning);
+    if (path.IsEmpty() || !CreateProfileFolder(currentProfile))
+        return;
+    level->SaveLevelToDump();
+    // The one writer of saves: a failure is logged with the path and the older save stays.
+    level->GetDump().SaveToFile(path);
+}
 
 void MyGameApp::SaveAll()
 {

@@ -75,13 +75,19 @@ void MyGameApp::DeleteProfile(PlayerProfile* profile)
     delete profile;
 }
 
-void MyGameApp::CreateProfileFolder(PlayerProfile* profile)
+bool MyGameApp::CreateProfileFolder(PlayerProfile* profile)
 {
-    if (!profile)
-        return;
+    // Without a user folder the player's folder would land in the working folder.
+    if (!profile || userDataFolder.IsEmpty())
+        return false;
     const String folder = userDataFolder + profile->GetUidString();
-    if (!DirectoryExists(folder))
-        MakePath(folder);
+    if (DirectoryExists(folder))
+        return true;
+    MakePath(folder);
+    if (DirectoryExists(folder))
+        return true;
+    Log("error: the player's folder '%s' could not be created; nothing is saved there.\n", folder.CStr());
+    return false;
 }
 
 void MyGameApp::LoadPlayerProfiles()

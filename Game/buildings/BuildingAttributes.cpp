@@ -37,18 +37,12 @@ bool InsideGrid(const LevelScreen* level, const IntPoint& square)
                       square.y < level->GetGridHeight());
 }
 
-// Saved links name entities by id; the entity of that id among those the level holds, of the
+// Saved links name entities by id; the entity of that id among those the restore made, of the
 // class the link expects, or null.
 template <class T>
 T* FindLinked(const LevelScreen* level, int32_t id)
 {
-    if (!level || id < 0)
-        return nullptr;
-    for (LevelEntity* entity : level->entities) {
-        if (entity->id == id)
-            return dynamic_cast<T*>(entity);
-    }
-    return nullptr;
+    return level ? dynamic_cast<T*>(level->FindBuildingById(id)) : nullptr;
 }
 
 template <class List>
@@ -62,11 +56,19 @@ void WriteIds(GameStateDump& dump, const List& list)
 template <class T, class Add>
 void ReadIds(GameStateDump& dump, const LevelScreen* level, Add add)
 {
-    const int32_t count = dump.ReadInt32();
+    const int32_t count = dump.ReadCount(4);
     for (int32_t i = 0; i < count; ++i) {
         if (T* entity = FindLinked<T>(level, dump.ReadInt32()))
             add(entity);
     }
+}
+
+int ReadState(GameStateDump& dump)
+{
+    const int32_t state = dump.ReadInt32();
+    if (state < StateNormal || (state > StateCelebrating && state != StateUndoing && state != StateRemoving))
+        throw Exception("Error reading game state dump.");
+    return state;
 }
 
 }  // namespace
@@ -236,9 +238,14 @@ void Building::Load(GameStateDump& dump, bool basePass)
     LevelEntity::Load(dump, basePass);
     if (basePass)
         return;
+    // The upgrade level indexes the balance rows and the state the actions: values this program
+    // cannot have written are a damaged dump.
+    const int rows = balance ? balance->upgrades.GetCount() : 0;
     upgradeLevel = dump.ReadInt32();
-    const int savedState = dump.ReadInt32();
-    const int savedPreviousState = dump.ReadInt32();
+    if (upgradeLevel < 0 || upgradeLevel > (rows > 0 ? rows - 1 : 0))
+        throw Exception("Error reading game state dump.");
+    const int savedState = ReadState(dump);
+    const int savedPreviousState = ReadState(dump);
     progress = dump.ReadFloat();
     actionDuration = dump.ReadFloat();
     progressesAlone = dump.ReadUInt8() != 0;

@@ -3,12 +3,14 @@
 
 #include "Game/creatures/Creature.h"
 
-#include <cstdint>
-
 class Enemy : public Creature {
 public:
     // enemyClass: 0 robber, 1 incendiary, 2 wizard; type: 0 bear .. 3 fireraiser.
     Enemy(int32_t enemyClass, int32_t type, bool canStealLivestock);
+
+    // Joins the level's enemies; leaving takes it out.
+    void Register() override;
+    void Unregister() override;
 
     int32_t enemyClass = 0;
     int32_t type = 0;

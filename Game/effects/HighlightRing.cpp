@@ -94,8 +94,12 @@ void HighlightRing::MakeSparkles()
 
 void HighlightRing::OnAttached()
 {
-    shown = true;
-    alpha = 0;
+    // A ring read from a save goes on as it was saved, instead of fading in again.
+    if (!restored) {
+        shown = true;
+        alpha = 0;
+    }
+    restored = false;
     MakeSparkles();
     OnUpdate(0);
 }
@@ -167,6 +171,7 @@ void HighlightRing::LoadFromDump(GameStateDump& dump)
     if (!valid || !std::isfinite(a) || a < 0 || a > 1 || !IsRadius(rx) || !IsRadius(ry))
         throw Exception("Error reading game state dump.");
     shown = s;
+    restored = true;
     drawnByOwner = d;
     keepWhenFaded = k;
     alpha = a;

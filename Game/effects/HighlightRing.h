@@ -62,6 +62,8 @@ public:
     float radiusX = 0;
     float radiusY = 0;
     float alpha = 0;
+    // Read from a save and not yet attached since: the attach keeps the saved state.
+    bool restored = false;
     Array<GlowParticle> sparkles{32};
 
 private:

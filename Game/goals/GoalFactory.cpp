@@ -2,7 +2,6 @@
 
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
-#include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Game/goals/BuildingGoals.h"
 #include "Game/goals/EventCountGoals.h"
@@ -86,10 +85,10 @@ void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
     const int32_t count = dump.ReadCount(MinGoalEntryBytes);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t kind = dump.ReadInt32();
-        std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
         // No goal class answers such a kind: the save cannot be restored.
-        if (!goal)
-            throw Exception(FormatString("Unknown goal kind %d in the game state dump.", kind).CStr());
+        if (kind < 0 || kind >= GoalKindCount)
+            throw Exception("The saved game holds a goal of an unknown kind.");
+        std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
         goal->Load(dump);
         level->goals.Add(goal.release());
     }

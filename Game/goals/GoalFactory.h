@@ -18,6 +18,6 @@ Goal* CreateGoalFromXml(XmlReader& reader, LevelScreen* level);
 
 void SaveGoalsToDump(GameStateDump& dump, LevelScreen* level);
 // Appends each goal read to the level's goals. A short dump or an impossible count throws the
-// dump's read error, a kind outside 0..15 an error that names the kind; the goals read before
-// it stay with the level.
+// dump's read error, a kind outside 0..15 an error of its own; the goals read before it stay
+// with the level.
 void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level);

@@ -1,11 +1,30 @@
+// A level made from its save file: the file into the level's dump, the dump into the level, and
+// the level attached and started like one made from its map.
+
 #include "Game/level/LevelScreen.h"
 
-LevelScreen* LevelScreen::CreateFromSave(const String& /*path*/, MyGameApp& /*app*/) { return nullptr; }
+#include "Engine/foundation/Exception.h"
+#include "Engine/runtime/gui/WidgetManager.h"
+#include "Game/app/MyGameApp.h"
 
-void LevelScreen::SaveLevelToDump() { dump.Clear(); }
-
-bool LevelScreen::LoadLevelFromDump() { return false; }
-
-void LevelScreen::SaveStateHeader(GameStateDump& /*out*/) {}
-
-void LevelScreen::LoadStateHeader(GameStateDump& /*in*/) {}
+LevelScreen* LevelScreen::CreateFromSave(const String& path, MyGameApp& app)
+{
+    auto* level = new LevelScreen();
+    level->restoredFromSave = true;
+    bool restored = false;
+    try {
+        restored = level->dump.LoadFromFile(path) && level->LoadLevelFromDump();
+    } catch (Exception& failure) {
+        failure.Log();
+    }
+    if (!restored) {
+        level->OnDetached();
+        delete level;
+        app.currentLevel = nullptr;
+        return nullptr;
+    }
+    if (WidgetManager* root = app.GetWidgetManager())
+        root->AddChild(level);
+    level->StartLevel();
+    return level;
+}

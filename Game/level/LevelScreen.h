@@ -129,8 +129,9 @@ public:
     // Unregisters it, takes it out of the children and the entity list and, with deletion,
     // hands it to the GUI root's deferred deletion (deleted at once without a root).
     void RemoveEntity(LevelEntity* entity, bool deleteIt);
-    // Registered buildings by entity id, placed or not; none for a negative id.
-    Building* FindBuildingById(int id) const;
+    // During a restore, the entity of that id among those the restore made so far, of any kind;
+    // null for a negative id or none.
+    LevelEntity* FindBuildingById(int id) const;
     // The first entity with a non-empty name equal to the argument, ignoring case.
     LevelEntity* FindEntityByName(const String& name) const;
     // The same without skipping unnamed entities.
@@ -181,6 +182,8 @@ public:
     bool LoadLevelFromDump();
     void SaveStateHeader(GameStateDump& out);
     void LoadStateHeader(GameStateDump& in);
+    // The entities the dump stores as one of its seventeen kinds (LevelDumpKind), in stream order.
+    std::vector<LevelEntity*> GetDumpKindMembers(int kind) const;
     GameStateDump& GetDump() { return dump; }
     void StartLevel();
     void OpenGameMenu();
@@ -408,6 +411,14 @@ public:
     Array<int> fingerprint;
     bool restoredFromSave = false;
     GameStateDump dump;
+    // What the restore's first pass made, in creation order; ids resolve against it while the
+    // restore runs. Emptied when the restore ends: the level owns these entities by then.
+    Array<LevelEntity*> restoreList;
+    // Those of them not yet handed to the level: a failed restore deletes these.
+    Array<LevelEntity*> restoreUnplaced;
+    // The humans in the cauldron's and the theatre's three places; null for a free place.
+    Human* cauldronPlaces[3] = {};
+    Human* theatrePlaces[3] = {};
 
     // Statistics.
     int happinessCounter = 0;
@@ -478,6 +489,13 @@ public:
     int lastSortPasses = 0;
 
 protected:
+    // The dump's sequence after the header; false for a wrong tag or an unresolved name.
+    bool LoadDumpBody();
+    bool LoadDumpEntities();
+    void LoadDumpOverlays();
+    // A failed restore: what it made and had not yet handed to the level is deleted.
+    void DiscardRestoredEntities();
+
     // Every listener gets its tick; one may remove itself (or another) while ticking.
     void TickListeners(float dt);
     void DrawLayerMembers(Canvas& canvas, int list);

@@ -84,16 +84,6 @@ void SetAcceptsMouse(Members& members, bool on)
 
 }  // namespace
 
-Building* LevelScreen::FindBuildingById(int id) const
-{
-    if (id < 0)
-        return nullptr;
-    for (Building* building : buildingArray)
-        if (building->id == id)
-            return building;
-    return nullptr;
-}
-
 LevelEntity* LevelScreen::FindEntityByName(const String& name) const
 {
     for (LevelEntity* entity : entities)

@@ -142,6 +142,10 @@ LevelScreen::~LevelScreen()
     Detach(this);
     while (!entities.empty())
         RemoveEntity(entities.front(), true);
+    // Buildings a script made and nobody placed never joined the level's entities.
+    for (Building* building : pendingBuildings)
+        delete building;
+    pendingBuildings.Clear();
     // What lies on the top layer leaves it before the layer goes.
     for (ParticleEmitter*& emitter : celebrationEmitters) {
         Detach(emitter);
@@ -310,8 +314,6 @@ void LevelScreen::StartLevel()
         for (LevelEntity* creature : creatures)
             static_cast<Creature*>(creature)->OnLevelStarted();
         SetUpDayCycle();
-    } else {
-        ClampDayStage();
     }
     if (menuLevel)
         SetUpVillageDecor();

@@ -210,6 +210,9 @@ TEST_F(BuildingAttributes, TheRecordRoundTripsWithItsLinks)
     GameStateDump dump;
     source->Save(dump, false);
     dump.Rewind();
+    // Links resolve among the entities the restore made.
+    level->restoreList.Add(worker);
+    level->restoreList.Add(guest);
 
     FireCountingBuilding* copy = Read("<Building square=\"3 3\"/>");
     copy->Load(dump, false);

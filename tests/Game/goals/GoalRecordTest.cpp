@@ -451,8 +451,7 @@ TEST_F(GoalRecordTest, AKindOutsideTheListIsRefusedWithItsOwnMessage)
             LoadGoalsFromDump(dump, level.get());
             ADD_FAILURE() << kind;
         } catch (const Exception& e) {
-            EXPECT_EQ(std::string(e.GetMessage().CStr()),
-                      "Unknown goal kind " + std::to_string(kind) + " in the game state dump.");
+            EXPECT_STREQ(e.GetMessage().CStr(), "The saved game holds a goal of an unknown kind.") << kind;
         }
         EXPECT_EQ(level->goals.GetCount(), 0);
     }

@@ -350,16 +350,17 @@ TEST_F(LifeCycleTest, TheDayCycleRunsOnlyWithStagesAndClampsItsStage)
         int clamped;
         float timer;
     };
-    const Case cases[] = {{0, false, 0, 150}, {7, false, 1, 150}, {-4, true, 0, 150}, {9, true, 1, 150}};
+    // A restore brings its own tables, its checked stage and its stage timer, which stay.
+    const Case cases[] = {{0, false, 0, 150}, {7, false, 1, 150}, {1, true, 1, 42}};
     for (const Case& c : cases) {
         LevelScreen& l = MakeLevel();
         l.expertTime = 300;
         l.stageIndex = c.stage;
         l.restoredFromSave = c.restored;
         if (c.restored) {
-            // A restore brings its own tables.
             l.stageLengths = Balance::DayTimesLength;
             l.blendTimes = Balance::DayTimesChangeTime;
+            l.stageTimer = 42;
         }
         l.StartLevel();
         EXPECT_EQ(l.stageIndex, c.clamped) << c.stage << (c.restored ? " restored" : "");

@@ -217,12 +217,6 @@ TEST_F(ToolsTest, NamesAreFoundIgnoringCaseAndOnlyHintsFindTheUnnamed)
     EXPECT_EQ(level->FindEntityByName(""), nullptr);
     EXPECT_EQ(level->FindEntityByNameForHint(""), &unnamed);
     EXPECT_EQ(level->FindEntityByName("nobody"), nullptr);
-
-    auto* hut = new ToolBuilding(1);
-    level->AddEntity(hut);
-    EXPECT_EQ(level->FindBuildingById(hut->id), hut);
-    EXPECT_EQ(level->FindBuildingById(chief.id), nullptr) << "not a building";
-    EXPECT_EQ(level->FindBuildingById(-1), nullptr);
 }
 
 TEST_F(ToolsTest, EntityVariablesReachTheNamedOrAll)

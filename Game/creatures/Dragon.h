@@ -1,0 +1,18 @@
+#pragma once
+// The dinosaur of a dragon nest. For now it keeps what a restore makes it with: its nest.
+
+#include "Game/creatures/Creature.h"
+
+class Building;
+
+class Dragon : public Creature {
+public:
+    // nest may be null.
+    explicit Dragon(Building* nest);
+
+    // Joins the level's dragons; leaving takes it out.
+    void Register() override;
+    void Unregister() override;
+
+    Building* nest = nullptr;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// An actor of the theatre. For now it keeps what a restore makes it with: its theatre.
+
+#include "Game/creatures/Creature.h"
+
+class Building;
+
+class TheatreActor : public Creature {
+public:
+    // theatre may be null.
+    explicit TheatreActor(Building* theatre);
+
+    // Joins the level's theatre actors; leaving takes it out.
+    void Register() override;
+    void Unregister() override;
+
+    Building* theatre = nullptr;
+};

@@ -1,0 +1,244 @@
+// Saving and restoring a full level: the largest map of the data set, filled through the
+// level's own operations to about 60 buildings (half of them construction sites, one being
+// built), 40 piles and chests, 300 road cells, 30 triggers, 10 arrows, 10 rings and 20 goals.
+// SaveLevelToDump alone; CreateFromSave of its file to a started level; and, beside it,
+// CreateFromLevelName of the same map. No image is decoded: the maps' images are not in the
+// bench's folder. Closing a level is not timed.
+
+#include "Engine/foundation/GameStateDump.h"
+#include "Engine/runtime/gui/WidgetManager.h"
+#include "Game/app/Balance.h"
+#include "Game/buildings/Building.h"
+#include "Game/buildings/BuildingFactory.h"
+#include "Game/effects/decor/DecorDefinition.h"
+#include "Game/goals/CollectableResources.h"
+#include "Game/goals/Goal.h"
+#include "Game/goals/GoalFactory.h"
+#include "Game/goals/ResourceSet.h"
+#include "Game/level/HintArrowLayer.h"
+#include "Game/level/LevelScreen.h"
+#include "tests/Engine/runtime/graphics/RecordingGraphics.h"
+#include "tests/Game/support/GameTestApp.h"
+#include "tools/BalanceFile.h"
+#include "tools/DefinitionFiles.h"
+#include "tools/LevelMaps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Buildings = 60;
+constexpr int Piles = 40;
+constexpr int RoadCells = 300;
+constexpr int Triggers = 30;
+constexpr int Overlays = 10;
+constexpr int Goals = 20;
+// A small house and a tent: one-cell footprints that fit between the map's own buildings.
+constexpr int BuildingTypes[2] = {3, 8};
+
+void WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool IsFree(LevelScreen& level, int x, int y)
+{
+    const GridCell* cell = level.GetCell(x, y);
+    return cell->buildable && !cell->forbidden && !cell->building && !cell->IsRoad();
+}
+
+void AddBuildings(LevelScreen& level)
+{
+    int made = 0;
+    for (int y = 1; y < level.GetGridHeight() - 1 && made < Buildings; y += 2) {
+        for (int x = 1; x < level.GetGridWidth() - 1 && made < Buildings; x += 2) {
+            if (!IsFree(level, x, y))
+                continue;
+            Building* building = CreateBuilding(BuildingTypes[made % 2]);
+            level.AddEntity(building);
+            building->isConstructionRequired = made % 2 == 0;
+            building->SetSquare(x, y);
+            building->PlaceOnMap();
+            ++made;
+        }
+    }
+    for (Building* building : level.buildingArray)
+        if (building->IsWaitingSite() && building->StartActionUnpaid(StateConstructing))
+            break;
+}
+
+void AddPiles(LevelScreen& level)
+{
+    int made = 0;
+    for (int y = level.GetGridHeight() - 2; y > 0 && made < Piles; --y) {
+        for (int x = 0; x < level.GetGridWidth() && made < Piles; x += 2) {
+            if (!IsFree(level, x, y))
+                continue;
+            auto* pile = new CollectableResources(level.GetCell(x, y), nullptr);
+            pile->AddResources(ResourceSet(made % 3, 10 + made));
+            if (made % 4 == 0)
+                pile->MakeItemsChest();
+            pile->SetMapPosition(level.GridToScreen(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f));
+            level.AddEntity(pile);
+            ++made;
+        }
+    }
+}
+
+void AddRoads(LevelScreen& level)
+{
+    int laid = 0;
+    for (int y = 0; y < level.GetGridHeight() && laid < RoadCells; ++y)
+        for (int x = 0; x < level.GetGridWidth() && laid < RoadCells; ++x)
+            if (IsFree(level, x, y) && (y % 4 == 0 || x % 5 == 0)) {
+                level.SetRoad(level.GetCell(x, y), true);
+                ++laid;
+            }
+    level.PickRoadTileVariants();
+}
+
+void AddScript(LevelScreen& level)
+{
+    const char* const specs[3] = {"Construction.Selected", "Level.PuzzleSolved", "Item.PickingUp"};
+    for (int i = 0; i < Triggers; ++i)
+        level.CreateTriggerFromSpec(specs[i % 3]);
+    for (int i = 0; i < Overlays; ++i) {
+        const std::string x = std::to_string(100 + 80 * i);
+        level.hintArrowLayer->ShowArrow((x + ",300," + std::to_string(10 * i)).c_str());
+        level.hintArrowLayer->ShowHighlightRing((x + ",400,60,40").c_str());
+    }
+    for (int kind = 0; level.goals.GetCount() < Goals; ++kind)
+        level.goals.Add(CreateGoalOfKind(kind % GoalKindCount, &level));
+    level.SetFlag("bench");
+}
+
+struct DumpScene {
+    DumpScene()
+    {
+        folder = fs::temp_directory_path() / ("bench-level-dump-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "Data" / "Levels");
+        previous = fs::current_path();
+        fs::current_path(folder);
+        WriteText("Data/BalanceSettings.xml", BalanceXml());
+        WriteText("Data/Props.xml", PropsXml());
+        Balance::Load("Data/BalanceSettings.xml");
+        LoadDecorDefinitions("Data/Props.xml");
+        size_t largest = 0;
+        for (const LevelMapFile& map : LevelMaps()) {
+            WriteText("Data/Levels/" + map.name + ".xml", map.text);
+            if (map.text.size() > largest) {
+                largest = map.text.size();
+                mapName = map.name;
+            }
+        }
+        app.UseGraphics(&device);
+        app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
+    }
+    ~DumpScene()
+    {
+        ClearDecorDefinitions();
+        fs::current_path(previous);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    LevelScreen* FullLevel()
+    {
+        LevelScreen* level = LevelScreen::CreateFromLevelName(mapName.c_str(), app);
+        if (!level)
+            return nullptr;
+        AddBuildings(*level);
+        AddPiles(*level);
+        AddRoads(*level);
+        AddScript(*level);
+        app.GetWidgetManager()->Update(0.05f);
+        return level;
+    }
+    void Close(LevelScreen* level)
+    {
+        delete level;
+        app.GetWidgetManager()->FlushDeferredDeletes();
+    }
+
+    fs::path folder, previous;
+    std::string mapName;
+    gametest::GameTestApp app;
+    graphicstest::RecordingGraphics device{&app};
+};
+
+void BM_SaveFullLevel(benchmark::State& state)
+{
+    DumpScene scene;
+    LevelScreen* level = scene.FullLevel();
+    if (!level) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    for (auto _ : state)
+        level->SaveLevelToDump();
+    state.counters["bytes"] = level->GetDump().GetBytes().GetCount();
+    state.counters["entities"] = static_cast<double>(level->entities.size());
+    state.counters["buildings"] = level->buildingArray.GetCount();
+    state.counters["piles"] = static_cast<double>(level->collectables.size());
+    state.counters["triggers"] = level->GetTriggers().GetCount();
+    state.counters["goals"] = level->goals.GetCount();
+    int roads = 0;
+    for (int y = 0; y < level->GetGridHeight(); ++y)
+        for (int x = 0; x < level->GetGridWidth(); ++x)
+            roads += level->GetCell(x, y)->IsRoad();
+    state.counters["roads"] = roads;
+    scene.Close(level);
+}
+
+void BM_RestoreFullLevel(benchmark::State& state)
+{
+    DumpScene scene;
+    LevelScreen* full = scene.FullLevel();
+    if (!full) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    full->SaveLevelToDump();
+    const bool written = full->GetDump().SaveToFile("full.sav");
+    scene.Close(full);
+    if (!written) {
+        state.SkipWithError("the save was not written");
+        return;
+    }
+    for (auto _ : state) {
+        LevelScreen* level = LevelScreen::CreateFromSave("full.sav", scene.app);
+        state.PauseTiming();
+        if (!level) {
+            state.SkipWithError("the save did not restore");
+            break;
+        }
+        scene.Close(level);
+        state.ResumeTiming();
+    }
+}
+
+void BM_LoadSameMap(benchmark::State& state)
+{
+    DumpScene scene;
+    for (auto _ : state) {
+        LevelScreen* level = LevelScreen::CreateFromLevelName(scene.mapName.c_str(), scene.app);
+        state.PauseTiming();
+        if (!level) {
+            state.SkipWithError("the map did not load");
+            break;
+        }
+        scene.Close(level);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_SaveFullLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreFullLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSameMap)->Unit(benchmark::kMicrosecond);
+
+} // namespace
