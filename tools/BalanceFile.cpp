@@ -133,6 +133,9 @@ std::string BalanceXml()
     xml.Element("FoodIconQuantityRatio", "5,10,20,40");
     xml.Element("WoodIconQuantityRatio", "5,10,20,40");
     xml.Element("GoldIconQuantityRatio", "5,10,20,40");
+    // A taken pile or opened chest stays this long, then fades out over the second time.
+    xml.Element("ChestShowTime", "1.5");
+    xml.Element("ChestHideTime", "1");
     xml.Element("GlobalMapScoreUpgradeValues", "1000,2000,4000,8000,16000,32000");
     xml.Element("NumSpawnedPigs", "2,1,1");
     xml.Element("NumSpawnedChickens", "2,1,1");
@@ -144,7 +147,7 @@ std::string BalanceXml()
         {"TrophyCocktailNeed", "10,30"}, {"TrophyBathNeed", "10,30"},  {"TrophyTheatreNeed", "10,30"},
         {"TrophyDinoNeed", "10,30"},     {"TrophAxeNeed", "50,150"},   {"TrophyTovanNeed", "20,60"},
         {"TrophyEnemyNeed", "10,40"},    {"TrophyDecorNeed", "20,60"}, {"TrophyFoodNeed", "500,2000"},
-        {"TrophyBucketNeed", "10,40"},   {"TrophyChestNeed", "5,20"},  {"TrophyExpertNeed", "5,12"}};
+        {"TrophyBucketNeed", "10,40"},   {"TrophyChestNeed", "1,2"},  {"TrophyExpertNeed", "5,12"}};
     for (const auto& [key, value] : kTrophies)
         xml.Element(key, value);
     Constructions(xml);

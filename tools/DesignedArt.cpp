@@ -12,6 +12,7 @@
 #include "tools/HudArt.h"
 #include "tools/LevelEndArt.h"
 #include "tools/MainMenuArt.h"
+#include "tools/PileArt.h"
 #include "tools/WeatherArt.h"
 
 namespace {
@@ -45,7 +46,8 @@ const DesignedArt* FindDesignedArt(const std::string& name)
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
-                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt()})
+                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt(),
+                                                                   &PileArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

@@ -20,7 +20,7 @@ const std::vector<FontPlan>& FontPlans()
                 MakeRgba(255, 255, 255), MakeRgba(255, 255, 255), {}, 0, 0};
         s[1] = {"Fonts/TrebuchetMSBold10", "DejaVuSans-Bold.ttf", 13, 0, false,
                 MakeRgba(255, 255, 255), MakeRgba(255, 255, 255), {}, 0, 2};
-        s[2] = {"Fonts/Goal", "DejaVuSerif-Bold.ttf", 24, 2, false,
+        s[2] = {"Fonts/Goal", "DejaVuSerif-Bold.ttf", 9, 1, false,
                 MakeRgba(255, 236, 140), MakeRgba(235, 150, 40), MakeRgba(70, 35, 10), 1, 0};
         s[3] = {"Fonts/Video", "DejaVuSans.ttf", 20, 2, false,
                 MakeRgba(255, 255, 255), MakeRgba(220, 220, 230), MakeRgba(0, 0, 0), 0, 4};

@@ -1,5 +1,6 @@
 #include "tools/LevelMaps.h"
 
+#include "tools/LevelMapsPiles.h"
 #include "tools/OutputTree.h"
 #include "tools/XmlText.h"
 
@@ -119,6 +120,7 @@ std::string Test1Map()
                                        {"id", "woodpile"}});
     xml.Empty("ItemsChest", {{"resourcesCount", "Gold:20,Food:10"}, {"questItem", "ItemBoots"},
                              {"position", At(17, 10)}, {"id", "chest"}});
+    AddTest1Piles(xml, At);
     xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});
     xml.Open("Goals");
     xml.Empty("CollectResources", {{"id", "Stock"}, {"title", Title("CollectResources")}, {"count", "Gold:100,Wood:50"}});
@@ -168,6 +170,7 @@ std::string Test2Map()
                                               {"delay", "5"}, {"position", At(17, 19)}, {"id", "berries"}});
     xml.Empty("CollectableResources", {{"resourceType", "gold"}, {"count", "25"}, {"position", At(8, 20)},
                                        {"id", "hidden"}, {"needActivate", "true"}});
+    AddTest2Piles(xml, At);
     xml.Empty("Decor", {{"name", "Common.Props.Lantern.01"}, {"id", "lantern"}, {"position", At(9, 9)},
                         {"rotation", "5"}, {"scale", "1.2"}});
     xml.Empty("Decor", {{"name", "Common.Effect.LightFly"}, {"position", At(18, 12)}, {"count", "7"},
@@ -216,6 +219,7 @@ std::string Test3Map()
     Building(xml, "TreeSpruce2", 7, 17);
     CellList(xml, "Roads", Row(14, 9, 14));
     xml.Empty("Human", {{"position", At(11, 15)}});
+    AddTest3Piles(xml, At);
     xml.Open("Goals");
     xml.Empty("CollectResources", {{"id", "Winter"}, {"title", Title("CollectResources")}, {"count", "Gold:100"}});
     xml.Close();

@@ -127,6 +127,12 @@ void Building::PlaceOnMap()
     ForEachFootprintCell([this](GridCell* cell) {
         if (cell->building && cell->building != this)
             cell->building->RemoveFromMap(true);
+        // Piles under the footprint go; each one's leaving hands the cell the next.
+        while (CollectableResources* pile = cell->pile) {
+            level->RemoveEntity(pile, true);
+            if (cell->pile == pile)
+                break;
+        }
         // A field base leaves its cells buildable.
         cell->buildable = type == 18 ? 1 : 0;
         cell->building = this;

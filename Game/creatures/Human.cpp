@@ -3,6 +3,7 @@
 #include "Engine/foundation/MathUtils.h"
 #include "Game/app/Balance.h"
 #include "Game/buildings/Building.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/level/LevelScreen.h"
 
 namespace {
@@ -66,6 +67,10 @@ void Human::Register()
 
 void Human::Unregister()
 {
+    // A pile waiting for this human must not keep it.
+    if (collectingPile && collectingPile->collector == this)
+        collectingPile->collector = nullptr;
+    collectingPile = nullptr;
     Creature::Unregister();
     if (level) {
         level->humans.Remove(this);
@@ -83,6 +88,17 @@ void Human::Unregister()
 void Human::PlanTask(int32_t kind, Building* target)
 {
     actions.Add(CreatureAction(kind, target, false, 0, Unlimited, 0, false, 0.0f, 0.0f));
+}
+
+bool Human::IsFreeForWork() const
+{
+    for (int i = actions.GetCount() - 1; i >= 0; --i) {
+        if (actions[i].group != 0)
+            continue;
+        const int32_t task = actions[i].taskKind;
+        return task == 0 || task == 3 || task == 7 || task == 8 || task == 9;
+    }
+    return true;
 }
 
 void Human::AddStatus(int32_t kind)

@@ -7,6 +7,7 @@
 #include "Game/level/LevelEventListener.h"
 
 class Building;
+class CollectableResources;
 
 class Human : public Creature, public LevelEventListener {
 public:
@@ -31,6 +32,9 @@ public:
     // the kind leaves the list; nothing happens when there is none.
     void RemoveStatus(int32_t kind, bool byTime, bool silent);
     void SetCanWish(bool on) { canWish = on; }
+    // Its topmost step without a group belongs to task 0, 3, 7, 8 or 9: it has no work that
+    // keeps it.
+    bool IsFreeForWork() const;
 
     // Puts the human on a usable cell in front of its home, or near the footprint's middle
     // when there is none; nothing without a home on the level's grid.
@@ -49,4 +53,8 @@ public:
     // The wish just met (0 bath, 1 theatre, 2 bar, 3 dino, 4 food), read with the WishWasMet
     // event; -1 none.
     int32_t metWishKind = -1;
+    // The pile it is sent to collect; the pile clears it when it lets go.
+    CollectableResources* collectingPile = nullptr;
+    // The work building to go back to once the pile is fetched.
+    Building* returnWorkplace = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 class Building;
+class CollectableResources;
 
 // Road bits: 1 road on the cell; the others tell which neighbour is road.
 constexpr int RoadBit = 1;
@@ -30,6 +31,8 @@ struct GridCell {
     int32_t bonusCorn = 0;
     // -1 blocked, 0 connected to the main building, 1, 2, ... other areas; -2 while computing.
     int32_t region = 0;
+    // The first pile of the chain of piles lying on the cell.
+    CollectableResources* pile = nullptr;
 
     bool IsRoad() const { return (roadBits & RoadBit) != 0; }
 };

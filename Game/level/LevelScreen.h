@@ -317,6 +317,8 @@ public:
     Array<Footprint> footprints;
     std::list<LevelEntity*> collectables;
     std::list<LevelEntity*> collectableEmitters;
+    // The piles whose pick-up the player asked for.
+    std::list<LevelEntity*> requestedPiles;
 
     LevelEntity* selectedEntity = nullptr;
     LevelEntity* draggedEntity = nullptr;
@@ -328,6 +330,8 @@ public:
     float levelClock = 0;
     float secondClock = 0;
     float presentationClock = 0;
+    // Since this screen was made; not saved, so a restored level counts afresh.
+    float timeSinceCreated = 0;
     float elapsedPlayTime = 0;
     float expertTime = 0;
 

@@ -597,6 +597,7 @@ void LevelScreen::RequestLoopSound(int slot, bool on)
 void LevelScreen::UpdateTimersAndLoopSounds(float dt)
 {
     presentationClock += dt;
+    timeSinceCreated += dt;
     if (waterfallFlag)
         waterfallClock += dt;
     for (int type = 0; type < ResourceTypeCount; ++type) {

@@ -3,235 +3,19 @@
 // list, the developer keys in a career level, the HUD's start, the thank-you screen, the story's
 // scenes and the comics played at a close request; and frames of it on OpenGL.
 
-#include "tests/Engine/runtime/graphics/FrameImages.h"
-#include "tests/integration/GameRun.h"
-#include "tests/integration/SampleDataSupport.h"
+#include "tests/integration/FrontEndRunSupport.h"
 
-#include "Engine/runtime/app/DeviceFactory.h"
-#include "Engine/runtime/resources/Image.h"
-
-#include "Engine/runtime/audio/AudioInterface.h"
-#include "Engine/runtime/gui/WidgetManager.h"
-#include "Game/app/LevelsDescription.h"
-#include "Game/app/PlayerProfile.h"
-#include "Game/effects/ScreenFade.h"
-#include "Game/goals/Goal.h"
-#include "Game/goals/ResourceTypes.h"
-#include "Game/level/LevelScreen.h"
-#include "Game/ui/controls/GameMenu.h"
-#include "Game/ui/controls/IconButton.h"
-#include "Game/ui/controls/MessageDialog.h"
-#include "Game/ui/controls/NagScreen.h"
-#include "Game/ui/controls/OptionsDialog.h"
-#include "Game/ui/controls/ProfilesDialog.h"
-#include "Game/ui/controls/PushButton.h"
-#include "Game/ui/controls/TextInputDialog.h"
-#include "Game/ui/controls/VolumeSlider.h"
-#include "Game/ui/cutscenes/ComicsScreen.h"
-#include "Game/ui/cutscenes/VideoPlayerScreen.h"
-#include "Game/ui/frontend/MainMenuScreen.h"
-#include "Game/ui/hud/GoalWidget.h"
-#include "Game/ui/hud/GoalsPanel.h"
-#include "Game/ui/hud/Hud.h"
-#include "Platform/graphics/GraphicsConfig.h"
-#include "Platform/system/WinProcess.h"
-#include "Platform/window/HeadlessWindow.h"
-#include "Platform/window/VirtualKeys.h"
-#include "Platform/window/WindowConfig.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <map>
-#include <memory>
-#include <fstream>
-#include <iterator>
-
-namespace fs = std::filesystem;
 
 namespace gamerun {
 namespace {
 
-bool Attached(const Widget* widget)
-{
-    return widget && widget->GetParent();
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The screen point in the middle of a button's hit area.
-void ClickButton(ScriptedGame& game, const PushButton& button)
-{
-    const Vector2 origin = button.ScreenToLocal(0, 0);
-    const Rect area = button.hasHitRect ? button.hitRect : Rect(0, 0, button.GetWidth(), button.GetHeight());
-    game.Click(static_cast<int>(area.x + area.width / 2 - origin.x), static_cast<int>(area.y + area.height / 2 - origin.y));
-}
-
-// The pause menu's button of that id.
-void ClickMenuButton(ScriptedGame& game, int id)
-{
-    for (Widget* child : game.currentLevel->gameMenu->GetChildren()) {
-        PushButton* button = dynamic_cast<PushButton*>(child);
-        if (button && button->id == id)
-            ClickButton(game, *button);
-    }
-}
-
-// The first widget of that class among the GUI root's children.
-template <class W>
-W* OnScreen(ScriptedGame& game)
-{
-    for (Widget* child : game.GetWidgetManager()->GetChildren()) {
-        if (W* found = dynamic_cast<W*>(child))
-            return found;
-    }
-    return nullptr;
-}
-
-// A script as a list of steps: each runs every frame until it answers true, then the next one
-// takes over; after the last the window is closed.
-class Steps {
-public:
-    using Step = std::function<bool(ScriptedGame&)>;
-    Steps& Then(Step step)
-    {
-        steps.push_back(std::move(step));
-        return *this;
-    }
-    // An action that takes one frame.
-    Steps& Do(std::function<void(ScriptedGame&)> action)
-    {
-        return Then([action](ScriptedGame& game) {
-            action(game);
-            return true;
-        });
-    }
-    Steps& Wait(int frames)
-    {
-        auto left = std::make_shared<int>(frames);
-        return Then([left](ScriptedGame&) { return --*left <= 0; });
-    }
-    void operator()(ScriptedGame& game)
-    {
-        if (done < steps.size()) {
-            if (steps[done](game)) {
-                ++done;
-                stepStarted = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - stepStarted > StepLimit) {
-                ADD_FAILURE() << "step " << done << " waited " << StepLimit.count() << " s";
-                game.QuitWithCode(98);
-            }
-        } else if (!closed) {
-            closed = true;
-            game.Close();
-        }
-    }
-    bool AllDone() const { return done == steps.size(); }
-    size_t Reached() const { return done; }
-
-private:
-    // Real time: a step may wait for the loader, which runs on the real clock, however many
-    // frames the fake clock runs meanwhile.
-    static constexpr std::chrono::seconds StepLimit{240};
-    std::vector<Step> steps;
-    size_t done = 0;
-    std::chrono::steady_clock::time_point stepStarted = std::chrono::steady_clock::now();
-    bool closed = false;
-};
-
-// The first start's name, typed and confirmed, and the menu ready for clicks.
-void EnterTheMenuAs(Steps& steps, const char* name)
-{
-    steps.Then([](ScriptedGame& g) {
-             MainMenuScreen* menu = g.mainMenuScreen;
-             return Attached(menu) && Attached(menu->GetNameDialog()) && menu->GetNameDialog()->GetPhase() >= 1.2f;
-         })
-        .Do([name](ScriptedGame& g) {
-            // Replaces the selected default name.
-            g.Type(name);
-        })
-        .Do([](ScriptedGame& g) { g.PressKey(VK_RETURN); })
-        .Then([](ScriptedGame& g) {
-            MainMenuScreen* menu = g.mainMenuScreen;
-            return !Attached(menu->GetNameDialog()) && g.currentProfile && !Attached(menu->GetFade());
-        });
-}
-class FrontEndRunTest : public HeadlessGameTest {
-protected:
-    void SetUp() override
-    {
-        HeadlessGameTest::SetUp();
-        CareerLevels.Clear();
-        LevelsLoaded = false;
-    }
-    void TearDown() override
-    {
-        plat::SetProcessArguments(0, nullptr);
-        HeadlessGameTest::TearDown();
-    }
-    static fs::path Scratch(const char* name) { return fs::path(ZV_TEST_SCRATCH) / "FrontEnd" / name; }
-    static void Arguments(std::initializer_list<const char*> list)
-    {
-        static std::vector<const char*> argv;
-        argv.assign({"StoneVillage"});
-        argv.insert(argv.end(), list.begin(), list.end());
-        plat::SetProcessArguments(static_cast<int>(argv.size()), argv.data());
-    }
-    static GameFolder::Edit Product(std::vector<std::pair<std::string, std::string>> attributes)
-    {
-        return [attributes](std::string xml) {
-            for (const auto& [name, value] : attributes)
-                xml = SetVersionAttribute(xml, "product", name, value);
-            return xml;
-        };
-    }
-    // Runs the steps; the exit code. Every step must have been reached.
-    static int Run(Steps& steps)
-    {
-        ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
-        // Software OpenGL on a busy machine draws only a few frames a second.
-        game.secondsLimit = 300;
-        const int code = game.Run();
-        EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
-        return code;
-    }
-
-    static bool DialogOpen(const OptionsDialog* dialog) { return Attached(dialog) && dialog->GetPhase() >= 1.2f; }
-
-    // The career level of "-level" running, its HUD in place and its fade over.
-    static void EnterTheLevel(Steps& steps, const char* name)
-    {
-        steps.Then([name](ScriptedGame& g) {
-            LevelScreen* level = g.currentLevel;
-            return level && !g.menuLevelRunning && g.GetCurrentLevelDescription().name == name && level->hud &&
-                   Attached(level->hud) && level->hud->slide <= 0 && !level->IsFadeShown();
-        });
-    }
-    static Goal* GoalOf(ScriptedGame& g, const char* id) { return Goal::FindById(g.currentLevel->goals, id); }
-    static bool Met(const Goal* goal) { return goal->state == Goal::Complete || goal->state == Goal::CompletedNow; }
-    // The goal's own widget in the goals panel (a group shares its first member's look, not its
-    // widget).
-    static GoalWidget* WidgetOf(ScriptedGame& g, const Goal* goal)
-    {
-        for (GoalWidget* widget : g.currentLevel->hud->goalsPanel->widgets) {
-            if (widget->goal == goal)
-                return widget;
-        }
-        return nullptr;
-    }
-};
-
 // The options dialog over the main menu: a drag on the music slider sets the music volume at
 // every step, in the game and in the audio object; an arrow steps the sound by 5; the check box
 // switches to a window and back on a large desktop, and on a desktop no larger than the window
-// the switch is refused with the message and the box shows ticked again.
+// the switch is refused with the message and the box shows ticked again; after the message,
+// Enter closes the dialog.
 TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
 {
     GameFolder folder(Scratch("options-menu"));
@@ -268,11 +52,40 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
                 return true;
             });
     }
-    int soundBefore = -1;
+    // A drag on the sound slider, a step every 50 ms of the clock: its preview sound comes at
+    // most once per 0.2 s.
+    std::vector<DWORD> previews;
+    int soundY = 0;
     steps.Do([](ScriptedGame& g) { plat::headless::ReleaseButton(g.GetWindowHandle(), 1); })
         .Wait(1)
         .Do([&](ScriptedGame& g) {
             EXPECT_EQ(g.GetMusicVolume(), 0);
+            g.HearSounds();
+            soundY = static_cast<int>(-dialog->GetSoundSlider()->ScreenToLocal(0, 0).y) + 14;
+            g.MoveMouse(sliderX + 46, soundY);
+        })
+        .Wait(1)
+        .Do([](ScriptedGame& g) { plat::headless::PressButton(g.GetWindowHandle(), 1); });
+    auto lastMove = std::make_shared<DWORD>(0);
+    for (int step = 0; step < 24; ++step) {
+        steps.Then([&, step, lastMove](ScriptedGame& g) {
+            if (g.TimesHeard("Sounds/MouseEnter") > static_cast<int>(previews.size()))
+                previews.push_back(timeGetTime());
+            if (step > 0 && timeGetTime() - *lastMove < 50)
+                return false;
+            *lastMove = timeGetTime();
+            g.MoveMouse(sliderX + 10 + 3 * step, soundY);
+            return true;
+        });
+    }
+    int soundBefore = -1;
+    steps.Do([](ScriptedGame& g) { plat::headless::ReleaseButton(g.GetWindowHandle(), 1); })
+        .Wait(1)
+        .Do([&](ScriptedGame& g) {
+            EXPECT_GE(previews.size(), 3u) << "the preview plays during the drag";
+            for (size_t i = 1; i < previews.size(); ++i)
+                EXPECT_GE(previews[i] - previews[i - 1], 200u) << "at most once per 0.2 s";
+            EXPECT_EQ(g.TimesHeard("Sounds/MouseEnter"), static_cast<int>(previews.size()));
             soundBefore = g.GetSoundVolume();
             ClickButton(g, *dialog->GetSoundSlider()->GetRightButton());
         })
@@ -314,7 +127,9 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
         .Then([](ScriptedGame& g) { return !Attached(g.messageBox); })
         .Do([&](ScriptedGame& g) {
             EXPECT_TRUE(dialog->IsShown());
-            ClickButton(g, *dialog->GetOkButton());
+            // The keys are the dialog's again once the message has gone.
+            EXPECT_EQ(g.GetWidgetManager()->GetFocusWidget(), dialog);
+            g.PressKey(VK_RETURN);
         })
         .Then([&](ScriptedGame&) { return !Attached(dialog); });
     EXPECT_EQ(Run(steps), 0);
@@ -324,7 +139,7 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
 
 
 // The options dialog over the pause menu: the level stays paused while it is open and after it
-// closes, and plays again after Continue.
+// closes, and plays again after Escape, which reaches the menu again once the dialog has gone.
 TEST_F(FrontEndRunTest, OptionsFromThePauseMenu)
 {
     GameFolder folder(Scratch("options-pause"), Product({{"cheatsEnabled", "true"}}));
@@ -364,7 +179,8 @@ TEST_F(FrontEndRunTest, OptionsFromThePauseMenu)
         })
         .Do([](ScriptedGame& g) {
             EXPECT_TRUE(Attached(g.currentLevel->gameMenu));
-            ClickMenuButton(g, GameMenu::ContinueId);
+            // The menu has the keys back: Escape continues.
+            g.PressKey(VK_ESCAPE);
         })
         .Then([](ScriptedGame& g) { return !Attached(g.currentLevel->gameMenu); })
         .Do([](ScriptedGame& g) { EXPECT_FALSE(g.currentLevel->IsPaused()); });
@@ -635,6 +451,15 @@ TEST_F(FrontEndRunTest, TheHudStartsShowsATipAndCompletesAGoal)
             GoalWidget* family = WidgetOf(g, GoalOf(g, "Family"));
             ASSERT_NE(family, nullptr);
             EXPECT_EQ(family->slot, 1);
+            // The data set's goal texts fit their places on the widgets uncut.
+            ASSERT_NE(FontGoal, nullptr);
+            EXPECT_LE(2 * FontGoal->GetLineHeight(), 26);
+            for (const GoalWidget* widget : g.currentLevel->hud->goalsPanel->widgets) {
+                if (!widget->placed)
+                    continue;
+                EXPECT_EQ(FitTextToRect(*FontGoal, widget->text, Rect(3, 46, 104, 26)), widget->text);
+                EXPECT_EQ(FitTextToRect(*FontGoal, widget->description, Rect(3, 68, 104, 13)), widget->description);
+            }
             g.MoveMouse(500, 400);
             g.PressKey('4');
         })
@@ -843,58 +668,8 @@ TEST_F(FrontEndRunTest, TheComicsAtACloseRequestEndTheProgram)
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
-// The front end drawn on OpenGL (SDL's offscreen driver), saved as PNG files for a person to look
-// at: the options dialog over the main menu and over the pause menu, the players' list, the
-// thank-you screen and the HUD in the middle of a level with a tooltip and a met goal. The
-// dialogs are opened through their owners' buttons' handlers; the input paths are the runs'
-// above.
-class FrontEndFramesTest : public FrontEndRunTest {
-protected:
-    void SetUp() override
-    {
-        FrontEndRunTest::SetUp();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
-    }
-    void TearDown() override
-    {
-        plat::ResetGraphicsConfig();
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-        FrontEndRunTest::TearDown();
-    }
-    static Image Capture(ScriptedGame& game)
-    {
-        Image frame;
-        game.CaptureScreen(IntRect(0, 0, 1024, 768), IntPoint(1024, 768), frame);
-        return frame;
-    }
-    static int Brightness(uint32_t rgb)
-    {
-        return rendertest::Channel(rgb, 16) + rendertest::Channel(rgb, 8) + rendertest::Channel(rgb, 0);
-    }
-    static void Save(const std::map<std::string, Image>& frames)
-    {
-        for (const auto& [name, frame] : frames) {
-            ASSERT_EQ(frame.width, 1024) << name;
-            rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name + ".png");
-        }
-    }
-    static int RunFrames(Steps& steps)
-    {
-        ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
-        // Software OpenGL on a busy machine draws only a few frames a second.
-        game.secondsLimit = 300;
-        const int code = game.Run();
-        EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
-        return code;
-    }
-};
-
+// Frames of the options dialog over the main menu and over the pause menu, the players' list,
+// the thank-you screen and the HUD in the middle of a level with a tooltip and a met goal.
 TEST_F(FrontEndFramesTest, TheMenusDialogs)
 {
     GameFolder folder(Scratch("frames-menu"), Product({{"showNagScreen", "true"}}));

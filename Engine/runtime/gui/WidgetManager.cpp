@@ -6,6 +6,8 @@
 #include "Engine/runtime/gui/Widget.h"
 #include "Engine/runtime/resources/Bitmap.h"
 
+#include <cstddef>
+
 ZV_IMPLEMENT_CREATABLE_CLASS(WidgetManager, WidgetContainer)
 
 WidgetManager::WidgetManager(GameAppBase* application) : app(application)
@@ -19,6 +21,8 @@ WidgetManager::WidgetManager(GameAppBase* application) : app(application)
 
 WidgetManager::~WidgetManager()
 {
+    // No focus passes between widgets that are all going.
+    focusHistory.clear();
     RemoveAllChildren(true, true);
     FlushDeferredDeletes();
     if (app)
@@ -110,9 +114,12 @@ void WidgetManager::SetFocus(Widget* widget)
 {
     if (widget == focusWidget)
         return;
+    ForgetFocusHolder(widget);
     if (Widget* old = focusWidget) {
         focusWidget = nullptr;
         old->focused = false;
+        if (old->GetManager() == this)
+            focusHistory.push_back(old);
         old->OnFocusLost();
     }
     focusWidget = widget;
@@ -139,14 +146,43 @@ void WidgetManager::SetCapture(Widget* widget)
     UpdateHover();
 }
 
+void WidgetManager::ForgetFocusHolder(const Widget* widget)
+{
+    std::erase(focusHistory, widget);
+}
+
+Widget* WidgetManager::TakeFocusReturn(const Widget* released)
+{
+    for (size_t i = focusHistory.size(); i-- > 0;) {
+        Widget* candidate = focusHistory[i];
+        bool inside = false;
+        for (const WidgetContainer* node = candidate; node && !inside; node = node->GetParent())
+            inside = node == released;
+        if (inside || candidate->GetManager() != this)
+            continue;
+        focusHistory.erase(focusHistory.begin() + static_cast<std::ptrdiff_t>(i));
+        return candidate;
+    }
+    return nullptr;
+}
+
 void WidgetManager::ReleaseWidget(Widget* widget)
 {
     if (widget == hoverWidget)
         LeaveHover();
+    ForgetFocusHolder(widget);
     if (widget == focusWidget) {
         focusWidget = nullptr;
         widget->focused = false;
         widget->OnFocusLost();
+        // Unless the lost-focus handler already gave the focus elsewhere.
+        if (!focusWidget) {
+            if (Widget* back = TakeFocusReturn(widget)) {
+                focusWidget = back;
+                back->focused = true;
+                back->OnFocusGained();
+            }
+        }
     }
     if (widget == captureWidget) {
         captureWidget = nullptr;

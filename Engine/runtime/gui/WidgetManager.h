@@ -8,7 +8,8 @@
 // capture widget or else the hover widget, through the optional input filter; mouse moves are
 // stored and processed once per update, so several moves in a frame reach the widgets as one.
 // Hover, focus and capture are plain pointers that the release rules clear whenever a widget
-// leaves the tree, is hidden or is disabled.
+// leaves the tree, is hidden or is disabled. A released focus widget hands the focus back to the
+// latest earlier holder still in the tree, so a dialog closing returns the keys to what opened it.
 
 #include "Engine/foundation/Vector2.h"
 #include "Engine/runtime/app/InputListener.h"
@@ -38,7 +39,8 @@ public:
     // A new capture widget becomes the hover widget (without OnMouseEnter); clearing the capture
     // re-evaluates the hover widget from the mouse position.
     virtual void SetCapture(Widget* widget);
-    // Drops the widget as hover, focus and capture widget.
+    // Drops the widget as hover, focus and capture widget; a dropped focus goes back to the latest
+    // earlier holder that is still in the tree and not inside the widget.
     virtual void ReleaseWidget(Widget* widget);
     // While enabled, presses and releases reach only widgets that ignore the filter, or whose
     // button is allowed and whose input group shares a bit with the mask.
@@ -86,12 +88,17 @@ private:
     void ChangeHover(Widget* widget);
     void LeaveHover();
     void DrawCursor();
+    void ForgetFocusHolder(const Widget* widget);
+    // The latest earlier focus holder outside the widget's subtree, taken off the history.
+    Widget* TakeFocusReturn(const Widget* released);
 
     GameAppBase* app;
     bool touchMode = false;
     Widget* hoverWidget = nullptr;
     Widget* focusWidget = nullptr;
     Widget* captureWidget = nullptr;
+    // Earlier focus holders, oldest first, each once; only widgets in the tree.
+    std::vector<Widget*> focusHistory;
     Canvas* canvas = nullptr;
     IntPoint mousePosition;
     IntPoint newMousePosition;

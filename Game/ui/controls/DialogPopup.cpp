@@ -1,5 +1,6 @@
 #include "Game/ui/controls/DialogPopup.h"
 
+#include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Formatting.h"
@@ -40,4 +41,10 @@ void RaiseDialog(Widget& dialog, WidgetManager* root)
         parent->BringToFront(&dialog);
     else if (root)
         root->AddChild(&dialog);
+}
+
+void FillBlack(Canvas& canvas, const Rect& area, int alpha)
+{
+    if (area.width > 0 && area.height > 0)
+        canvas.DrawImageRectColored(nullptr, Rect(), area, Color32(0, 0, 0, alpha));
 }

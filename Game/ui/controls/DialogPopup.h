@@ -3,8 +3,10 @@
 // runs from 0 over full size (1) to the peak (1.1) and settles at rest (1.2); closing takes it
 // back to 0.
 
+class Canvas;
 class Widget;
 class WidgetManager;
+struct Rect;
 
 constexpr float DialogPopupPeak = 1.1f;
 constexpr float DialogPopupRest = 2 * DialogPopupPeak - 1;
@@ -26,3 +28,7 @@ PopupStep StepDialogPopup(float& phase, bool shown, bool& appeared, float dt);
 
 // A dialog being shown joins the root when it is detached, else comes to the front of its parent.
 void RaiseDialog(Widget& dialog, WidgetManager* root);
+
+// Opaque to transparent black over the area (the dim behind a dialog, the borders of a scripted
+// scene); nothing for an empty area.
+void FillBlack(Canvas& canvas, const Rect& area, int alpha);

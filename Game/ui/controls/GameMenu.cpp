@@ -40,12 +40,6 @@ PushButton* MakeButton(GameMenu* menu, int id)
 constexpr const char* CaptionKeys[GameMenu::ButtonCount] = {"GameMenu.Continue", "GameMenu.Restart",
                                                             "GameMenu.BackToMap", "GameMenu.Option", "GameMenu.Exit"};
 
-void FillBlack(Canvas& canvas, const Rect& area, int alpha)
-{
-    if (area.width > 0 && area.height > 0)
-        canvas.DrawImageRectColored(nullptr, Rect(), area, Color32(0, 0, 0, alpha));
-}
-
 LevelScreen* RunningLevel()
 {
     return MyGameApp::Instance ? MyGameApp::Instance->currentLevel : nullptr;

@@ -33,12 +33,6 @@ int Scaled(float fraction, int full)
     return static_cast<int>(fraction * static_cast<float>(full));
 }
 
-void FillBlack(Canvas& canvas, const Rect& area, int alpha)
-{
-    if (area.width > 0 && area.height > 0)
-        canvas.DrawImageRectColored(nullptr, Rect(), area, Color32(0, 0, 0, alpha));
-}
-
 void GiveDialogLook(PushButton& button, const char* captionKey)
 {
     button.SetImage(ImgOptionIlluminateButton, true);

@@ -256,15 +256,40 @@ void GoalWidget::DrawTexts(Canvas& canvas, int textAlpha) const
         return;
     const Color32 colour = completed ? Color32(109, 203, 26, Byte(static_cast<float>(textAlpha)))
                                      : Color32(255, 255, 255, Byte(static_cast<float>(textAlpha)));
-    // Goal texts come from translators: drawn as they stand.
+    // Goal texts come from translators: drawn as they stand, cut to their place on the widget.
+    const auto draw = [&](const WString& shown, const Rect& rect, int flags) {
+        if (!shown.IsEmpty())
+            FontGoal->DrawTextInRect(&canvas, FitTextToRect(*FontGoal, shown, rect), rect, colour, flags, 0);
+    };
     if (description.IsEmpty()) {
-        if (!text.IsEmpty())
-            FontGoal->DrawTextInRect(&canvas, text, Rect(3, 57, 104, 26), colour, 11, 0);
+        draw(text, Rect(3, 57, 104, 26), 11);
         return;
     }
-    if (!text.IsEmpty())
-        FontGoal->DrawTextInRect(&canvas, text, Rect(3, 46, 104, 26), colour, 11, 0);
-    FontGoal->DrawTextInRect(&canvas, description, Rect(3, 68, 104, 13), colour, 15, 0);
+    draw(text, Rect(3, 46, 104, 26), 11);
+    draw(description, Rect(3, 68, 104, 13), 15);
+}
+
+WString FitTextToRect(const Font& font, const WString& text, const Rect& rect)
+{
+    const int maxWidth = static_cast<int>(rect.width);
+    Array<TextLine> lines;
+    const int count = font.WrapText(text.CStr(), maxWidth, lines);
+    const int step = font.GetLineHeight() + font.GetVSpacing();
+    int kept = 1;
+    while (kept < count && step > 0 && kept * step + font.GetLineHeight() <= rect.height)
+        ++kept;
+    bool cut = kept < count;
+    WString fitted;
+    for (int i = 0; i < std::min(kept, count); ++i) {
+        int length = lines[i].length;
+        while (length > 0 && font.MeasureText(lines[i].start, length) > maxWidth)
+            --length;
+        cut = cut || length < lines[i].length;
+        if (i > 0)
+            fitted += u'\n';
+        fitted += WString(lines[i].start, static_cast<size_t>(length));
+    }
+    return cut ? fitted : text;
 }
 
 void GoalWidget::DrawTick(Canvas& canvas, int textAlpha) const

@@ -7,6 +7,7 @@
 #include "Engine/runtime/gui/Widget.h"
 
 class Bitmap;
+class Font;
 class Goal;
 class GoalsPanel;
 class ParticleEmitter;
@@ -66,3 +67,8 @@ private:
     void DrawTexts(Canvas& canvas, int textAlpha) const;
     void DrawTick(Canvas& canvas, int textAlpha) const;
 };
+
+// The text as it fits the rectangle in the font: the wrapped lines the rectangle's height holds
+// (at least the first), each cut to its width; the text itself when all of it fits. Long
+// translations thus stay on their widget.
+WString FitTextToRect(const Font& font, const WString& text, const Rect& rect);

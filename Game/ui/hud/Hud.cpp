@@ -16,6 +16,7 @@
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/hud/GoalsPanel.h"
 
@@ -384,9 +385,8 @@ void Hud::DrawBorders(Canvas& canvas) const
     if (barsAmount <= 0 || !level || level->scriptPauseFlag == 0)
         return;
     const float h = Balance::DialogBlackBorderHeight;
-    const Color32 black(0, 0, 0, 255);
-    canvas.DrawRect(Rect(0, -(1 - barsAmount) * h, rect.width, h), black);
-    canvas.DrawRect(Rect(0, rect.height - h * barsAmount, rect.width, h), black);
+    FillBlack(canvas, Rect(0, -(1 - barsAmount) * h, rect.width, h), 255);
+    FillBlack(canvas, Rect(0, rect.height - h * barsAmount, rect.width, h), 255);
 }
 
 void Hud::DrawTopStrip(Canvas& canvas)
@@ -630,10 +630,9 @@ void Hud::DrawSideBorders(Canvas& canvas, const IntRect& left, const IntRect& ri
     const auto fx = [](int value) { return static_cast<float>(value); };
     if (barsAmount > 0 && level && level->scriptPauseFlag != 0) {
         const float h = Balance::DialogBlackBorderHeight;
-        const Color32 black(0, 0, 0, a);
         for (const IntRect* r : {&left, &right}) {
-            canvas.DrawRect(Rect(fx(r->x), fx(r->y) - (1 - barsAmount) * h, fx(r->width), h), black);
-            canvas.DrawRect(Rect(fx(r->x), fx(r->y + r->height) - h * barsAmount, fx(r->width), h), black);
+            FillBlack(canvas, Rect(fx(r->x), fx(r->y) - (1 - barsAmount) * h, fx(r->width), h), a);
+            FillBlack(canvas, Rect(fx(r->x), fx(r->y + r->height) - h * barsAmount, fx(r->width), h), a);
         }
     }
     const Color32 tint(255, 255, 255, a);

@@ -91,4 +91,24 @@ TEST_F(HumanTest, WishesAreOnUntilSwitchedAndAHomelessHumanStaysPut)
     EXPECT_EQ(human.GetMapPosition().y, 34);
 }
 
+TEST_F(HumanTest, FreeForWorkReadsTheTopmostStepWithoutAGroup)
+{
+    struct Case {
+        int task;
+        int group;
+        int under;  // the task of the step beneath, without a group
+        bool free;
+    };
+    const Case cases[] = {
+        {0, 0, 4, true},  {3, 0, 4, true},  {7, 0, 4, true},  {8, 0, 4, true}, {9, 0, 4, true},
+        {4, 0, 0, false}, {6, 0, 0, false}, {4, 2, 0, true},  {9, 1, 4, false},
+    };
+    for (const Case& c : cases) {
+        human.actions.Clear();
+        human.actions.Add(CreatureAction(c.under, nullptr, false, 0, -1, 0, false, 0, 0));
+        human.actions.Add(CreatureAction(c.task, nullptr, false, 0, -1, c.group, false, 0, 0));
+        EXPECT_EQ(human.IsFreeForWork(), c.free) << c.task << " group " << c.group;
+    }
+}
+
 } // namespace

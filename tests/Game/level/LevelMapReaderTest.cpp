@@ -507,7 +507,8 @@ TEST_F(DataSetMaps, EveryMapStartsCleanly)
             EXPECT_EQ(made->npcs.GetCount(), 1);
             EXPECT_EQ(made->enemyEmitters.GetCount(), 1);
             EXPECT_EQ(made->collectableEmitters.size(), 1u);
-            EXPECT_EQ(made->collectables.size(), 1u);
+            // The hidden pile, the two on forbidden ground and two chests.
+            EXPECT_EQ(made->collectables.size(), 5u);
             EXPECT_EQ(made->decorEntities.GetCount(), 1);
             EXPECT_EQ(made->fireflySwarms.GetCount(), 1);
             EXPECT_EQ(made->butterflySwarms.GetCount(), 1);
@@ -522,7 +523,8 @@ TEST_F(DataSetMaps, EveryMapStartsCleanly)
             EXPECT_EQ(made->humanStartPoints.GetCount(), 2);
             EXPECT_EQ(made->peopleSpawnPoints.GetCount(), 1);
             EXPECT_EQ(made->waves.GetCount(), 3);
-            EXPECT_EQ(made->collectables.size(), 2u);
+            // A pile and a chest, a pile of each resource at each size, the saw's chest.
+            EXPECT_EQ(made->collectables.size(), 18u);
         }
         level.reset();
         Root().FlushDeferredDeletes();

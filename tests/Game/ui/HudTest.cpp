@@ -319,6 +319,19 @@ TEST_F(HudTest, AScriptPauseSlidesTheStripsAwayAndBack)
     RunFor(0.6f);
     EXPECT_FLOAT_EQ(hud.slide, 1);
     EXPECT_FLOAT_EQ(hud.barsAmount, 1);
+    // The borders are filled black bands where the strips stood, not outlines.
+    DrawFrame();
+    int bands = 0;
+    for (const DrawnQuad& quad : QuadsOf("null")) {
+        if (quad.color == Color32(0, 0, 0, 255) && quad.screen.width == 1024 && quad.screen.height == 100)
+            bands += (quad.screen.y == 0 || quad.screen.y == 668) ? 1 : 0;
+    }
+    EXPECT_EQ(bands, 2);
+    // The top strip stands 150 px up, the bottom strip 170 px down.
+    std::vector<float> strips;
+    for (const DrawnQuad& quad : QuadsOf("Images/Hud/Hud"))
+        strips.push_back(quad.screen.y);
+    EXPECT_EQ(strips, (std::vector<float>{-1 - 150.0f, 607 + 170.0f}));
     level.ResumeFromScript();
     // The developers' hide flag slides them away as the script's pause does.
     app.debugFlags.hudPanelsShown = true;
@@ -354,6 +367,51 @@ TEST_F(HudTest, TipTextsShowLocalizedTextsLiterallyAndCutLongOnes)
     LocalizedText::Add("Hud.Tip.ResourcesGold", WString(u"Gold"));
     UiTextTable::Load();
     EXPECT_EQ(level.hud->TipText(0), WString(u"Gold +25 a day"));
+}
+
+// The test font: 10 pixels a character, lines 16 high.
+TEST_F(HudTest, GoalTextsKeepTheLinesTheirRectangleHoldsEachCutToItsWidth)
+{
+    struct Case {
+        const char16_t* text;
+        float height;
+        const char16_t* shown;
+    };
+    const Case cases[] = {
+        {u"150 Wood", 26, u"150 Wood"},
+        {u"aaaa bbbb cccc", 32, u"aaaa bbbb cccc"},
+        {u"aaaa bbbb cccc dddd eeee", 32, u"aaaa bbbb\ncccc dddd"},
+        {u"aaaa bbbb cccc", 26, u"aaaa bbbb"},
+        {u"2 Villagers needed", 13, u"2"},  // a line taller than its place still shows
+        {u"%s%n%ls%ls%%", 26, u"%s%n%ls%ls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text)).c_str());
+        EXPECT_EQ(FitTextToRect(*FontTrebuchetMSBold10, WString(c.text), Rect(3, 57, 104, c.height)), WString(c.shown));
+    }
+    const WString longWord(std::u16string(2000, u'x'));
+    EXPECT_EQ(FitTextToRect(*FontTrebuchetMSBold10, longWord, Rect(3, 68, 104, 13)), WString(std::u16string(10, u'x')));
+
+    // Drawn, a 2,000-character text stays on its widget.
+    AddGoal();
+    ShowHud();
+    RunFor(1.5f);
+    GoalWidget& widget = *Panel().widgets[0];
+    widget.text = longWord;
+    DrawFrame();
+    const Vector2 origin = widget.ScreenToLocal(0, 0);
+    const Rect onScreen(-origin.x, -origin.y, widget.GetWidth(), widget.GetHeight());
+    int glyphs = 0;
+    for (const DrawnQuad& quad : QuadsOf("Fonts/TrebuchetMSBold10")) {
+        if (quad.texel.x != static_cast<float>((u'x' - 32) * GlyphWidth))
+            continue;
+        ++glyphs;
+        EXPECT_GE(quad.screen.x, onScreen.x);
+        EXPECT_LE(quad.screen.x + quad.screen.width, onScreen.x + onScreen.width);
+        EXPECT_GE(quad.screen.y, onScreen.y);
+        EXPECT_LE(quad.screen.y + quad.screen.height, onScreen.y + onScreen.height);
+    }
+    EXPECT_EQ(glyphs, 10) << "one line of it";
 }
 
 TEST_F(HudTest, TrailsStillFlyingWhenTheHudLeavesAreHandedToDeferredDeletion)

@@ -103,6 +103,42 @@ TEST_F(InputRoutingTest, KeysCharactersAndTheWheelGoToTheFocusWidget)
     EXPECT_FALSE(b_.focused);
 }
 
+TEST_F(InputRoutingTest, AReleasedFocusWidgetHandsTheFocusBackToTheLatestEarlierHolder)
+{
+    // A dialog with a child box opened over A and B: the focus went A, B, dialog, box.
+    Probe dialog{journal_, "D", Rect(0, 0, 200, 100)};
+    Probe box{journal_, "E", Rect(10, 10, 50, 20)};
+    dialog.AddChild(&box);
+    manager_.AddChild(&dialog);
+    manager_.SetFocus(&a_);
+    manager_.SetFocus(&b_);
+    manager_.SetFocus(&dialog);
+    manager_.SetFocus(&box);
+    journal_.clear();
+
+    manager_.RemoveChild(&dialog);
+    EXPECT_EQ(Filtered(journal_, "B "), (Journal{"B focus"})) << "nothing inside the leaving dialog gets it";
+    EXPECT_EQ(Filtered(journal_, "D focus"), Journal{});
+    EXPECT_EQ(manager_.GetFocusWidget(), &b_);
+    manager_.OnKeyDown(27);
+    EXPECT_EQ(Filtered(journal_, "B key"), (Journal{"B keydown 27"}));
+
+    // Hiding lets go as leaving does; a holder that left is never given the focus again.
+    manager_.AddChild(&dialog);
+    manager_.SetFocus(&dialog);
+    manager_.RemoveChild(&b_);
+    dialog.SetVisible(false);
+    EXPECT_EQ(manager_.GetFocusWidget(), &a_);
+    EXPECT_TRUE(a_.focused);
+    dialog.SetVisible(true);
+
+    // With no earlier holder left the keys are dropped, as before.
+    manager_.RemoveChild(&a_);
+    EXPECT_EQ(manager_.GetFocusWidget(), nullptr);
+    manager_.RemoveChild(&dialog);
+    dialog.RemoveChild(&box);
+}
+
 TEST_F(InputRoutingTest, ALeftPressFocusesAFocusableEnabledWidget)
 {
     struct Case {
