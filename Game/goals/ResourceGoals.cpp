@@ -5,6 +5,7 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/ValueParsing.h"
 #include "Game/buildings/Building.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
@@ -159,11 +160,19 @@ bool CollectResourcesGoal::IsCompleted()
     return true;
 }
 
-void CollectResourcesGoal::HighlightPiles(bool /*pressed*/)
+void CollectResourcesGoal::HighlightPiles(bool pressed)
 {
     // A pile of one wanted resource on a reachable cell (region 0) blinks while the goal is
-    // open and nobody was asked to pick it up. Piles keep their contents and their pick-up
-    // request once they are collected; until then none is a candidate.
+    // open and nobody was asked to pick it up.
+    for (LevelEntity* entity : level->collectables) {
+        // Only piles and chests join this list.
+        auto* pile = static_cast<CollectableResources*>(entity);
+        if (pile->resources.GetCount() != 1 || !IsWanted(pile->resources[0].type))
+            continue;
+        if (!pile->cell || pile->cell->region != 0)
+            continue;
+        ShowAsTarget(*pile, !IsDone() && !pile->pickupRequested, pressed);
+    }
 }
 
 bool CollectResourcesGoal::IsGatheredFor(Building& building)
