@@ -1,5 +1,6 @@
 #include "tools/LevelMaps.h"
 
+#include "tools/LevelMapsGoals.h"
 #include "tools/LevelMapsPiles.h"
 #include "tools/OutputTree.h"
 #include "tools/XmlText.h"
@@ -132,6 +133,7 @@ std::string Test1Map()
                                    {"startsAfterGoalId", "quiet"}, {"count", "Food:10"}});
     xml.Empty("Population", {{"id", "Talk"}, {"title", Title("Population")}, {"count", "1"},
                              {"dontAutoStart", "true"}});
+    WriteTest1BuildingAndEventGoals(xml);
     xml.Close();
     xml.Close();
     return xml.Text();
@@ -191,17 +193,7 @@ std::string Test2Map()
                          {"startsAfterGoalId", "family"}});
     xml.Empty("CollectResources", {{"id", "Hoard"}, {"title", Title("CollectResources")}, {"count", "Gold:5000"}});
     xml.Empty("GetWorkers", {{"id", "Crew"}, {"title", Title("GetWorkers")}, {"count", "3"}, {"workerType", "Builder"}});
-    xml.Empty("OwnBuilding", {{"title", Title("OwnBuilding")}, {"kind", "Hut"}, {"count", "3"}});
-    xml.Empty("PutOutFire", {{"title", Title("PutOutFire")}, {"kind", "Well"}});
-    xml.Empty("RepairBuilding", {{"title", Title("RepairBuilding")}, {"buildingId", "house"}});
-    xml.Empty("UpgradeBuilding", {{"title", Title("UpgradeBuilding")}, {"kind", "Hut"}, {"upgrades", "3"}});
-    xml.Empty("SolvePuzzle", {{"title", Title("SolvePuzzle")}, {"count", "1"}});
-    xml.Empty("RemoveGarbage", {{"title", Title("RemoveGarbage")}, {"count", "2"}});
-    xml.Empty("MeetWishes", {{"title", Title("MeetWishes")}, {"count", "5"}});
-    xml.Empty("KillEnemies", {{"title", Title("KillEnemies")}, {"count", "1"}});
-    xml.Empty("ExhaustSources", {{"title", Title("ExhaustSources")}, {"count", "1"}});
-    xml.Empty("PickupItems", {{"title", Title("PickupItems")}, {"count", "1"}});
-    xml.Empty("KickAway", {{"title", Title("KickAway")}, {"kind", "SavageHutEnemy"}, {"count", "1"}});
+    WriteTest2BuildingAndEventGoals(xml);
     xml.Close();
     xml.Close();
     return xml.Text();
@@ -222,6 +214,7 @@ std::string Test3Map()
     AddTest3Piles(xml, At);
     xml.Open("Goals");
     xml.Empty("CollectResources", {{"id", "Winter"}, {"title", Title("CollectResources")}, {"count", "Gold:100"}});
+    WriteTest3BuildingAndEventGoals(xml);
     xml.Close();
     xml.Close();
     return xml.Text();

@@ -305,6 +305,20 @@ const std::vector<LocalizedRow>& LocalizedRows()
         {"ItemsInfo.Info.Axe", "Trees fall at %ls%% of the speed", "Деревья рубятся со скоростью %ls%%"},
         {"ItemsInfo.ReceiveNewItem.GoldStatuette", "You found a gold statuette!", "Вы нашли золотую статуэтку!"},
         {"ItemsInfo.Info.GoldStatuette", "Gold comes in at %ls%%", "Золото поступает на %ls%%"},
+        // The career maps' goals of buildings and counted events.
+        {"Goals.Title.KeepChiefsHut", "Keep the chief's hut standing", "Сохраните хижину вождя"},
+        {"Goals.Title.KeepVillageClean", "Keep the village clean", "Держите деревню в чистоте"},
+        {"Goals.Title.BuildHuts", "Build three happy huts", "Постройте три счастливые хижины"},
+        {"Goals.Title.SaveTheWell", "Put out the fire at the well", "Потушите пожар у колодца"},
+        {"Goals.Title.RebuildTheHouse", "Rebuild the burnt house", "Отстройте сгоревший дом"},
+        {"Goals.Title.BetterHuts", "Upgrade two huts to the top", "Улучшите две хижины до конца"},
+        {"Goals.Title.SearchTheWreck", "Search the wreck", "Обыщите обломки"},
+        {"Goals.Title.TidyTheVillage", "Clear away two heaps of rubbish", "Уберите две кучи мусора"},
+        {"Goals.Title.BathWishes", "Give three villagers a bath", "Искупайте трёх жителей"},
+        {"Goals.Title.DriveOffBears", "Drive off two bear raiders", "Прогоните двух медведей-грабителей"},
+        {"Goals.Title.EmptyTheMill", "Use up the mill's grain", "Израсходуйте зерно мельницы"},
+        {"Goals.Title.FindTheGold", "Find the hidden gold", "Найдите спрятанное золото"},
+        {"Goals.Title.TakeTheSavageHut", "Drive the savages from their hut", "Выгоните дикарей из хижины"},
     };
     return rows;
 }

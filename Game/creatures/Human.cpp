@@ -75,6 +75,13 @@ void Human::Unregister()
     if (level) {
         level->humans.Remove(this);
         level->RemoveEventListener(this);
+        // A human that leaves the level frees its place at the cauldron or the theatre.
+        for (Human*& place : level->cauldronPlaces)
+            if (place == this)
+                place = nullptr;
+        for (Human*& place : level->theatrePlaces)
+            if (place == this)
+                place = nullptr;
     }
 }
 

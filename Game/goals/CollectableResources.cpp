@@ -958,12 +958,14 @@ void CollectableResources::Load(GameStateDump& dump, bool basePass)
     resources.Clear();
     AddResources(contents);
     collected = dump.ReadUInt8() != 0;
-    alpha = dump.ReadFloat();
+    const float savedAlpha = dump.ReadFloat();
     fadeTime = dump.ReadFloat();
     const bool requested = dump.ReadUInt8() != 0;
     const bool chest = dump.ReadUInt8() != 0;
     if (chest)
         MakeItemsChest();
+    // Making the chest shows it at once; the saved fade stands.
+    alpha = savedAlpha;
     SetPickupRequested(requested);
     appearPhase = dump.ReadFloat();
     appearing = dump.ReadUInt8() != 0;

@@ -7,6 +7,7 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/ValueParsing.h"
+#include "Game/buildings/Building.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/effects/ParticleEmitter.h"
@@ -181,12 +182,39 @@ WString Goal::DescribeRemaining(int target, int progress) const
 {
     if (IsDone() && !IsGoalIconFlying(nullptr))
         return WString();
+    return RemainingText(target, progress);
+}
+
+WString Goal::RemainingText(int target, int progress) const
+{
     if (target <= 1 || progress >= target)
         return WString();
     // Map values may be anything: the difference is taken wide and shown at most as an int.
     const int64_t remaining = std::min<int64_t>(int64_t(target) - progress, INT_MAX);
     const WString amount = FormatGroupedInt(static_cast<int>(remaining), true);
     return FillPlaceholder(LocalizedText::Get("Hud.Goal.Remain"), amount, "Hud.Goal.Remain");
+}
+
+WString Goal::FormatCountText(const char16_t* pattern, int count, const WString& text)
+{
+    // A localized text is an argument here, never the format.
+    char16_t buffer[512];
+    if (FormatWideString(buffer, 512, pattern, count, text.CStr()) < 0)
+        return WString();
+    return WString(buffer);
+}
+
+void Goal::FlyIconToWidget(float mapX, float mapY)
+{
+    if (!widget || !level || !level->hud)
+        return;
+    level->hud->FlyGoalIcon(mapX, mapY, Hud::IconTargetX + Hud::IconTargetStep * static_cast<float>(widget->slot),
+                            Hud::IconTargetY, this);
+}
+
+bool Goal::NameMatches(const String& filter, const String& name)
+{
+    return filter.IsEmpty() || filter.CompareNoCase(name) == 0;
 }
 
 bool Goal::IsGoalIconFlying(const Goal* goal) const
@@ -214,4 +242,18 @@ void Goal::ShowAsTarget(LevelEntity& candidate, bool target, bool pressed)
         candidate.SetBlinking(true, pressed);
     else if (!target && candidate.blinking)
         candidate.SetBlinking(false, false);
+}
+
+void Goal::HighlightBuildings(bool pressed, const std::function<bool(Building&)>& filter,
+                              const std::function<bool(Building&, int)>& isTarget)
+{
+    if (!level)
+        return;
+    for (Building* building : level->buildingArray) {
+        if (!filter(*building))
+            continue;
+        int action = 0;
+        const bool available = building->GetActionFor(action, nullptr);
+        ShowAsTarget(*building, !IsDone() && (available || pressed) && isTarget(*building, action), pressed);
+    }
 }

@@ -10,6 +10,7 @@
 #include "Engine/foundation/WString.h"
 
 #include <cstdint>
+#include <functional>
 
 class Building;
 class GameStateDump;
@@ -110,6 +111,13 @@ protected:
     // The panel's remaining count: "Hud.Goal.Remain" with target minus progress, while the
     // target is above 1 and not reached; empty once done and no goal icon flies.
     WString DescribeRemaining(int target, int progress) const;
+    // The same count whether or not the goal is done.
+    WString RemainingText(int target, int progress) const;
+    // The number and the text in the program's own pattern, such as "%i %ls".
+    static WString FormatCountText(const char16_t* pattern, int count, const WString& text);
+    // A goal icon flies from the map point to the goal's slot in the panel; nothing without a
+    // widget or a HUD.
+    void FlyIconToWidget(float mapX, float mapY);
     // Whether a goal icon is on its way to the panel: this goal's, or any goal's for null.
     bool IsGoalIconFlying(const Goal* goal) const;
     // The panel shows what was reached once no icon of the goal is in the air (any goal's
@@ -117,9 +125,15 @@ protected:
     void FlashProgress(int32_t& shown, int32_t reached, bool anyIcon);
     // The burst of the widget's particle emitter.
     void StartWidgetBurst();
+    // A name filter of a kind: empty matches every name, else the name ignoring case.
+    static bool NameMatches(const String& filter, const String& name);
     // A candidate that passed the kind's filter: a target blinks in the mode pressed asks for,
     // any other stops blinking.
     static void ShowAsTarget(LevelEntity& candidate, bool target, bool pressed);
+    // The level's buildings in array order that pass filter: a target while the goal is open
+    // and isTarget accepts the click action, which must be available now unless pressed.
+    void HighlightBuildings(bool pressed, const std::function<bool(Building&)>& filter,
+                            const std::function<bool(Building&, int)>& isTarget);
 
 private:
     // The chained goals of this id start; never this one.

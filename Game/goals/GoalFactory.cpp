@@ -30,6 +30,10 @@ int KindOfElement(const WString& name)
     return -1;
 }
 
+// A goal's kind and the fixed part of the common record: its four texts take at least their
+// two length bytes each.
+constexpr int MinGoalEntryBytes = 4 + 4 * 2 + 8 * 1 + 4;
+
 }  // namespace
 
 Goal* CreateGoalOfKind(int kind, LevelScreen* level)
@@ -78,16 +82,13 @@ void SaveGoalsToDump(GameStateDump& dump, LevelScreen* level)
 
 void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
 {
-    // Each goal is at least its kind.
-    const int32_t count = dump.ReadCount(4);
+    const int32_t count = dump.ReadCount(MinGoalEntryBytes);
     for (int32_t i = 0; i < count; ++i) {
         const int32_t kind = dump.ReadInt32();
+        // No goal class answers such a kind: the save cannot be restored.
         if (kind < 0 || kind >= GoalKindCount)
             throw Exception("The saved game holds a goal of an unknown kind.");
         std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
-        // No goal class answers such a kind: the save cannot be restored.
-        if (!goal)
-            throw Exception("Error reading game state dump.");
         goal->Load(dump);
         level->goals.Add(goal.release());
     }

@@ -17,6 +17,7 @@ Goal* CreateGoalOfKind(int kind, LevelScreen* level);
 Goal* CreateGoalFromXml(XmlReader& reader, LevelScreen* level);
 
 void SaveGoalsToDump(GameStateDump& dump, LevelScreen* level);
-// Appends each goal read to the level's goals. A short dump, or a kind outside 0..15, throws the
-// dump's read error; the goals read before it stay with the level.
+// Appends each goal read to the level's goals. A short dump or an impossible count throws the
+// dump's read error, a kind outside 0..15 an error of its own; the goals read before it stay
+// with the level.
 void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level);

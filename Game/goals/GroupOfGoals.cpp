@@ -1,7 +1,6 @@
 #include "Game/goals/GroupOfGoals.h"
 
 #include "Engine/foundation/GameStateDump.h"
-#include "Engine/foundation/Exception.h"
 #include "Engine/foundation/StringUtils.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Game/level/LevelScreen.h"
@@ -26,11 +25,8 @@ void GroupOfGoals::Load(GameStateDump& dump)
     completedMembers = dump.ReadInt32();
     shown = dump.ReadInt32();
     reached = dump.ReadInt32();
-    const int32_t count = dump.ReadInt32();
-    // Every id takes at least its two length bytes: a count beyond what is left is a short
-    // dump, not a reason to make millions of empty ids.
-    if (count < 0 || count > dump.GetRemaining() / 2)
-        throw Exception("Error reading game state dump.");
+    // Every id takes at least its two length bytes.
+    const int32_t count = dump.ReadCount(2);
     goalIds.Clear();
     for (int32_t i = 0; i < count; ++i)
         goalIds.Add(dump.ReadString());

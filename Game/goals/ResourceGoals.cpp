@@ -5,6 +5,7 @@
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/ValueParsing.h"
 #include "Game/buildings/Building.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
@@ -136,8 +137,9 @@ void CollectResourcesGoal::HighlightTargets(bool pressed)
     if (!level)
         return;
     HighlightPiles(pressed);
-    for (Building* building : level->buildingArray)
-        HighlightProducer(*building, pressed);
+    HighlightBuildings(
+        pressed, [this](Building& building) { return IsGatheredFor(building); },
+        [](Building&, int action) { return action == GatherAction; });
 }
 
 void CollectResourcesGoal::ReadXmlAttribute(const WString& name, const WString& value)
@@ -158,18 +160,22 @@ bool CollectResourcesGoal::IsCompleted()
     return true;
 }
 
-void CollectResourcesGoal::HighlightPiles(bool /*pressed*/)
+void CollectResourcesGoal::HighlightPiles(bool pressed)
 {
     // A pile of one wanted resource on a reachable cell (region 0) blinks while the goal is
-    // open and nobody was asked to pick it up. Piles keep their contents and their pick-up
-    // request once they are collected; until then none is a candidate.
+    // open and nobody was asked to pick it up.
+    for (LevelEntity* entity : level->collectables) {
+        // Only piles and chests join this list.
+        auto* pile = static_cast<CollectableResources*>(entity);
+        if (pile->resources.GetCount() != 1 || !IsWanted(pile->resources[0].type))
+            continue;
+        if (!pile->cell || pile->cell->region != 0)
+            continue;
+        ShowAsTarget(*pile, !IsDone() && !pile->pickupRequested, pressed);
+    }
 }
 
-void CollectResourcesGoal::HighlightProducer(Building& building, bool pressed)
+bool CollectResourcesGoal::IsGatheredFor(Building& building)
 {
-    if (!building.isSource || building.type == TreeBaseType || !IsWanted(building.GetProducedResource()))
-        return;
-    int action = 0;
-    const bool available = building.GetActionFor(action, nullptr);
-    ShowAsTarget(building, !IsDone() && action == GatherAction && (available || pressed), pressed);
+    return building.isSource && building.type != TreeBaseType && IsWanted(building.GetProducedResource());
 }

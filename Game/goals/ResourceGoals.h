@@ -45,5 +45,6 @@ public:
 private:
     bool IsWanted(int type) const { return targets.GetAmount(type) > 0; }
     void HighlightPiles(bool pressed);
-    void HighlightProducer(Building& building, bool pressed);
+    // A producer of a wanted resource that is not a tree.
+    bool IsGatheredFor(Building& building);
 };

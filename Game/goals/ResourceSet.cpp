@@ -87,8 +87,9 @@ void ResourceSet::SaveToDump(GameStateDump& dump) const
 void ResourceSet::LoadFromDump(GameStateDump& dump)
 {
     Clear();
-    int count = dump.ReadInt32();
-    for (int i = 0; i < count; ++i) {
+    // Each entry is two int32.
+    const int32_t count = dump.ReadCount(8);
+    for (int32_t i = 0; i < count; ++i) {
         ResourceAmount entry;
         entry.ReadFromDump(dump);
         entries_.Add(entry);

@@ -7,8 +7,6 @@
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
 
-#include <string>
-
 namespace {
 
 bool IsCountAttribute(const WString& name)
@@ -40,12 +38,6 @@ int ParseWorkerType(const WString& value)
     return GetWorkersGoal::AnyWorker;
 }
 
-WString Number(int value)
-{
-    const std::string digits = std::to_string(value);
-    return WString(std::u16string(digits.begin(), digits.end()));
-}
-
 }  // namespace
 
 PopulationGoal::PopulationGoal(LevelScreen* level) : Goal(level, GoalPopulation) {}
@@ -73,7 +65,7 @@ WString PopulationGoal::GetHudText()
 {
     if (!shortTitle.IsEmpty())
         return shortTitle;
-    return Number(count) + WString(u" ") + LocalizedText::Get("Hud.Goal.HumansNeeded");
+    return FormatCountText(u"%i %ls", count, LocalizedText::Get("Hud.Goal.HumansNeeded"));
 }
 
 GoalWidget* PopulationGoal::CreateHudWidget()

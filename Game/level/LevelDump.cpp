@@ -11,16 +11,24 @@ LevelScreen* LevelScreen::CreateFromSave(const String& path, MyGameApp& app)
 {
     auto* level = new LevelScreen();
     level->restoredFromSave = true;
+    // Nothing of a level that failed stays behind, attached or current.
+    auto discard = [level, &app] {
+        level->OnDetached();
+        delete level;
+        app.currentLevel = nullptr;
+    };
     bool restored = false;
     try {
         restored = level->dump.LoadFromFile(path) && level->LoadLevelFromDump();
     } catch (Exception& failure) {
         failure.Log();
+    } catch (...) {
+        // Any other fault goes on up.
+        discard();
+        throw;
     }
     if (!restored) {
-        level->OnDetached();
-        delete level;
-        app.currentLevel = nullptr;
+        discard();
         return nullptr;
     }
     if (WidgetManager* root = app.GetWidgetManager())

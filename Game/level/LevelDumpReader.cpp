@@ -47,6 +47,9 @@ constexpr int RoadVariantCount = 8;
 // The smallest first-pass entry per kind: its construction values and the base record (name,
 // id, position, five flags).
 constexpr int BaseRecordBytes = StringBytes + Int32Bytes + 2 * FloatBytes + 5;
+// An arrow: spec, point, angle, shown, alpha, time, target id. A ring: three flags, three floats.
+constexpr int ArrowRecordBytes = StringBytes + PointBytes + 3 * FloatBytes + 1 + Int32Bytes;
+constexpr int RingRecordBytes = 3 + 3 * FloatBytes;
 
 const char* const ReadError = "Error reading game state dump.";
 const char* const ButterflyDecorName = "Common.Effect.Butterfly";
@@ -140,6 +143,9 @@ bool LevelScreen::LoadLevelFromDump()
     } catch (Exception& failure) {
         DiscardRestoredEntities();
         failure.AddTrace("LevelScreen::LoadLevelFromDump");
+        throw;
+    } catch (...) {
+        DiscardRestoredEntities();
         throw;
     }
 }
@@ -454,14 +460,14 @@ bool LevelScreen::LoadDumpEntities()
 
 void LevelScreen::LoadDumpOverlays()
 {
-    const int32_t arrowCount = dump.ReadCount(StringBytes);
+    const int32_t arrowCount = dump.ReadCount(ArrowRecordBytes);
     for (int32_t i = 0; i < arrowCount; ++i) {
         LevelHintArrow arrow;
         LevelHintArrow::Load(dump, arrow);
         arrow.targetEntity = FindBuildingById(arrow.targetId);
         hintArrowLayer->arrows.Add(arrow);
     }
-    const int32_t ringCount = dump.ReadCount(StringBytes);
+    const int32_t ringCount = dump.ReadCount(StringBytes + RingRecordBytes);
     for (int32_t i = 0; i < ringCount; ++i) {
         const String spec = dump.ReadString();
         const int before = hintArrowLayer->rings.GetCount();

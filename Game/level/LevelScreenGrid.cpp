@@ -238,7 +238,9 @@ void LevelScreen::DrawRoadTile(Canvas& canvas, float x, float y, int roadBits, C
 
 void LevelScreen::UpdateReachableArea()
 {
-    if (!mainBuilding || !mainBuilding->originCell)
+    // A restore places its buildings one by one while its list is filled; the start that
+    // follows it computes the regions once.
+    if (!restoreList.IsEmpty() || !mainBuilding || !mainBuilding->originCell)
         return;
     for (GridCell& cell : cells) {
         const bool solid = cell.building && !cell.building->isWalkable;

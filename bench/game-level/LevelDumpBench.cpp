@@ -96,7 +96,7 @@ void AddRoads(LevelScreen& level)
     int laid = 0;
     for (int y = 0; y < level.GetGridHeight() && laid < RoadCells; ++y)
         for (int x = 0; x < level.GetGridWidth() && laid < RoadCells; ++x)
-            if (IsFree(level, x, y) && (y % 4 == 0 || x % 5 == 0)) {
+            if (!level.GetCell(x, y)->forbidden && !level.GetCell(x, y)->building) {
                 level.SetRoad(level.GetCell(x, y), true);
                 ++laid;
             }

@@ -5,7 +5,9 @@
 
 #include "Engine/foundation/LocalizedText.h"
 #include "Game/app/Formatting.h"
+#include "Game/app/ValueParsing.h"
 #include "Game/creatures/Human.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/goals/GroupOfGoals.h"
 #include "Game/ui/hud/GoalWidget.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
@@ -286,6 +288,57 @@ TEST_F(GoalKindsTest, AGroupShowsWhatWasReachedAtItsNextHighlight)
     EXPECT_EQ(group->reached, 1);
     EXPECT_EQ(group->shown, 1) << "no icon flies, so the panel catches up in the same update";
     EXPECT_EQ(Text(group->GetDescription()), "1 left");
+}
+
+TEST_F(GoalKindsTest, CollectResourcesMakesReachablePilesOfOneWantedResourceBlink)
+{
+    struct Case {
+        const char* name;
+        const char16_t* contents;
+        int region;
+        bool requested;
+        bool pressed;
+        bool met;
+        bool blinks;
+        bool continuous;
+    };
+    const Case cases[] = {
+        {"food pile", u"Food:5", 0, false, false, false, true, false},
+        {"pressed", u"Food:5", 0, false, true, false, true, true},
+        {"unwanted resource", u"Wood:5", 0, false, false, false, false, false},
+        {"two resources", u"Food:5,Wood:5", 0, false, false, false, false, false},
+        {"unreachable", u"Food:5", 1, false, false, false, false, false},
+        {"requested", u"Food:5", 0, true, true, false, false, false},
+        {"goal met", u"Food:5", 0, false, false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        MakeLevel();
+        auto* pile = new CollectableResources(level->GetCell(4, 4), nullptr);
+        pile->AddResources(ValueToResourceSet(WString(c.contents)));
+        level->AddEntity(pile);
+        level->GetCell(4, 4)->region = c.region;
+        pile->pickupRequested = c.requested;
+        auto* goal = FromXmlAs<CollectResourcesGoal>(R"(<CollectResources count="Food:10"/>)");
+        if (c.met)
+            level->counters[0].amount = 10;
+        goal->widgetPressed = c.pressed;
+        UpdateGoals();
+        UpdateGoals();
+        EXPECT_EQ(pile->blinking, c.blinks) << c.name;
+        EXPECT_EQ(pile->continuous, c.continuous) << c.name;
+    }
+
+    // A blinking pile stops once someone is asked to fetch it.
+    MakeLevel();
+    auto* pile = new CollectableResources(level->GetCell(4, 4), nullptr);
+    pile->AddResources(ValueToResourceSet(WString(u"Food:5")));
+    level->AddEntity(pile);
+    FromXmlAs<CollectResourcesGoal>(R"(<CollectResources count="Food:10"/>)");
+    UpdateGoals();
+    EXPECT_TRUE(pile->blinking);
+    pile->pickupRequested = true;
+    UpdateGoals();
+    EXPECT_FALSE(pile->blinking);
 }
 
 TEST_F(GoalKindsTest, CollectResourcesMakesProducersOfWantedResourcesBlink)
