@@ -24,12 +24,14 @@
 #include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/GameMenu.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/controls/TextInputDialog.h"
+#include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Platform/graphics/GraphicsConfig.h"
@@ -291,6 +293,58 @@ Action StartConstruction()
     };
 }
 
+// A click on the map's chest of a single item: it opens, hands the item over through the new-item
+// pop-up, which holds the level until it closes by itself.
+Action OpenItemChest()
+{
+    struct Progress {
+        CollectableResources* chest = nullptr;
+        int chestId = -1;
+        int item = 0;
+        bool shown = false;
+        int frames = 0;
+    };
+    auto p = std::make_shared<Progress>();
+    return [=](SaveRunGame& g) {
+        LevelScreen& level = *g.currentLevel;
+        if (!p->chest) {
+            for (LevelEntity* entity : level.collectables) {
+                auto* pile = static_cast<CollectableResources*>(entity);
+                if (pile->isChest && pile->HoldsSingleItem() && pile->visible && !pile->IsCollected())
+                    p->chest = pile;
+            }
+            if (!p->chest) {
+                ADD_FAILURE() << "no chest of a single item on the map";
+                return true;
+            }
+            p->item = p->chest->resources[0].type;
+            p->chestId = p->chest->id;
+            EXPECT_FALSE(g.currentProfile->HasItem(p->item));
+            const Vector2 at = p->chest->mapPosition;
+            g.ClickAt(static_cast<int>(at.x), static_cast<int>(at.y) - 10);
+            return false;
+        }
+        AwardPopup* popup = level.awardPopup;
+        if (++p->frames > 2000) {
+            ADD_FAILURE() << "the chest's pop-up did not come and go";
+            return true;
+        }
+        if (!p->shown) {
+            p->shown = popup && popup->active && popup->GetParent();
+            if (p->shown) {
+                EXPECT_TRUE(g.currentProfile->HasItem(p->item)) << "the item is the player's";
+                EXPECT_TRUE(level.IsPaused()) << "the pop-up holds the level";
+            }
+            return false;
+        }
+        if (popup->active)
+            return false;
+        // The emptied chest fades and leaves; a save holds no fading chest.
+        return std::none_of(level.entities.begin(), level.entities.end(),
+                            [&](const LevelEntity* entity) { return entity->id == p->chestId; });
+    };
+}
+
 // The running level's state taken while it is held, then the key or request that saves it.
 Action HoldAndTake(std::string& state, std::function<void(SaveRunGame&)> then)
 {
@@ -405,7 +459,7 @@ TEST_F(SaveRunTest, ALevelLeftMidPlayComesBackAsItWasAndADamagedSaveIsSetAside)
         Ready("test1"),
         LayRoad(),
         StartConstruction(),
-        // The chest opened here comes with the chests.
+        OpenItemChest(),
         [&](SaveRunGame& g) {
             g.DispatchKeyDown(VK_F5);
             EXPECT_TRUE(fs::exists(SaveFolder(folder) / "test1.sav")) << "F5 saved";
