@@ -195,23 +195,18 @@ void BM_SaveFullLevel(benchmark::State& state)
     scene.Close(level);
 }
 
-void BM_RestoreFullLevel(benchmark::State& state)
+// Saves the level, closes it, and times restores of the save to a started level.
+void TimeRestores(benchmark::State& state, DumpScene& scene, LevelScreen* saved, const char* path)
 {
-    DumpScene scene;
-    LevelScreen* full = scene.FullLevel();
-    if (!full) {
-        state.SkipWithError("the map did not load");
-        return;
-    }
-    full->SaveLevelToDump();
-    const bool written = full->GetDump().SaveToFile("full.sav");
-    scene.Close(full);
+    saved->SaveLevelToDump();
+    const bool written = saved->GetDump().SaveToFile(path);
+    scene.Close(saved);
     if (!written) {
         state.SkipWithError("the save was not written");
         return;
     }
     for (auto _ : state) {
-        LevelScreen* level = LevelScreen::CreateFromSave("full.sav", scene.app);
+        LevelScreen* level = LevelScreen::CreateFromSave(path, scene.app);
         state.PauseTiming();
         if (!level) {
             state.SkipWithError("the save did not restore");
@@ -220,6 +215,48 @@ void BM_RestoreFullLevel(benchmark::State& state)
         scene.Close(level);
         state.ResumeTiming();
     }
+}
+
+// What SaveGame does once the folder exists: the dump, the file, its sync and the rename.
+void BM_SaveGameFile(benchmark::State& state)
+{
+    DumpScene scene;
+    LevelScreen* level = scene.FullLevel();
+    if (!level) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    for (auto _ : state) {
+        level->SaveLevelToDump();
+        if (!level->GetDump().SaveToFile("full.sav")) {
+            state.SkipWithError("the save was not written");
+            break;
+        }
+    }
+    scene.Close(level);
+}
+
+// The restore of the map as it loads, beside the map's own load below: the same content.
+void BM_RestoreSameMap(benchmark::State& state)
+{
+    DumpScene scene;
+    LevelScreen* fresh = LevelScreen::CreateFromLevelName(scene.mapName.c_str(), scene.app);
+    if (!fresh) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    TimeRestores(state, scene, fresh, "fresh.sav");
+}
+
+void BM_RestoreFullLevel(benchmark::State& state)
+{
+    DumpScene scene;
+    LevelScreen* full = scene.FullLevel();
+    if (!full) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    TimeRestores(state, scene, full, "full.sav");
 }
 
 void BM_LoadSameMap(benchmark::State& state)
@@ -238,7 +275,9 @@ void BM_LoadSameMap(benchmark::State& state)
 }
 
 BENCHMARK(BM_SaveFullLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveGameFile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RestoreFullLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreSameMap)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadSameMap)->Unit(benchmark::kMicrosecond);
 
 } // namespace
