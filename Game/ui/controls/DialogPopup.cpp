@@ -4,6 +4,10 @@
 #include "Engine/runtime/gui/Widget.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Formatting.h"
+#include "Game/app/MyGameApp.h"
+#include "Game/app/ResourceCatalog.h"
+
+ZV_IMPLEMENT_CLASS(DialogPopup, Widget)
 
 namespace {
 
@@ -47,4 +51,39 @@ void FillBlack(Canvas& canvas, const Rect& area, int alpha)
 {
     if (area.width > 0 && area.height > 0)
         canvas.DrawImageRectColored(nullptr, Rect(), area, Color32(0, 0, 0, alpha));
+}
+
+void DialogPopup::ShowPopup(WidgetManager* root)
+{
+    shown = true;
+    RaiseDialog(*this, root);
+    receivesMouse = true;
+    buttonsEnabled = false;
+    if (phase >= 1) {
+        buttonsEnabled = true;
+        SetControlsTakeMouse(true);
+    }
+    OnUpdate(0);
+    RequestFocus();
+}
+
+void DialogPopup::HidePopup()
+{
+    shown = false;
+    receivesMouse = false;
+    SetControlsTakeMouse(false);
+}
+
+bool DialogPopup::UpdatePopup(float dt, MyGameApp* app)
+{
+    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
+    if (step == PopupStep::Appeared) {
+        SetControlsTakeMouse(true);
+        if (app)
+            app->PlaySound(SndDialogAppear);
+    } else if (step == PopupStep::Gone && parent) {
+        parent->RemoveChild(this);
+        return false;
+    }
+    return true;
 }

@@ -3,8 +3,10 @@
 // runs from 0 over full size (1) to the peak (1.1) and settles at rest (1.2); closing takes it
 // back to 0.
 
+#include "Engine/runtime/gui/Widget.h"
+
 class Canvas;
-class Widget;
+class MyGameApp;
 class WidgetManager;
 struct Rect;
 
@@ -32,3 +34,27 @@ void RaiseDialog(Widget& dialog, WidgetManager* root);
 // Opaque to transparent black over the area (the dim behind a dialog, the borders of a scripted
 // scene); nothing for an empty area.
 void FillBlack(Canvas& canvas, const Rect& area, int alpha);
+
+// A modal dialog that swells open over the screen, takes the mouse and the keys while shown and
+// shrinks away and leaves its parent once hidden; it is made once and shown again and again.
+class DialogPopup : public Widget {
+    ZV_DECLARE_CLASS(DialogPopup)
+
+public:
+    bool IsShown() const { return shown; }
+    float GetPhase() const { return phase; }
+
+protected:
+    // Raises the dialog over root; its controls take the mouse at once when it is still open.
+    void ShowPopup(WidgetManager* root);
+    void HidePopup();
+    // One frame of the swell; "Sounds/dialogAppear" through app when it first reaches full size.
+    // False once the dialog has shrunk away and left its parent.
+    bool UpdatePopup(float dt, MyGameApp* app);
+    virtual void SetControlsTakeMouse(bool on) = 0;
+
+    float phase = 0;
+    bool shown = false;
+    // The controls were given the mouse once the phase reached 1.
+    bool buttonsEnabled = false;
+};

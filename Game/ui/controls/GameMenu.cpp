@@ -17,7 +17,7 @@
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
 
-ZV_IMPLEMENT_CLASS(GameMenu, Widget)
+ZV_IMPLEMENT_CLASS(GameMenu, DialogPopup)
 
 namespace {
 
@@ -86,7 +86,7 @@ GameMenu::~GameMenu()
     delete optionsDialog;
 }
 
-void GameMenu::SetButtonsTakeMouse(bool on)
+void GameMenu::SetControlsTakeMouse(bool on)
 {
     for (PushButton* button : layout)
         button->receivesMouse = on;
@@ -99,29 +99,18 @@ void GameMenu::Show()
     if (HiddenObjectScreen* scene = RunningScene())
         scene->Pause();
     WidgetManager* root = Root();
-    RaiseDialog(*this, root);
-    buttonsEnabled = false;
-    shown = true;
-    receivesMouse = true;
     savedFilterEnabled = root && root->IsInputFilterEnabled();
     if (savedFilterEnabled) {
         savedFilterMask = root->GetInputFilterGroupMask();
         root->GetInputFilterButtons(savedFilterButtons[0], savedFilterButtons[1], savedFilterButtons[2]);
         root->SetInputFilter(false, true, true, true, 0);
     }
-    if (phase >= 1) {
-        buttonsEnabled = true;
-        SetButtonsTakeMouse(true);
-    }
-    OnUpdate(0);
-    RequestFocus();
+    ShowPopup(root);
 }
 
 void GameMenu::Hide()
 {
-    shown = false;
-    receivesMouse = false;
-    SetButtonsTakeMouse(false);
+    HidePopup();
     if (LevelScreen* level = RunningLevel())
         level->Resume();
     if (HiddenObjectScreen* scene = RunningScene())
@@ -240,15 +229,8 @@ void GameMenu::OnUpdate(float dt)
 {
     if (sparkles)
         sparkles->Update(dt);
-    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
-    if (step == PopupStep::Appeared) {
-        SetButtonsTakeMouse(true);
-        if (MyGameApp::Instance)
-            MyGameApp::Instance->PlaySound(SndDialogAppear);
-    } else if (step == PopupStep::Gone && parent) {
-        parent->RemoveChild(this);
+    if (!UpdatePopup(dt, MyGameApp::Instance))
         return;
-    }
     ApplyPhaseToButtons(MinFloat(phase, 1), PopupScale(phase));
 }
 

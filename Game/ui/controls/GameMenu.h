@@ -10,7 +10,7 @@
 
 #include "Engine/foundation/Rect.h"
 #include "Engine/runtime/gui/ButtonListener.h"
-#include "Engine/runtime/gui/Widget.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/app/SideBorderPainter.h"
 
 #include <cstdint>
@@ -21,7 +21,7 @@ class MessageDialog;
 class OptionsDialog;
 class PushButton;
 
-class GameMenu : public Widget, public ButtonListener, public SideBorderPainter {
+class GameMenu : public DialogPopup, public ButtonListener, public SideBorderPainter {
     ZV_DECLARE_CLASS(GameMenu)
 
 public:
@@ -55,8 +55,6 @@ public:
     void OnClick(int id) override;
     void DrawSideBorders(Canvas& canvas, const IntRect& left, const IntRect& right) override;
 
-    bool IsShown() const { return shown; }
-    float GetPhase() const { return phase; }
     MessageDialog* GetConfirmDialog() const { return confirmDialog; }
 
     PushButton* continueButton;
@@ -75,14 +73,11 @@ public:
 protected:
     // The buttons in screen order: continue, restart, back to map, options, exit.
     PushButton* const* Buttons() const { return layout; }
-    void SetButtonsTakeMouse(bool on);
+    void SetControlsTakeMouse(bool on) override;
     void ApplyPhaseToButtons(float alpha, float scale);
     // Asks the question of the exit with the given Yes id.
     void Confirm(const char* textKey, int yesId);
 
     PushButton* layout[ButtonCount];
-    float phase = 0;
-    bool shown = false;
-    bool buttonsEnabled = false;
     std::unique_ptr<DialogSparkles> sparkles;
 };

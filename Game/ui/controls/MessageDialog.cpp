@@ -14,7 +14,7 @@
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
 
-ZV_IMPLEMENT_CLASS(MessageDialog, Widget)
+ZV_IMPLEMENT_CLASS(MessageDialog, DialogPopup)
 
 namespace {
 
@@ -84,7 +84,7 @@ void MessageDialog::SetButtonIds(int firstId, int secondId)
         secondButton->id = secondId;
 }
 
-void MessageDialog::SetButtonsTakeMouse(bool on)
+void MessageDialog::SetControlsTakeMouse(bool on)
 {
     firstButton->receivesMouse = on;
     if (secondButton)
@@ -93,23 +93,12 @@ void MessageDialog::SetButtonsTakeMouse(bool on)
 
 void MessageDialog::Show()
 {
-    shown = true;
-    RaiseDialog(*this, MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
-    receivesMouse = true;
-    buttonsEnabled = false;
-    if (phase >= 1) {
-        buttonsEnabled = true;
-        SetButtonsTakeMouse(true);
-    }
-    OnUpdate(0);
-    RequestFocus();
+    ShowPopup(MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
 }
 
 void MessageDialog::Hide()
 {
-    shown = false;
-    receivesMouse = false;
-    SetButtonsTakeMouse(false);
+    HidePopup();
 }
 
 void MessageDialog::OnKeyDown(int virtualKey)
@@ -173,15 +162,8 @@ void MessageDialog::ApplyPhaseToButtons(float alpha, float scale)
 
 void MessageDialog::OnUpdate(float dt)
 {
-    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
-    if (step == PopupStep::Appeared) {
-        SetButtonsTakeMouse(true);
-        if (MyGameApp::Instance)
-            MyGameApp::Instance->PlaySound(SndDialogAppear);
-    } else if (step == PopupStep::Gone && parent) {
-        parent->RemoveChild(this);
+    if (!UpdatePopup(dt, MyGameApp::Instance))
         return;
-    }
     ApplyPhaseToButtons(MinFloat(phase, 1), PopupScale(phase));
 }
 

@@ -10,14 +10,13 @@
 
 #include "Engine/foundation/Rect.h"
 #include "Engine/foundation/WString.h"
-#include "Engine/runtime/gui/Widget.h"
 #include "Game/ui/controls/DialogPopup.h"
 #include "Game/app/SideBorderPainter.h"
 
 class ButtonListener;
 class PushButton;
 
-class MessageDialog : public Widget, public SideBorderPainter {
+class MessageDialog : public DialogPopup, public SideBorderPainter {
     ZV_DECLARE_CLASS(MessageDialog)
 
 public:
@@ -43,8 +42,6 @@ public:
     // The second id only where there is a second button.
     void SetButtonIds(int firstId, int secondId);
 
-    bool IsShown() const { return shown; }
-    float GetPhase() const { return phase; }
     PushButton* GetFirstButton() const { return firstButton; }
     PushButton* GetSecondButton() const { return secondButton; }
     const Rect& GetPanelRect() const { return panelRect; }
@@ -55,7 +52,7 @@ protected:
     void PlaceButtons();
     // Alpha and scale of the current phase, handed to the buttons.
     void ApplyPhaseToButtons(float alpha, float scale);
-    void SetButtonsTakeMouse(bool on);
+    void SetControlsTakeMouse(bool on) override;
     // Leaves the parent (and the painter list) before the members go.
     void Detach();
 
@@ -63,10 +60,6 @@ protected:
     PushButton* firstButton = nullptr;
     PushButton* secondButton = nullptr;  // null in the OK dialog
     WString text;
-    float phase = 0;
-    bool shown = false;
-    // The buttons were given the mouse once the phase reached 1.
-    bool buttonsEnabled = false;
     Rect textRect;
     Rect panelRect;
 

@@ -15,7 +15,7 @@
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
 
-ZV_IMPLEMENT_CLASS(OptionsDialog, Widget)
+ZV_IMPLEMENT_CLASS(OptionsDialog, DialogPopup)
 
 namespace {
 
@@ -82,23 +82,12 @@ void OptionsDialog::SetControlsTakeMouse(bool on)
 
 void OptionsDialog::Show()
 {
-    shown = true;
-    RaiseDialog(*this, app ? app->GetWidgetManager() : nullptr);
-    receivesMouse = true;
-    buttonsEnabled = false;
-    if (phase >= 1) {
-        buttonsEnabled = true;
-        SetControlsTakeMouse(true);
-    }
-    OnUpdate(0);
-    RequestFocus();
+    ShowPopup(app ? app->GetWidgetManager() : nullptr);
 }
 
 void OptionsDialog::Hide()
 {
-    shown = false;
-    receivesMouse = false;
-    SetControlsTakeMouse(false);
+    HidePopup();
 }
 
 void OptionsDialog::PlaceControls()
@@ -147,15 +136,8 @@ void OptionsDialog::OnUpdate(float dt)
     // refused switch it takes no clicks until the dialog opens again.
     if (app)
         fullscreenCheckBox->SetDown(!app->IsWindowed());
-    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
-    if (step == PopupStep::Appeared) {
-        SetControlsTakeMouse(true);
-        if (app)
-            app->PlaySound(SndDialogAppear);
-    } else if (step == PopupStep::Gone && parent) {
-        parent->RemoveChild(this);
+    if (!UpdatePopup(dt, app))
         return;
-    }
     const float alpha = MinFloat(phase, 1);
     fullscreenCheckBox->alpha = alpha;
     musicSlider->alpha = alpha;

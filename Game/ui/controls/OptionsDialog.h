@@ -7,7 +7,7 @@
 #include "Engine/foundation/Rect.h"
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/ButtonListener.h"
-#include "Engine/runtime/gui/Widget.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/effects/DialogSparkles.h"
 #include "Game/app/SideBorderPainter.h"
 #include "Game/ui/controls/VolumeSlider.h"
@@ -16,7 +16,7 @@ class IconButton;
 class MyGameApp;
 class PushButton;
 
-class OptionsDialog : public Widget, public ButtonListener, public VolumeSliderListener, public SideBorderPainter {
+class OptionsDialog : public DialogPopup, public ButtonListener, public VolumeSliderListener, public SideBorderPainter {
     ZV_DECLARE_CLASS(OptionsDialog)
 
 public:
@@ -50,8 +50,6 @@ public:
     // The volume as a whole percentage; the sound slider previews at most once per interval.
     void OnReleased(VolumeSlider* slider) override;
 
-    bool IsShown() const { return shown; }
-    float GetPhase() const { return phase; }
     const Rect& GetPanelRect() const { return panelRect; }
     VolumeSlider* GetMusicSlider() const { return musicSlider; }
     VolumeSlider* GetSoundSlider() const { return soundSlider; }
@@ -60,7 +58,7 @@ public:
     PushButton* GetOkButton() const { return okButton; }
 
 private:
-    void SetControlsTakeMouse(bool on);
+    void SetControlsTakeMouse(bool on) override;
     void PlaceControls();
 
     MyGameApp* app;
@@ -72,9 +70,6 @@ private:
     WString musicLabel;
     WString fullscreenLabel;
     float soundPreviewTimer = 0;
-    float phase = 0;
-    bool buttonsEnabled = false;
-    bool shown = false;
     Rect panelRect;
     // Twinkling over the caption.
     DialogSparkles sparkles;

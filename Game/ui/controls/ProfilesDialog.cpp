@@ -15,7 +15,7 @@
 #include "Game/ui/controls/TextInputDialog.h"
 #include "Platform/window/VirtualKeys.h"
 
-ZV_IMPLEMENT_CLASS(ProfilesDialog, Widget)
+ZV_IMPLEMENT_CLASS(ProfilesDialog, DialogPopup)
 
 namespace {
 
@@ -97,7 +97,7 @@ Array<PushButton*> ProfilesDialog::AllButtons() const
     return all;
 }
 
-void ProfilesDialog::SetButtonsTakeMouse(bool on)
+void ProfilesDialog::SetControlsTakeMouse(bool on)
 {
     for (PushButton* button : AllButtons())
         button->receivesMouse = on;
@@ -105,23 +105,12 @@ void ProfilesDialog::SetButtonsTakeMouse(bool on)
 
 void ProfilesDialog::Show()
 {
-    shown = true;
-    RaiseDialog(*this, MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
-    receivesMouse = true;
-    buttonsEnabled = false;
-    if (phase >= 1) {
-        buttonsEnabled = true;
-        SetButtonsTakeMouse(true);
-    }
-    OnUpdate(0);
-    RequestFocus();
+    ShowPopup(MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
 }
 
 void ProfilesDialog::Hide()
 {
-    shown = false;
-    receivesMouse = false;
-    SetButtonsTakeMouse(false);
+    HidePopup();
 }
 
 void ProfilesDialog::OnAttached()
@@ -290,15 +279,8 @@ void ProfilesDialog::OnKeyDown(int virtualKey)
 
 void ProfilesDialog::OnUpdate(float dt)
 {
-    const PopupStep step = StepDialogPopup(phase, shown, buttonsEnabled, dt);
-    if (step == PopupStep::Appeared) {
-        SetButtonsTakeMouse(true);
-        if (MyGameApp::Instance)
-            MyGameApp::Instance->PlaySound(SndDialogAppear);
-    } else if (step == PopupStep::Gone && parent) {
-        parent->RemoveChild(this);
+    if (!UpdatePopup(dt, MyGameApp::Instance))
         return;
-    }
     const float alpha = MinFloat(phase, 1);
     const float scale = PopupScale(phase);
     const Vector2 centre = panelRect.GetCenter();

@@ -7,7 +7,7 @@
 #include "Engine/foundation/Array.h"
 #include "Engine/foundation/Rect.h"
 #include "Engine/runtime/gui/ButtonListener.h"
-#include "Engine/runtime/gui/Widget.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/app/SideBorderPainter.h"
 
 class MessageDialog;
@@ -24,7 +24,7 @@ public:
     virtual void OnProfileSwitched() {}
 };
 
-class ProfilesDialog : public Widget, public ButtonListener, public SideBorderPainter {
+class ProfilesDialog : public DialogPopup, public ButtonListener, public SideBorderPainter {
     ZV_DECLARE_CLASS(ProfilesDialog)
 
 public:
@@ -57,8 +57,6 @@ public:
     void OnClick(int id) override;
     void DrawSideBorders(Canvas& canvas, const IntRect& left, const IntRect& right) override;
 
-    bool IsShown() const { return shown; }
-    float GetPhase() const { return phase; }
     PlayerProfile* GetSelectedProfile() const { return selectedProfile; }
     PushButton* GetNewButton() const { return newButton; }
     PushButton* GetDeleteButton() const { return deleteButton; }
@@ -78,7 +76,7 @@ private:
     void DeleteSelected();
     // The three buttons and every list entry.
     Array<PushButton*> AllButtons() const;
-    void SetButtonsTakeMouse(bool on);
+    void SetControlsTakeMouse(bool on) override;
 
     ProfileSwitchListener* switchListener;
     PushButton* newButton;
@@ -90,8 +88,5 @@ private:
     Array<PushButton*> profileButtons;
     Array<PlayerProfile*> listedProfiles;
     PlayerProfile* selectedProfile = nullptr;
-    float phase = 0;
-    bool buttonsEnabled = false;
-    bool shown = false;
     Rect panelRect;
 };
