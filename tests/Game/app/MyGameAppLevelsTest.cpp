@@ -14,6 +14,7 @@
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Platform/system/WinTimer.h"
 #include "tests/Engine/foundation/LogCapture.h"
+#include "tests/Game/app/CareerAppFixture.h"
 #include "tests/Game/app/TestFiles.h"
 #include "tests/Game/support/GameTestApp.h"
 
@@ -29,67 +30,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A career of named levels, a player, a global map and a user folder, with the test's folder as
-// the working folder so that maps are read from its Data/Levels.
-class LevelFlowTest : public ::testing::Test {
+class LevelFlowTest : public CareerAppTest {
 protected:
     LevelFlowTest()
     {
-        savedLevels = CareerLevels;
-        savedDefault = DefaultLevelDescription;
         savedTimeFactor = Balance::ScoresTimeBonusFactor;
         savedHappinessFactor = Balance::ScoresHappinessFactor;
-        SetCareer(3);
-        DefaultLevelDescription = LevelDescription();
-        DefaultLevelDescription.name = "menu";
-        root = TestFolder();
-        fs::remove_all(root);
-        fs::create_directories(root / "Data" / "Levels");
-        previous = fs::current_path();
-        fs::current_path(root);
-        app.userDataFolder = String((root / "user").string().c_str()) + "/";
-        app.productSettings = VersionSettings();
-        app.initialized = true;
-        app.UseAudio(&audio);
-        app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        app.inGameLoaded = true;
-        app.globalMapLoaded = true;
-        app.globalMapScreen = &map;
-        profile = app.FindOrAddProfile(u"Ann", nullptr);
-        profile->uid = 0xABCD12;
-        app.SetCurrentProfile(profile);
     }
     ~LevelFlowTest() override
     {
-        if (app.currentLevel)
-            app.CloseLevel();
-        app.GetWidgetManager()->RemoveAllChildren(false, false);
-        app.GetWidgetManager()->FlushDeferredDeletes();
-        app.globalMapScreen = nullptr;
-        CareerLevels = savedLevels;
-        DefaultLevelDescription = savedDefault;
         Balance::ScoresTimeBonusFactor = savedTimeFactor;
         Balance::ScoresHappinessFactor = savedHappinessFactor;
-        plat::RestoreRealClock();
-        fs::current_path(previous);
     }
 
-    static void SetCareer(int count)
-    {
-        CareerLevels.Clear();
-        for (int i = 0; i < count; ++i) {
-            LevelDescription level;
-            level.name = ("level" + std::to_string(i)).c_str();
-            level.mapPos = IntPoint(100 + 200 * i, 400);
-            CareerLevels.Add(level);
-        }
-    }
-    static void WriteMap(const std::string& name)
-    {
-        std::ofstream("Data/Levels/" + name + ".xml", std::ios::binary)
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Map decorSetting=\"Forest\">\n"
-               "<Building type=\"MainBuilding\" square=\"6 6\"/>\n</Map>\n";
-    }
     std::string LevelName() const
     {
         return app.currentLevel ? app.GetCurrentLevelDescription().name.CStr() : "(none)";
@@ -107,24 +60,7 @@ protected:
         app.GetWidgetManager()->AddChild(level);
         return *level;
     }
-    std::string SavePath(const std::string& level) const
-    {
-        return (root / "user" / "00ABCD12" / (level + ".sav")).string();
-    }
-    static int Count(const std::vector<std::string>& lines, const std::string& line)
-    {
-        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
-    }
 
-    gametest::GameTestApp app;
-    LogCapture log;
-    gametest::RecordingAudio audio;
-    GlobalMapScreen map;
-    PlayerProfile* profile = nullptr;
-    fs::path root;
-    fs::path previous;
-    Array<LevelDescription> savedLevels;
-    LevelDescription savedDefault;
     float savedTimeFactor = 0;
     float savedHappinessFactor = 0;
 };

@@ -3,16 +3,8 @@
 // the tests of saved games: the running level is started from its map, as the game starts it.
 
 #include "Engine/foundation/GameStateDump.h"
-#include "Engine/runtime/gui/WidgetManager.h"
-#include "Game/app/LevelsDescription.h"
-#include "Game/app/MyGameApp.h"
-#include "Game/app/PlayerProfile.h"
 #include "Game/level/LevelScreen.h"
-#include "Game/ui/globalmap/GlobalMapScreen.h"
-#include "Platform/system/WinTimer.h"
-#include "tests/Engine/foundation/LogCapture.h"
-#include "tests/Game/app/TestFiles.h"
-#include "tests/Game/support/GameTestApp.h"
+#include "tests/Game/app/CareerAppFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,57 +14,12 @@
 #include <string>
 #include <vector>
 
-class SavesTest : public ::testing::Test {
+class SavesTest : public CareerAppTest {
 protected:
     SavesTest()
     {
-        savedLevels = CareerLevels;
-        savedDefault = DefaultLevelDescription;
-        CareerLevels.Clear();
-        for (int i = 0; i < 3; ++i) {
-            LevelDescription level;
-            level.name = ("level" + std::to_string(i)).c_str();
-            CareerLevels.Add(level);
-        }
-        DefaultLevelDescription = LevelDescription();
-        DefaultLevelDescription.name = "menu";
-        root = TestFolder();
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root / "Data" / "Levels");
-        previous = std::filesystem::current_path();
-        std::filesystem::current_path(root);
         for (const char* name : {"level0", "level1", "level2", "menu"})
             WriteMap(name);
-        app.userDataFolder = String((root / "user").string().c_str()) + "/";
-        app.productSettings = VersionSettings();
-        app.initialized = true;
-        app.UseAudio(&audio);
-        app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        app.inGameLoaded = true;
-        app.globalMapLoaded = true;
-        app.globalMapScreen = &map;
-        profile = app.FindOrAddProfile(u"Ann", nullptr);
-        profile->uid = 0xABCD12;
-        app.SetCurrentProfile(profile);
-    }
-    ~SavesTest() override
-    {
-        if (app.currentLevel)
-            app.CloseLevel();
-        app.GetWidgetManager()->RemoveAllChildren(false, false);
-        app.GetWidgetManager()->FlushDeferredDeletes();
-        app.globalMapScreen = nullptr;
-        CareerLevels = savedLevels;
-        DefaultLevelDescription = savedDefault;
-        plat::RestoreRealClock();
-        std::filesystem::current_path(previous);
-    }
-
-    static void WriteMap(const std::string& name)
-    {
-        std::ofstream("Data/Levels/" + name + ".xml", std::ios::binary)
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Map decorSetting=\"Forest\">\n"
-               "<Building type=\"MainBuilding\" square=\"6 6\"/>\n</Map>\n";
     }
 
     // Career level `index` started from its map, as the running level.
@@ -84,9 +31,6 @@ protected:
         EXPECT_NE(app.currentLevel, nullptr);
         return *app.currentLevel;
     }
-
-    std::filesystem::path Folder() const { return root / "user" / "00ABCD12"; }
-    std::string SavePath(const std::string& level) const { return (Folder() / (level + ".sav")).string(); }
 
     static std::string Read(const std::string& path)
     {
@@ -138,21 +82,4 @@ protected:
                 lines.push_back(all[i]);
         return lines;
     }
-    static int Count(const std::vector<std::string>& lines, const std::string& line)
-    {
-        int n = 0;
-        for (const std::string& l : lines)
-            n += l == line;
-        return n;
-    }
-
-    gametest::GameTestApp app;
-    LogCapture log;
-    gametest::RecordingAudio audio;
-    GlobalMapScreen map;
-    PlayerProfile* profile = nullptr;
-    std::filesystem::path root;
-    std::filesystem::path previous;
-    Array<LevelDescription> savedLevels;
-    LevelDescription savedDefault;
 };

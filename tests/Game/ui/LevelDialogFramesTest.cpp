@@ -32,24 +32,11 @@
 
 namespace {
 
-using rendertest::Channel;
-using rendertest::RgbAt;
-
-int Red(const Image& f, int x, int y) { return Channel(RgbAt(f, x, y), 16); }
-int Green(const Image& f, int x, int y) { return Channel(RgbAt(f, x, y), 8); }
-int Blue(const Image& f, int x, int y) { return Channel(RgbAt(f, x, y), 0); }
-int Sum(const Image& f, int x, int y) { return Red(f, x, y) + Green(f, x, y) + Blue(f, x, y); }
-
-// Pixels of the rectangle that pass the test.
-template <class Test>
-int Count(const IntRect& r, Test test)
-{
-    int count = 0;
-    for (int y = r.y; y < r.y + r.height; ++y)
-        for (int x = r.x; x < r.x + r.width; ++x)
-            count += test(x, y) ? 1 : 0;
-    return count;
-}
+using rendertest::Blue;
+using rendertest::Count;
+using rendertest::Green;
+using rendertest::Red;
+using rendertest::Sum;
 
 bool Yellow(const Image& f, int x, int y) { return Red(f, x, y) > 200 && Green(f, x, y) > 200 && Blue(f, x, y) < 90; }
 
