@@ -5,12 +5,12 @@
 // CreateFromLevelName of the same map. No image is decoded: the maps' images are not in the
 // bench's folder. Closing a level is not timed.
 
+#include "bench/game-level/BenchFolder.h"
+
 #include "Engine/foundation/GameStateDump.h"
 #include "Engine/runtime/gui/WidgetManager.h"
-#include "Game/app/Balance.h"
 #include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
-#include "Game/effects/decor/DecorDefinition.h"
 #include "Game/goals/CollectableResources.h"
 #include "Game/goals/Goal.h"
 #include "Game/goals/GoalFactory.h"
@@ -19,19 +19,13 @@
 #include "Game/level/LevelScreen.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
-#include "tools/BalanceFile.h"
-#include "tools/DefinitionFiles.h"
 #include "tools/LevelMaps.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int Buildings = 60;
 constexpr int Piles = 40;
@@ -41,11 +35,6 @@ constexpr int Overlays = 10;
 constexpr int Goals = 20;
 // A small house and a tent: one-cell footprints that fit between the map's own buildings.
 constexpr int BuildingTypes[2] = {3, 8};
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 bool IsFree(LevelScreen& level, int x, int y)
 {
@@ -121,17 +110,9 @@ void AddScript(LevelScreen& level)
 struct DumpScene {
     DumpScene()
     {
-        folder = fs::temp_directory_path() / ("bench-level-dump-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "Data" / "Levels");
-        previous = fs::current_path();
-        fs::current_path(folder);
-        WriteText("Data/BalanceSettings.xml", BalanceXml());
-        WriteText("Data/Props.xml", PropsXml());
-        Balance::Load("Data/BalanceSettings.xml");
-        LoadDecorDefinitions("Data/Props.xml");
         size_t largest = 0;
         for (const LevelMapFile& map : LevelMaps()) {
-            WriteText("Data/Levels/" + map.name + ".xml", map.text);
+            BenchFolder::Write("Data/Levels/" + map.name + ".xml", map.text);
             if (map.text.size() > largest) {
                 largest = map.text.size();
                 mapName = map.name;
@@ -139,13 +120,6 @@ struct DumpScene {
         }
         app.UseGraphics(&device);
         app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-    }
-    ~DumpScene()
-    {
-        ClearDecorDefinitions();
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
     LevelScreen* FullLevel()
     {
@@ -165,10 +139,11 @@ struct DumpScene {
         app.GetWidgetManager()->FlushDeferredDeletes();
     }
 
-    fs::path folder, previous;
     std::string mapName;
     gametest::GameTestApp app;
     graphicstest::RecordingGraphics device{&app};
+    // Last: made after the application and gone before it, as the set-up expects.
+    BenchFolder data{"dump"};
 };
 
 void BM_SaveFullLevel(benchmark::State& state)

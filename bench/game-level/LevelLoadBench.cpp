@@ -5,62 +5,35 @@
 // folder, so each lookup ends at once. The XML reader's own pass over each file is measured
 // apart, as its share of the load. Closing the level is not timed.
 
+#include "bench/game-level/BenchFolder.h"
 #include "bench/game-level/StressMap.h"
 
 #include "Engine/foundation/XmlReader.h"
 #include "Engine/runtime/gui/WidgetManager.h"
-#include "Game/app/Balance.h"
-#include "Game/effects/decor/DecorDefinition.h"
 #include "Game/level/LevelScreen.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
-#include "tools/BalanceFile.h"
-#include "tools/DefinitionFiles.h"
 #include "tools/LevelMaps.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct LoadScene {
     LoadScene()
     {
-        folder = fs::temp_directory_path() / ("bench-level-load-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "Data" / "Levels");
-        previous = fs::current_path();
-        fs::current_path(folder);
-        WriteText("Data/BalanceSettings.xml", BalanceXml());
-        WriteText("Data/Props.xml", PropsXml());
-        Balance::Load("Data/BalanceSettings.xml");
-        LoadDecorDefinitions("Data/Props.xml");
         for (const LevelMapFile& map : LevelMaps())
-            WriteText("Data/Levels/" + map.name + ".xml", map.text);
+            BenchFolder::Write("Data/Levels/" + map.name + ".xml", map.text);
         app.UseGraphics(&device);
         app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
         {
             LevelScreen grid;
-            WriteText("Data/Levels/stress.xml", StressMap(grid));
+            BenchFolder::Write("Data/Levels/stress.xml", StressMap(grid));
         }
         app.GetWidgetManager()->FlushDeferredDeletes();
-    }
-    ~LoadScene()
-    {
-        ClearDecorDefinitions();
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
     void Close(LevelScreen* level)
     {
@@ -68,9 +41,10 @@ struct LoadScene {
         app.GetWidgetManager()->FlushDeferredDeletes();
     }
 
-    fs::path folder, previous;
     gametest::GameTestApp app;
     graphicstest::RecordingGraphics device{&app};
+    // Last: made after the application and gone before it, as the set-up expects.
+    BenchFolder data{"load"};
 };
 
 void LoadLevel(benchmark::State& state, const char* name)

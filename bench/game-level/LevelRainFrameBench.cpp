@@ -2,46 +2,24 @@
 // a headless application through the recording device, the shower forced on. The device's call
 // log is cleared between frames, outside the timed part; its cost is measured apart.
 
+#include "bench/game-level/BenchFolder.h"
 #include "bench/game-level/StressMap.h"
 
 #include "Engine/runtime/gui/WidgetManager.h"
-#include "Game/app/Balance.h"
 #include "Game/effects/Thunderstorm.h"
-#include "Game/effects/decor/DecorDefinition.h"
 #include "Game/level/LevelScreen.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
-#include "tools/BalanceFile.h"
-#include "tools/DefinitionFiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct RainScene {
     RainScene()
     {
-        folder = fs::temp_directory_path() / ("bench-level-rain-" + std::to_string(::getpid()));
-        fs::create_directories(folder / "Data" / "Levels");
-        previous = fs::current_path();
-        fs::current_path(folder);
-        WriteText("Data/BalanceSettings.xml", BalanceXml());
-        WriteText("Data/Props.xml", PropsXml());
-        Balance::Load("Data/BalanceSettings.xml");
-        LoadDecorDefinitions("Data/Props.xml");
         app.UseGraphics(&device);
         app.UseAudio(&audio);
         app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
@@ -53,7 +31,7 @@ struct RainScene {
         // The same map in a wet season.
         const std::string root = "<Map ";
         map.insert(map.find(root) + root.size(), "rainProbability=\"100\" ");
-        WriteText("Data/Levels/stress_rain.xml", map);
+        BenchFolder::Write("Data/Levels/stress_rain.xml", map);
         app.GetWidgetManager()->FlushDeferredDeletes();
         level = LevelScreen::CreateFromLevelName("stress_rain", app);
         if (level) {
@@ -73,10 +51,6 @@ struct RainScene {
     {
         delete level;
         app.GetWidgetManager()->FlushDeferredDeletes();
-        ClearDecorDefinitions();
-        fs::current_path(previous);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
     }
     void Frame()
     {
@@ -86,10 +60,11 @@ struct RainScene {
         app.Draw();
     }
 
-    fs::path folder, previous;
     gametest::GameTestApp app;
     graphicstest::RecordingGraphics device{&app};
     gametest::RecordingAudio audio;
+    // Last: made after the application and gone before it, as the set-up expects.
+    BenchFolder data{"rain"};
     LevelScreen* level = nullptr;
 };
 
