@@ -257,16 +257,23 @@ void GoalWidget::DrawTexts(Canvas& canvas, int textAlpha) const
     const Color32 colour = completed ? Color32(109, 203, 26, Byte(static_cast<float>(textAlpha)))
                                      : Color32(255, 255, 255, Byte(static_cast<float>(textAlpha)));
     // Goal texts come from translators: drawn as they stand, cut to their place on the widget.
-    const auto draw = [&](const WString& shown, const Rect& rect, int flags) {
-        if (!shown.IsEmpty())
-            FontGoal->DrawTextInRect(&canvas, FitTextToRect(*FontGoal, shown, rect), rect, colour, flags, 0);
+    const auto draw = [&](FittedText& cache, const WString& shown, const Rect& rect, int flags) {
+        if (shown.IsEmpty())
+            return;
+        if (cache.font != FontGoal || !(cache.source == shown)) {
+            cache.source = shown;
+            cache.font = FontGoal;
+            cache.fitted = FitTextToRect(*FontGoal, shown, rect);
+        }
+        FontGoal->DrawTextInRect(&canvas, cache.fitted, rect, colour, flags, 0);
     };
+    // Both places of the text are the same size, so one fitting serves either.
     if (description.IsEmpty()) {
-        draw(text, Rect(3, 57, 104, 26), 11);
+        draw(fittedText, text, Rect(3, 57, 104, 26), 11);
         return;
     }
-    draw(text, Rect(3, 46, 104, 26), 11);
-    draw(description, Rect(3, 68, 104, 13), 15);
+    draw(fittedText, text, Rect(3, 46, 104, 26), 11);
+    draw(fittedDescription, description, Rect(3, 68, 104, 13), 15);
 }
 
 WString FitTextToRect(const Font& font, const WString& text, const Rect& rect)

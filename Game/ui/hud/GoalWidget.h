@@ -60,12 +60,22 @@ public:
     ParticleEmitter* completionEmitter = nullptr;
 
 private:
+    // A text as last fitted to its place, fitted again only when the text or the font changes.
+    struct FittedText {
+        WString source;
+        const Font* font = nullptr;
+        WString fitted;
+    };
+
     bool PanelIs(int state) const;
     void UpdateAppear(float dt);
     void DrawIcon(Canvas& canvas, int alpha, float pop) const;
     void DrawDecorations(Canvas& canvas, int textAlpha) const;
     void DrawTexts(Canvas& canvas, int textAlpha) const;
     void DrawTick(Canvas& canvas, int textAlpha) const;
+
+    mutable FittedText fittedText;
+    mutable FittedText fittedDescription;
 };
 
 // The text as it fits the rectangle in the font: the wrapped lines the rectangle's height holds
