@@ -11,13 +11,13 @@
 #include "Game/app/Formatting.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
-#include "Game/ui/controls/MessageDialog.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Platform/window/VirtualKeys.h"
 
 #include <cstdio>
 
-ZV_IMPLEMENT_CLASS(NagScreen, Widget)
+ZV_IMPLEMENT_CLASS(NagScreen, DialogPopup)
 
 namespace {
 
@@ -49,17 +49,12 @@ NagScreen::~NagScreen()
 
 void NagScreen::Show()
 {
-    shown = true;
-    if (!parent && MyGameApp::Instance && MyGameApp::Instance->GetWidgetManager())
-        MyGameApp::Instance->GetWidgetManager()->AddChild(this);
-    receivesMouse = true;
-    buttonsEnabled = false;
-    if (phase >= 1) {
-        buttonsEnabled = true;
-        okButton->receivesMouse = true;
-    }
-    OnUpdate(0);
-    RequestFocus();
+    ShowPopup(MyGameApp::Instance ? MyGameApp::Instance->GetWidgetManager() : nullptr);
+}
+
+void NagScreen::SetControlsTakeMouse(bool on)
+{
+    okButton->receivesMouse = on;
 }
 
 void NagScreen::OnAttached()
@@ -95,11 +90,8 @@ void NagScreen::OnDetached()
 void NagScreen::OnUpdate(float dt)
 {
     // The thank-you screen stays until the program ends: it never closes.
-    if (shown && StepDialogPopup(phase, true, buttonsEnabled, dt) == PopupStep::Appeared) {
-        okButton->receivesMouse = true;
-        if (MyGameApp::Instance)
-            MyGameApp::Instance->PlaySound(SndDialogAppear);
-    }
+    if (shown)
+        UpdatePopup(dt, MyGameApp::Instance);
     okButton->alpha = MinFloat(phase, 1);
 }
 

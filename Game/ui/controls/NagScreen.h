@@ -6,12 +6,12 @@
 #include "Engine/foundation/Rect.h"
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/ButtonListener.h"
-#include "Engine/runtime/gui/Widget.h"
+#include "Game/ui/controls/DialogPopup.h"
 
 class Bitmap;
 class PushButton;
 
-class NagScreen : public Widget, public ButtonListener {
+class NagScreen : public DialogPopup, public ButtonListener {
     ZV_DECLARE_CLASS(NagScreen)
 
 public:
@@ -35,17 +35,14 @@ public:
     using ButtonListener::OnClick;
     void OnClick(int id) override;
 
-    bool IsShown() const { return shown; }
-    float GetPhase() const { return phase; }
     PushButton* GetOkButton() const { return okButton; }
     Bitmap* GetScreenshot(int i) const { return screenshots[i]; }
     const Rect& GetPanelRect() const { return panelRect; }
 
 private:
+    void SetControlsTakeMouse(bool on) override;
+
     PushButton* okButton;
-    float phase = 0;
-    bool buttonsEnabled = false;
-    bool shown = false;
     Bitmap* screenshots[ScreenshotCount] = {};
     WString thankYouText;
     WString featuresTitle;
