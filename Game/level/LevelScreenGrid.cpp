@@ -11,6 +11,16 @@
 
 namespace {
 
+// A grid coordinate as a whole cell index: points far off the grid (a damaged save can hold any
+// position) and NaN stay off it instead of overflowing the conversion.
+int CellIndex(float g)
+{
+    constexpr float Far = 1 << 20;
+    if (!(g > -Far))
+        return -(1 << 20);
+    return static_cast<int>(g < Far ? g : Far);
+}
+
 constexpr float ViewWidth = 1024;
 constexpr float ViewHeight = 768;
 
@@ -128,14 +138,14 @@ IntPoint LevelScreen::ScreenToCellCoords(float sx, float sy) const
 {
     float gx = 0, gy = 0;
     ScreenToGrid(sx, sy, gx, gy);
-    return IntPoint(static_cast<int>(gx), static_cast<int>(gy));
+    return IntPoint(CellIndex(gx), CellIndex(gy));
 }
 
 IntPoint LevelScreen::ScreenToCellFloor(float sx, float sy) const
 {
     float gx = 0, gy = 0;
     ScreenToGrid(sx, sy, gx, gy);
-    return IntPoint(static_cast<int>(std::floor(gx)), static_cast<int>(std::floor(gy)));
+    return IntPoint(CellIndex(std::floor(gx)), CellIndex(std::floor(gy)));
 }
 
 GridCell* LevelScreen::GetCellAtScreen(float sx, float sy)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 
@@ -79,6 +80,18 @@ TEST(LevelGrid, CellsOutsideTheGridAreCellZero)
     EXPECT_EQ(last->x, 24);
     EXPECT_EQ(last->y, 28);
     EXPECT_NE(last, zero);
+}
+
+TEST(LevelGrid, PointsFarOffTheGridOrNotANumberFindTheOffGridCell)
+{
+    GridLevel level;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = 4.68e23f;
+    for (const auto& [x, y] : {std::pair{huge, 10.0f}, {-huge, 10.0f}, {10.0f, huge}, {nan, 10.0f}, {10.0f, nan}}) {
+        EXPECT_EQ(level.GetCellAtScreen(x, y), level.GetCell(0, 0)) << x << "," << y;
+        const IntPoint floored = level.ScreenToCellFloor(x, y);
+        EXPECT_EQ(level.GetCell(floored.x, floored.y), level.GetCell(0, 0)) << x << "," << y;
+    }
 }
 
 TEST(LevelGrid, ConversionsAtTheRimTruncateOrFloor)
