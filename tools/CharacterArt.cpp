@@ -98,7 +98,11 @@ void Mood(Raster& r, const std::string& name, LabelPainter&)
         Arc(r, kFaceX - 13, kMouthY + 5, kFaceX, kMouthY - 6, kFaceX + 13, kMouthY + 5, 3, kMouth);
         for (double side : {-1.0, 1.0})
             Arc(r, kFaceX + side * 24, kEyeY - 14, kFaceX + side * 16, kEyeY - 16, kFaceX + side * 8, kEyeY - 10, 2, kLine);
-    } else if (is("Happy")) {
+    } else if (is("Happy") || is("Smile")) {
+        for (double side : {-1.0, 1.0})
+            r.FillEllipse(kFaceX + side * 26, kMouthY - 6, 7, 4, MakeRgba(236, 130, 120, 150));
+    }
+    if (is("Happy")) {
         r.FillPolygon(CurvedBand(kFaceX - 15, kMouthY - 2, kFaceX, kMouthY + 16, kFaceX + 15, kMouthY - 2, 4, 4, 8), kMouth);
     } else if (is("Smile")) {
         Arc(r, kFaceX - 15, kMouthY - 3, kFaceX, kMouthY + 10, kFaceX + 15, kMouthY - 3, 3, kMouth);

@@ -278,6 +278,11 @@ const std::vector<LevelMapFile>& LevelMaps()
     return maps;
 }
 
+std::vector<std::string> SampleNpcScripts()
+{
+    return {Test2NpcScript()};
+}
+
 const std::vector<LevelMapFixture>& LevelMapFixtures()
 {
     const std::string damaged = "': damaged level map; the level is not started.";
