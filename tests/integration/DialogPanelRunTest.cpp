@@ -44,19 +44,10 @@ int Burning(LevelScreen& level)
 
 std::vector<IntPoint> FreeHutSpots(LevelScreen& level)
 {
-    auto free = [&level](int x, int y) {
-        if (x < 0 || y < 0 || x >= level.GetGridWidth() || y >= level.GetGridHeight())
-            return false;
-        const GridCell* cell = level.GetCell(x, y);
-        const Vector2 at = level.GridToScreen(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        const bool inView = at.x > 60 && at.x < 964 && at.y > 140 && at.y < 600;
-        return inView && cell->buildable && !cell->forbidden && !cell->notForConstruction && !cell->building &&
-               !cell->IsRoad() && cell->region == 0;
-    };
     std::vector<IntPoint> spots;
     for (int y = 0; y < level.GetGridHeight(); ++y)
         for (int x = 0; x < level.GetGridWidth(); ++x)
-            if (free(x, y) && free(x + 1, y) && free(x, y + 1))
+            if (FreeLand(level, x, y) && FreeLand(level, x + 1, y) && FreeLand(level, x, y + 1))
                 spots.push_back(IntPoint(x, y));
     return spots;
 }
@@ -171,17 +162,17 @@ TEST_F(DialogPanelRunTest, TheLanternMansLevelTalksWaitsAndComesBackFromASaveMid
             if (++wait < 3)
                 return false;
             if (moved && level.placementGhost == hut && !hut->isPlacementBlocked) {
-                const Vector2 at = level.GridToScreen(spots[spot - 1].x + 0.5f, spots[spot - 1].y + 0.5f);
-                g.Click(static_cast<int>(at.x) - 1, static_cast<int>(at.y));
+                const IntPoint at = CellPoint(level, spots[spot - 1].x, spots[spot - 1].y);
+                g.Click(at.x - 1, at.y);
                 return true;
             }
             if (spot >= spots.size()) {
                 ADD_FAILURE() << "no spot for the hut";
                 return true;
             }
-            const Vector2 at = level.GridToScreen(spots[spot].x + 0.5f, spots[spot].y + 0.5f);
+            const IntPoint at = CellPoint(level, spots[spot].x, spots[spot].y);
             ++spot;
-            g.MoveMouse(static_cast<int>(at.x), static_cast<int>(at.y));
+            g.MoveMouse(at.x, at.y);
             moved = true;
             wait = 0;
             return false;
