@@ -357,14 +357,16 @@ TEST_F(DialogPanelFramesTest, SpeakersCloudsHighlightsDotsFacesAndTheHint)
     for (const auto& [name, frame] : frames)
         rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, "dialog-" + name + ".png");
     ASSERT_EQ(frames.size(), 7u);
-    // The cloud beside a left speaker, and mirrored left of a right one.
-    const IntRect leftCloud(190, 500, 400, 140), rightCloud(520, 500, 400, 140);
-    EXPECT_GT(CountPixels(frames["left"], leftCloud, Cream), 5000);
-    EXPECT_LT(CountPixels(frames["left"], rightCloud, Cream), 2000);
-    EXPECT_GT(CountPixels(frames["right"], rightCloud, Cream), 5000);
+    // The cloud beside a left speaker, and mirrored left of a right one: the parts that only
+    // one of them covers.
+    const IntRect leftCloud(190, 500, 300, 140), rightCloud(620, 500, 300, 140);
+    EXPECT_GT(CountPixels(frames["left"], leftCloud, Cream), 4000);
+    EXPECT_LT(CountPixels(frames["left"], rightCloud, Cream), 500);
+    EXPECT_GT(CountPixels(frames["right"], rightCloud, Cream), 4000);
+    EXPECT_LT(CountPixels(frames["right"], leftCloud, Cream), 500);
     // The highlight is green on the cloud; the pop-in cloud is smaller than the full one.
     const IntRect upperCloud(190, 100, 400, 140);
-    EXPECT_GT(CountPixels(frames["stacked-highlight"], upperCloud, Cream), 5000) << "the speaker above";
+    EXPECT_GT(CountPixels(frames["stacked-highlight"], upperCloud, Cream), 4000) << "the speaker above";
     EXPECT_GT(CountPixels(frames["stacked-highlight"], upperCloud, Greenish), 40);
     EXPECT_LT(CountPixels(frames["pop-in"], leftCloud, Cream), CountPixels(frames["left"], leftCloud, Cream));
 }

@@ -616,18 +616,22 @@ void CharacterDialogPanel::OnDetached()
 void CharacterDialogPanel::SaveToDump(GameStateDump& dump) const
 {
     const bool underScene = MyGameApp::Instance && MyGameApp::Instance->hiddenObjectScreen;
-    if (underScene || (queue.empty() && currentLine.character.IsEmpty())) {
+    // Between a restore and the first update no line is current yet: an empty one would be
+    // dropped when read back, so it is not written and a second save gives the same record.
+    const bool current = !currentLine.character.IsEmpty();
+    if (underScene || (queue.empty() && !current)) {
         dump.WriteInt32(0);
         return;
     }
-    dump.WriteInt32(static_cast<int32_t>(queue.size() + 1));
+    dump.WriteInt32(static_cast<int32_t>(queue.size() + (current ? 1 : 0)));
     auto writeLine = [&dump](const DialogQueueEntry& entry) {
         dump.WriteString(entry.character);
         dump.WriteWString(entry.text);
         dump.WriteString(entry.eventKey);
         dump.WriteUInt8(entry.waitingDots ? 1 : 0);
     };
-    writeLine(currentLine);
+    if (current)
+        writeLine(currentLine);
     for (const DialogQueueEntry& entry : queue)
         writeLine(entry);
     dump.WriteInt32(static_cast<int32_t>(characters.size()));
@@ -677,6 +681,7 @@ void CharacterDialogPanel::LoadFromDump(GameStateDump& dump)
     }
     for (DialogQueueEntry& entry : read)
         queue.push_back(std::move(entry));
-    for (const Shown& character : shown)
-        ShowCharacter(character.name, character.y, character.side);
+    // Each character loaded comes first, so the last saved is shown first: the list keeps its order.
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+        ShowCharacter(it->name, it->y, it->side);
 }

@@ -19,6 +19,7 @@
 #include "tests/Game/app/TestFiles.h"
 #include "tests/Game/ui/UiTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <filesystem>
@@ -353,12 +354,14 @@ TEST_F(DialogPanelTest, SetTextCentresTheLinesAndColoursTheWordsBetweenSigns)
             const DialogLine& line = panel.lines[i];
             const int row = panel.lines[0].y == line.y ? 0 : 1;
             pieces.push_back({line.text.Std(), line.x, row, line.colour == Color32(17, 127, 2, 255)});
-            if (line.colour != Color32(17, 127, 2, 255))
+            if (line.colour != Color32(17, 127, 2, 255)) {
                 EXPECT_EQ(line.colour, Color32(97, 63, 15, 255));
+            }
         }
         EXPECT_EQ(pieces, c.pieces) << std::string(c.text.begin(), c.text.end());
-        if (!pieces.empty())
+        if (!pieces.empty()) {
             EXPECT_FLOAT_EQ(panel.lines[0].y, pieces.back().line == 0 ? 49.0f : 41.0f);
+        }
     }
 }
 
@@ -803,6 +806,34 @@ TEST_F(DialogPanelTest, ASaveDuringTheSecondOfThreeLinesShowsItAgainFromItsStart
     GameStateDump idle;
     CharacterDialogPanel(&level).SaveToDump(idle);
     EXPECT_EQ(idle.GetBytes().GetCount(), 4);
+}
+
+TEST_F(DialogPanelTest, ARestoredPanelSavesTheRecordItWasRestoredFrom)
+{
+    Attach();
+    Panel().ShowCharacter("Hero", 0, 0);
+    Panel().ShowCharacter("Farmer", 0, 0);
+    Panel().ShowCharacter("Rainbow", 620, 1);
+    Panel().AddLine("Hero", u"One");
+    Panel().AddLine("Farmer", u"Two");
+    ASSERT_TRUE(TextShown());
+    GameStateDump saved;
+    Panel().SaveToDump(saved);
+    saved.Rewind();
+
+    // Before its first update the restored panel has no current line, and its characters stand
+    // in the order they were saved in.
+    CharacterDialogPanel restored(&level);
+    restored.LoadFromDump(saved);
+    GameStateDump again;
+    restored.SaveToDump(again);
+    EXPECT_EQ(again.GetBytes().GetCount(), saved.GetBytes().GetCount());
+    EXPECT_TRUE(std::equal(again.GetBytes().GetData(), again.GetBytes().GetData() + again.GetBytes().GetCount(),
+                           saved.GetBytes().GetData()));
+    std::vector<std::string> order;
+    for (const DialogCharacter& character : restored.characters)
+        order.push_back(character.name.CStr());
+    EXPECT_EQ(order, (std::vector<std::string>{"Rainbow", "Farmer", "Hero"}));
 }
 
 TEST_F(DialogPanelTest, ADamagedRecordIsTheDumpsReadErrorAndChangesNothing)
