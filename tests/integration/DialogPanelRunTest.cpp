@@ -118,12 +118,12 @@ TEST_F(DialogPanelRunTest, TheLanternMansLevelTalksWaitsAndComesBackFromASaveMid
         .Then([](ScriptedGame& g) { return Shown(g); })
         .Do([](ScriptedGame& g) { g.Click(500, 400); })
         .Then([](ScriptedGame& g) { return !PanelOf(g).IsBusy(); })
-        .Do([&](ScriptedGame& g) { released = g.frame; })
+        .Do([&](ScriptedGame& g) { released = g.PlayedFrames(); })
         .Wait(10)
         .Do([](ScriptedGame& g) { EXPECT_TRUE(PanelOf(g).receivesMouse) << "clicks are swallowed 0.3 s after the last line"; })
         .Then([](ScriptedGame& g) { return !PanelOf(g).receivesMouse; })
         .Do([&](ScriptedGame& g) {
-            EXPECT_LT(g.frame - released, 60);
+            EXPECT_LT(g.PlayedFrames() - released, 60);
             CharacterDialogPanel& p = PanelOf(g);
             p.AddLine("oldmanLantern", u":O The lantern of the #old man has burnt through every single night since the very first# winter came down into the valley.");
         })
@@ -262,8 +262,9 @@ TEST_F(DialogPanelRunTest, TheLanternMansLevelTalksWaitsAndComesBackFromASaveMid
             PanelOf(g).ShowCharacter("../x", 0, 1);
             EXPECT_EQ(PanelOf(g).FindCharacter("../x")->images[0]->GetName(), String("Images/Characters/Unknown.png"));
         })
-        .Then([](ScriptedGame& g) { return !PanelOf(g).IsBusy(); });
-    EXPECT_EQ(Run(steps), 0);
+        .Then([](ScriptedGame& g) { return !PanelOf(g).IsBusy(); })
+        .Do([](ScriptedGame& g) { printf("PLAYED %d\n", g.PlayedFrames()); });
+    EXPECT_EQ(Run(steps, 100000), 0);
     const std::vector<std::string> problems = ProblemLines(folder.ReadLog());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind("error: character name '../x' refused", 0), 0u) << problems[0];
@@ -352,7 +353,8 @@ TEST_F(DialogPanelFramesTest, SpeakersCloudsHighlightsDotsFacesAndTheHint)
         p.ShowHint("Hero", u"Huts give the tribe a home.");
     });
     scene("hint", [](CharacterDialogPanel&) {}, [](CharacterDialogPanel& p) { return p.hintShown && p.hintAlpha >= 1; });
-    EXPECT_EQ(RunFrames(steps), 0);
+    steps.Do([](ScriptedGame& g) { printf("PLAYED %d\n", g.PlayedFrames()); });
+    EXPECT_EQ(Run(steps, 100000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     for (const auto& [name, frame] : frames)
         rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, "dialog-" + name + ".png");
