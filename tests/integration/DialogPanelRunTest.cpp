@@ -262,9 +262,9 @@ TEST_F(DialogPanelRunTest, TheLanternMansLevelTalksWaitsAndComesBackFromASaveMid
             PanelOf(g).ShowCharacter("../x", 0, 1);
             EXPECT_EQ(PanelOf(g).FindCharacter("../x")->images[0]->GetName(), String("Images/Characters/Unknown.png"));
         })
-        .Then([](ScriptedGame& g) { return !PanelOf(g).IsBusy(); })
-        .Do([](ScriptedGame& g) { printf("PLAYED %d\n", g.PlayedFrames()); });
-    EXPECT_EQ(Run(steps, 100000), 0);
+        .Then([](ScriptedGame& g) { return !PanelOf(g).IsBusy(); });
+    // About 1,200 frames of play.
+    EXPECT_EQ(Run(steps, 2500), 0);
     const std::vector<std::string> problems = ProblemLines(folder.ReadLog());
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind("error: character name '../x' refused", 0), 0u) << problems[0];
@@ -353,8 +353,8 @@ TEST_F(DialogPanelFramesTest, SpeakersCloudsHighlightsDotsFacesAndTheHint)
         p.ShowHint("Hero", u"Huts give the tribe a home.");
     });
     scene("hint", [](CharacterDialogPanel&) {}, [](CharacterDialogPanel& p) { return p.hintShown && p.hintAlpha >= 1; });
-    steps.Do([](ScriptedGame& g) { printf("PLAYED %d\n", g.PlayedFrames()); });
-    EXPECT_EQ(Run(steps, 100000), 0);
+    // About 700 frames of play.
+    EXPECT_EQ(Run(steps, 1500), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     for (const auto& [name, frame] : frames)
         rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, "dialog-" + name + ".png");
