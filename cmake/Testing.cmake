@@ -9,7 +9,8 @@ set(ZV_TEST_SCRATCH ${CMAKE_BINARY_DIR}/test-scratch)
 # zv_test(<name> SOURCES ... DEPENDS ... [ENVIRONMENT VAR=VALUE ...] [PROCESSORS n] [TIMEOUT s])
 # One GoogleTest executable; every test is listed by name in ctest. PROCESSORS tells ctest how
 # many cores each test keeps busy, so that tests run side by side do not oversubscribe the
-# machine; TIMEOUT is the wall-clock limit of a test that only a hang reaches.
+# machine; TIMEOUT is the wall-clock limit of a test that only a hang reaches. The program sets
+# its ENVIRONMENT itself before main (cmake/TestEnvironment.cpp), however it is started.
 function(zv_test name)
     cmake_parse_arguments(ARG "" "PROCESSORS;TIMEOUT" "SOURCES;DEPENDS;ENVIRONMENT" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -28,6 +29,17 @@ function(zv_test name)
     if(env MATCHES "SDL_VIDEODRIVER=offscreen" AND NOT env MATCHES "LP_NUM_THREADS=")
         list(APPEND env LP_NUM_THREADS=2)
     endif()
+    set(listing)
+    foreach(assignment IN LISTS env)
+        string(REPLACE "\\" "\\\\" assignment "${assignment}")
+        string(REPLACE "\"" "\\\"" assignment "${assignment}")
+        string(APPEND listing "    \"${assignment}\",\n")
+    endforeach()
+    set(env_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+    file(CONFIGURE OUTPUT ${env_source}
+        CONTENT "extern const char* const kTestEnvironment[];\nconst char* const kTestEnvironment[] = {\n${listing}    nullptr};\n"
+        @ONLY)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/TestEnvironment.cpp ${env_source})
     set(limits)
     if(ARG_PROCESSORS)
         list(APPEND limits PROCESSORS ${ARG_PROCESSORS})
@@ -37,7 +49,7 @@ function(zv_test name)
     endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
-        PROPERTIES ENVIRONMENT "${env}" ${limits}
+        PROPERTIES ${limits}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
