@@ -117,8 +117,11 @@ std::string BalanceXml()
     XmlText xml;
     xml.Open("BalanceSettings");
     xml.Empty("Debug", {{"scaleResources", "true"}, {"returnAfterInterrupt", "true"},
-                        {"connectBuildingsToRoad", "true"}, {"bonusDropWay", "bonusOnBuildingAndGrass"}});
+                        {"connectBuildingsToRoad", "true"}, {"bonusDropWay", "bonusOnBuildingAndGrass"},
+                        {"maximumFillPigFarmOnStart", "true"}, {"maximumFillPigFarm", "true"},
+                        {"buildingsDropBonus", "true"}});
     xml.Element("PayDayTime", "10");
+    xml.Element("DropBonusTime", "20");
     xml.Element("DefaultExpertTime", "300");
     xml.Element("RoadCost", "Gold:1");
     xml.Element("BigWheatFieldConstructionCost", "Gold:20");

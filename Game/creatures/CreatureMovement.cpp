@@ -76,7 +76,8 @@ void Creature::FaceTowards(float x, float y)
 
 int Creature::GetDirection() const
 {
-    float a = facing - 30.0f;
+    // Any facing a record brings is taken round to one turn first.
+    float a = std::fmod(facing - 30.0f, 360.0f);
     if (a < 0)
         a += 360.0f;
     const int index = static_cast<int>(std::ceil(a / 90.0f)) % 4;

@@ -334,6 +334,13 @@ void Human::RemoveStatus(int32_t kind, bool /*byTime*/, bool /*silent*/)
     }
 }
 
+void Human::Load(GameStateDump& dump, bool basePass)
+{
+    Creature::Load(dump, basePass);
+    if (!basePass)
+        UpdateProfession();
+}
+
 void Human::OnGoalEvent(int32_t code, Goal* goal)
 {
     OnGoalCompleted(code, goal);

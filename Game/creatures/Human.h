@@ -192,6 +192,8 @@ public:
     bool FindPathTo(Array<Vector2>& path, float x, float y, Building* building) override;
     void OnPlaced() override;
     void DrawBody(Canvas& canvas) override;
+    // The creature record; the clips then follow the loaded task.
+    void Load(GameStateDump& dump, bool basePass) override;
 
     // A record of the kind with its time and blocking flag joins the status list. What a
     // status sets off when it comes or goes arrives with the human's needs and wishes.
