@@ -240,6 +240,8 @@ std::string VillageMap()
     Building(xml, "PigFarm", 12, 17, {{"id", "pigfarm"}});
     Building(xml, "Windmill", 15, 17, {{"id", "windmill"}});
     CellList(xml, "Roads", Join(Row(11, 4, 18), Column(11, 8, 16)));
+    // A fenced strip nobody may stand on.
+    CellList(xml, "ForbiddenSquares", Row(21, 16, 19));
     xml.Empty("Human", {{"id", "Ugg"}, {"position", At(10, 12)}});
     xml.Empty("Human", {{"id", "Ula"}, {"position", At(12, 12)}});
     xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});

@@ -6,6 +6,7 @@
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
 #include "Engine/runtime/gui/WidgetManager.h"
+#include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/creatures/Human.h"
 #include "Game/goals/CollectableResources.h"

@@ -6,8 +6,10 @@
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "tests/Game/creatures/CreatureTestSupport.h"
+#include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Game/creatures/HumanTestSupport.h"
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -265,6 +267,34 @@ TEST_F(HumanBody, AHumanInsideThePigFarmLeavesThroughThePen)
     EXPECT_EQ(path[n - 1], level->GridToScreen(8 + 1.9f, 14 + 2.7f)) << "first the pen point";
     EXPECT_EQ(path[n - 2], level->GridToScreen(8 + 1.9f, 17.3f)) << "then the gate in the front row";
     EXPECT_EQ(path[0], Centre(16, 20));
+}
+
+TEST_F(HumanBody, BalanceValuesThatCannotDivideAndShortClipsBreakNothing)
+{
+    LogCapture log;
+    Balance::CreaturesTraceLifetime = 0;
+    Balance::HumanMovementSpeed = 0;
+    Human& human = AddHuman(16, 20);
+    human.StartAt(Centre(16, 20));
+    EXPECT_EQ(human.moveSpeed, 0.0f);
+    human.AddStatus(Human::StatusHappy);
+    // Two frames where the events want a dozen: the walk's footprints never come.
+    auto shortClip = MakeClip(2, 15);
+    for (int d = 0; d < 4; ++d)
+        human.clips.walk[0][d] = human.clips.run[0][d] = shortClip.get();
+    human.actions.SetCount(1);
+    human.actions.Add(CreatureAction(0, nullptr, false, 5, -1, 0, true, Centre(20, 20).x, Centre(20, 20).y));
+    human.StartNextAction();
+    Run(3);
+    EXPECT_TRUE(std::isfinite(human.GetMapPosition().x));
+    EXPECT_LE(Distance(human.GetMapPosition(), Centre(16, 20)), 1.0f) << "at no speed it stays, on whole pixels";
+    EXPECT_TRUE(level->footprints.IsEmpty());
+    for (const CreatureTrailGhost& ghost : human.trail)
+        EXPECT_EQ(ghost.image, nullptr) << "no trail without a lifetime";
+    int warnings = 0;
+    for (const std::string& line : log.Taken())
+        warnings += line.find("\"CreaturesTraceLifetime\"") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(warnings, 1) << "logged once for the level";
 }
 
 } // namespace

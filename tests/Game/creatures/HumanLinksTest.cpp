@@ -3,6 +3,7 @@
 // was at it plans anew, a pile that went is not taken, humans and piles leaving in the middle of
 // the level's update, a newcomer without a home, and a pile fetched from its click to the stock.
 
+#include "Engine/foundation/GameStateDump.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelEventListener.h"
 #include "Game/level/LevelEvents.h"
@@ -175,6 +176,42 @@ TEST_F(HumanLinks, HumansAndPilesLeavingDuringTheUpdateAreNeitherSkippedNorTouch
     EXPECT_LT(bystander.GetCurrentAction().duration, 5.0f) << "the walk went on after the removals";
     EXPECT_FALSE(early.carried.IsEmpty());
     EXPECT_FALSE(late.carried.IsEmpty());
+}
+
+TEST_F(HumanLinks, APileCallsAConstructorOnlyOnItsWayToASiteWithHelpEnough)
+{
+    Rows(3, 0, 3, 0, 0);
+    Building& site = Place(3, 4, 14);
+    site.StartActionUnpaid(StateConstructing);
+    CollectableResources& pile = AddPile(16, 18, ResourceSet(ResourceGold, 5));
+    Human& working = AddHuman(4, 17);
+    Human& onTheWay = AddHuman(16, 21);
+    Human& other = AddHuman(5, 17);
+    for (Human* human : {&working, &onTheWay, &other})
+        human->PlanTask(7, &site);
+    working.GetCurrentAction().workAtTarget = true;
+    other.GetCurrentAction().workAtTarget = true;
+    ASSERT_FALSE(onTheWay.GetCurrentAction().workAtTarget);
+    Run(0.05f);
+    pile.SetPickupRequested(true);
+    EXPECT_EQ(pile.collector, &onTheWay) << "the one still on its way, the site keeping two helpers";
+}
+
+TEST_F(HumanLinks, ALoadedHumanTakesTheProfessionOfItsTask)
+{
+    Rows(15, 2, 2, 0, 5);
+    Building& forester = Place(15, 4, 14);
+    Human& saved = AddHuman(16, 20);
+    saved.actions.Add(CreatureAction(4, &forester, true, 1, -1, 0, false, 0, 0));
+    GameStateDump dump;
+    saved.Save(dump, false);
+    dump.Rewind();
+    Human& loaded = AddHuman(16, 21);
+    level->restoreList.Add(&forester);
+    loaded.Load(dump, false);
+    level->restoreList.Clear();
+    EXPECT_EQ(loaded.GetCurrentAction().target, &forester);
+    EXPECT_EQ(loaded.profession, 3) << "a woodcutter";
 }
 
 TEST_F(HumanLinks, ANewcomerWithoutAHomeStartsAtTheEntryPointAndIdles)
