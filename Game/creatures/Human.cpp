@@ -224,12 +224,7 @@ void Human::Unregister()
             if (building->dropCandidate == this)
                 building->dropCandidate = nullptr;
         }
-        for (Human*& place : level->cauldronPlaces)
-            if (place == this)
-                place = nullptr;
-        for (Human*& place : level->theatrePlaces)
-            if (place == this)
-                place = nullptr;
+        LeavePlaces();
         ForgetEverywhere(level, this);
     }
     Creature::Unregister();
@@ -275,6 +270,16 @@ void Human::ForgetEntity(LevelEntity* entity, bool replan)
     // Planned at its next update: the leaving entity may be one of many going at once.
     if (lost && replan)
         targetLost = true;
+}
+
+void Human::LeavePlaces()
+{
+    for (Human*& place : level->cauldronPlaces)
+        if (place == this)
+            place = nullptr;
+    for (Human*& place : level->theatrePlaces)
+        if (place == this)
+            place = nullptr;
 }
 
 bool Human::IsFreeForWork() const

@@ -331,6 +331,12 @@ private:
     void ArriveAtWish(const CreatureAction& step);
     // Pops the current step without finishing it.
     void PopStep();
+    // The path to the point queued whether the search found one or not.
+    void QueueUnchecked(const Vector2& at, const CreatureAction& move);
+    // A work stand of the duration, after facing the building.
+    void PushWorkFacing(const CreatureAction& step, Building* building, float duration);
+    // Out of the cauldron's and the theatre's places.
+    void LeavePlaces();
     Vector2 QueueFieldWork(Building* field, const CreatureAction& step);
     Vector2 QueueSourceWork(Building* source, const CreatureAction& step);
     Vector2 QueuePenWork(Building* farm, const CreatureAction& step);

@@ -39,12 +39,7 @@ void Human::PlanTask(int32_t kind, LevelEntity* target)
         return;
     plannedSinceFinish = true;
     LetGoOfEngagement(kind);
-    for (Human*& place : level->cauldronPlaces)
-        if (place == this)
-            place = nullptr;
-    for (Human*& place : level->theatrePlaces)
-        if (place == this)
-            place = nullptr;
+    LeavePlaces();
     GetOutOfBuilding();
     if (bookedWishBuilding && CountsVisits(bookedWishBuilding))
         --bookedWishBuilding->serviceVisitsLeft;

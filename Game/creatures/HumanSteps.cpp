@@ -44,6 +44,16 @@ bool TakesLoad(Building& building)
            !building.isBurnOut && building.BordersRegion(0);
 }
 
+// A copy of the step as another code with its own time, standing where it is.
+CreatureAction Copy(const CreatureAction& step, int32_t code, float duration)
+{
+    CreatureAction copy = step;
+    copy.stepCode = code;
+    copy.duration = duration;
+    copy.isMove = false;
+    return copy;
+}
+
 } // namespace
 
 void Human::PopStep()
@@ -329,12 +339,17 @@ void Human::StartWander(const CreatureAction& step)
     if (!queued) {
         auto shift = [] { return RandomInt(3) * (RandomInt(2) == 0 ? 1 : -1); };
         const int x = cell->x + shift(), y = cell->y + shift();
-        const Vector2 at = level->GridToScreen(x + Random(), y + Random());
-        Array<Vector2> path;
-        FindPathTo(path, at.x, at.y, nullptr);
-        QueuePath(path, walk);
+        QueueUnchecked(level->GridToScreen(x + Random(), y + Random()), walk);
     }
     StartNextAction();
+}
+
+void Human::QueueUnchecked(const Vector2& at, const CreatureAction& move)
+{
+    // A failed search still leaves its end point in the path: the walk goes straight there.
+    Array<Vector2> path;
+    FindPathTo(path, at.x, at.y, nullptr);
+    QueuePath(path, move);
 }
 
 void Human::StartPanicLoop(const CreatureAction& step)
@@ -368,10 +383,7 @@ void Human::StartPanicLoop(const CreatureAction& step)
     }
     if (!queued) {
         const GridCell* front = building->originCell;
-        const Vector2 at = level->GridToScreen(front->x + Random(), front->y + building->footprintHeight + Random());
-        Array<Vector2> path;
-        FindPathTo(path, at.x, at.y, nullptr);
-        QueuePath(path, run);
+        QueueUnchecked(level->GridToScreen(front->x + Random(), front->y + building->footprintHeight + Random()), run);
     }
     StartNextAction();
 }
@@ -418,17 +430,16 @@ Vector2 Human::QueueWorkSteps(Building* building)
     if (building->type == PigFarmType && building->IsOperational())
         return QueuePenWork(building, step);
     const Vector2 spot = WorkSpotAt(building);
-    CreatureAction stand = step;
-    stand.stepCode = StepStand;
-    stand.isMove = false;
-    stand.duration = Balance::HumanWorkingWaitDelay.Random();
-    actions.Add(stand);
-    CreatureAction face = step;
-    face.stepCode = StepFaceBuilding;
-    face.isMove = false;
+    PushWorkFacing(step, building, Balance::HumanWorkingWaitDelay.Random());
+    return spot;
+}
+
+void Human::PushWorkFacing(const CreatureAction& step, Building* building, float duration)
+{
+    actions.Add(Copy(step, StepStand, duration));
+    CreatureAction face = Copy(step, StepFaceBuilding, step.duration);
     face.otherTarget = building;
     actions.Add(face);
-    return spot;
 }
 
 Vector2 Human::QueueFieldWork(Building* field, const CreatureAction& step)
@@ -538,16 +549,7 @@ Vector2 Human::QueueSourceWork(Building* source, const CreatureAction& step)
                 spot = level->GridToScreen(x + 0.5f, y + 0.3f);
         }
     }
-    CreatureAction stand = step;
-    stand.isMove = false;
-    stand.stepCode = StepStand;
-    stand.duration = candidates.GetCount() == 1 ? -1.0f : Balance::HumanWorkingWaitDelay.Random();
-    actions.Add(stand);
-    CreatureAction face = step;
-    face.isMove = false;
-    face.stepCode = StepFaceBuilding;
-    face.otherTarget = source;
-    actions.Add(face);
+    PushWorkFacing(step, source, candidates.GetCount() == 1 ? -1.0f : Balance::HumanWorkingWaitDelay.Random());
     return spot;
 }
 

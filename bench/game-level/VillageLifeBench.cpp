@@ -78,7 +78,9 @@ struct Village {
     {
         Place(0, 13, 3);
         farm = Place(16, 4, 4);
-        site = Place(1, 20, 4);
+        // A site that takes every helper who comes.
+        Balance::GetBuildingSettings(1).upgrades[0].maxConstructors = 200;
+        site = Place(1, 17, 5);
         site->StartActionUnpaid(StateConstructing);
         int placed = 3;
         // Wells, one cell each, in a loose grid with room to walk between them.
@@ -102,7 +104,6 @@ struct Village {
             humans.push_back(human);
         }
         // 50 in work loops: two at the farm, the rest helping to build.
-        Balance::FiremanMaxNumber = 60;
         for (int i = 0; i < 50; ++i)
             humans[i]->PlanTask(i < 2 ? 4 : 7, i < 2 ? farm : site);
     }
@@ -177,6 +178,8 @@ void BM_CallConstructors(benchmark::State& state)
 {
     Village village(true);
     Building* site = village.site;
+    if (!site->BordersRegion(0) || site->GetMaxConstructors() < 100)
+        state.SkipWithError("the site does not call");
     std::vector<Human*> idle(village.humans.begin() + 50, village.humans.begin() + 150);
     double worst = 0;
     for (auto _ : state) {

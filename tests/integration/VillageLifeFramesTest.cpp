@@ -10,14 +10,6 @@
 namespace gamerun {
 namespace {
 
-// The level's own updates for that long within one frame of the game: software OpenGL draws
-// only the frames that are saved.
-void FastForward(ScriptedGame& game, float seconds)
-{
-    for (float t = 0; t < seconds; t += 0.01f)
-        game.currentLevel->Update(0.01f);
-}
-
 bool Inside(const Human& human)
 {
     const Vector2 at = human.GetMapPosition();
@@ -32,13 +24,9 @@ TEST_F(FrontEndFramesTest, TheVillageLivesAndAHumanIsCarriedOverIt)
     Human* carried = nullptr;
     Steps steps;
     EnterTheLevel(steps, "village");
-    steps.Do([&](ScriptedGame& g) {
-             frames["village-start"] = Capture(g);
-             FastForward(g, 30);
-         })
-        .Wait(2)
+    steps.Do([&](ScriptedGame& g) { frames["village-start"] = Capture(g); })
+        .Then([](ScriptedGame& g) { return g.currentLevel->levelClock >= 30; })
         .Do([&](ScriptedGame& g) {
-            EXPECT_GE(g.currentLevel->levelClock, 30.0f);
             frames["village-30s"] = Capture(g);
             for (LevelEntity* entity : g.currentLevel->humans) {
                 auto* human = static_cast<Human*>(entity);
@@ -64,7 +52,8 @@ TEST_F(FrontEndFramesTest, TheVillageLivesAndAHumanIsCarriedOverIt)
             g.DispatchMouseUp(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2), 1);
         })
         .Then([&](ScriptedGame&) { return !carried->IsHeld(); });
-    EXPECT_EQ(RunFrames(steps), 0);
+    // About 35 s of game time.
+    EXPECT_EQ(Run(steps, 8000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
     ASSERT_EQ(frames.size(), 3u);
@@ -83,13 +72,12 @@ TEST_F(FrontEndFramesTest, ASnowyVillageLeavesPrints)
     std::map<std::string, Image> frames;
     Steps steps;
     EnterTheLevel(steps, "winter");
-    steps.Do([](ScriptedGame& g) { FastForward(g, 12); })
-        .Wait(2)
+    steps.Then([](ScriptedGame& g) { return g.currentLevel->levelClock >= 12; })
         .Do([&](ScriptedGame& g) {
             EXPECT_GT(g.currentLevel->footprints.GetCount(), 4);
             frames["winter-prints"] = Capture(g);
         });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 4000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
 }

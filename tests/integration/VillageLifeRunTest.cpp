@@ -256,7 +256,7 @@ TEST_F(VillageLifeRunTest, TheVillageSettlesWalksEarnsFetchesAndIsCarried)
         });
 
     // Carried and dropped: on open ground it stays; on forbidden ground it glides to a free spot.
-    Vector2 openGround, forbidden, grip;
+    Vector2 openGround, forbidden, grip, mouse;
     Human* carried = nullptr;
     steps.Do([&](ScriptedGame& g) {
         openGround = g.currentLevel->GridToScreen(9.5f, 20.5f);
@@ -279,16 +279,22 @@ TEST_F(VillageLifeRunTest, TheVillageSettlesWalksEarnsFetchesAndIsCarried)
                          carried = human;
                  }
                  ASSERT_NE(carried, nullptr);
-                 Press(g, centreOf(*carried));
+                 mouse = centreOf(*carried);
+                 Press(g, mouse);
              })
             .Do([&](ScriptedGame& g) { plat::headless::PressButton(g.GetWindowHandle(), 1); })
-            .Do([&](ScriptedGame& g) { Press(g, centreOf(*carried) + Vector2(0, -8)); })
             .Do([&](ScriptedGame& g) {
+                mouse = mouse + Vector2(0, -8);
+                Press(g, mouse);
+            })
+            .Do([&](ScriptedGame& g) {
+                // The topmost human under the mouse is the one lifted; the mouse carries it.
                 auto* lifted = dynamic_cast<Human*>(g.currentLevel->draggedEntity);
                 ASSERT_NE(lifted, nullptr) << "lifted";
                 carried = lifted;
                 grip = carried->GetMapPosition();
-                Press(g, centreOf(*carried) + (target - grip));
+                mouse = mouse + (target - grip);
+                Press(g, mouse);
             })
             .Wait(3)
             .Do([&](ScriptedGame& g) {
@@ -333,7 +339,8 @@ TEST_F(VillageLifeRunTest, TheVillageSettlesWalksEarnsFetchesAndIsCarried)
             return true;
         });
     const float normalSpeed = Balance::GameSpeedMultiplierNormal;
-    EXPECT_EQ(Run(steps), 0);
+    // About 120 s of game time.
+    EXPECT_EQ(Run(steps, 25000), 0);
     Balance::GameSpeedMultiplierNormal = normalSpeed;
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
@@ -389,7 +396,8 @@ TEST_F(VillageLifeRunTest, OnSnowAWalkerSoundsItsStepsTwicePerWalkCycle)
             EXPECT_GE(cycles, 20);
             EXPECT_LE(std::abs(heard - 2 * cycles), 2) << heard << " steps in " << cycles << " cycles";
         });
-    EXPECT_EQ(Run(steps), 0);
+    // About 70 s of game time: the others' last walks, then the long one.
+    EXPECT_EQ(Run(steps, 15000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -410,7 +418,7 @@ TEST_F(VillageLifeRunTest, TheMenusVillageHasItsTenantsAndItsHerder)
             ASSERT_NE(farm, nullptr);
             EXPECT_NE(farm->herder, nullptr);
         });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 3000), 0);
 }
 
 } // namespace
