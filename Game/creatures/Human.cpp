@@ -355,7 +355,8 @@ void Human::ForgetEverywhere(LevelScreen* level, LevelEntity* entity)
 {
     if (!level)
         return;
-    for (LevelEntity* human : level->humans)
-        if (human != entity)
-            static_cast<Human*>(human)->ForgetEntity(entity, true);
+    // Whatever the list holds: a level's tests put stand-ins there too.
+    for (LevelEntity* listed : level->humans)
+        if (auto* human = dynamic_cast<Human*>(listed); human && listed != entity)
+            human->ForgetEntity(entity, true);
 }

@@ -123,7 +123,10 @@ void LevelScreen::UpdateTaskFlags()
 {
     taskFlags[0] = taskFlags[1] = false;
     for (const LevelEntity* entity : humans) {
-        const CreatureAction& step = static_cast<const Human*>(entity)->GetCurrentAction();
+        const auto* human = dynamic_cast<const Human*>(entity);
+        if (!human)
+            continue;
+        const CreatureAction& step = human->GetCurrentAction();
         if (step.taskKind == Human::TaskIdle || step.taskKind == Human::TaskTalk)
             taskFlags[0] = true;
         Building* site = AsBuilding(step.target);

@@ -214,6 +214,38 @@ TEST_F(HumanLinks, ALoadedHumanTakesTheProfessionOfItsTask)
     EXPECT_EQ(loaded.profession, 3) << "a woodcutter";
 }
 
+TEST_F(HumanLinks, TheLevelsStartFillsTheHomesThenTheFarmAndHidesDecorSitesNoHomeServes)
+{
+    Balance::maximumFillPigFarmOnStart = true;
+    for (int type : {7, 8}) {
+        Rows(type, 0, 1, 0, 0);
+        Balance::GetBuildingSettings(type).upgrades[0].range = 2;
+    }
+    Building& hut = Place(1, 4, 9);
+    Building& farm = Place(16, 14, 16);
+    auto site = [&](int type, int x, int y) -> Building& {
+        Building& building = Place(type, x, y);
+        building.isConstructionRequired = true;
+        return building;
+    };
+    Building& byTheHut = site(7, 7, 9);
+    Building& byTheFarm = site(7, 18, 16);
+    Building& totemByTheFarm = site(8, 18, 18);
+    Building& alone = site(7, 3, 20);
+    level->StartLevel();
+    EXPECT_EQ(hut.tenants.size(), 2u) << "homes first";
+    EXPECT_EQ(farm.CountWorkers(false), 1) << "then the farm takes one of them";
+    for (const Building* shown : {&byTheHut, &byTheFarm})
+        EXPECT_FALSE(shown->isHidden);
+    for (const Building* hidden : {&totemByTheFarm, &alone}) {
+        EXPECT_TRUE(hidden->isHidden);
+        EXPECT_TRUE(hidden->isDormant);
+    }
+    Run(0.05f);
+    EXPECT_TRUE(level->taskFlags[0]) << "someone idles";
+    EXPECT_FALSE(level->taskFlags[1]);
+}
+
 TEST_F(HumanLinks, ANewcomerWithoutAHomeStartsAtTheEntryPointAndIdles)
 {
     level->peopleSpawnPoints.Add(IntPoint(500, 700));
