@@ -9,6 +9,7 @@
 #include "Game/goals/CollectableResources.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEvents.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 #include "tools/BalanceFile.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/LevelMaps.h"
@@ -136,6 +137,17 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     waiting->SetSquare(2, 2);
     playing.pendingBuildings.Add(waiting);
     waiting->UnlinkFromLayer();
+
+    // The dialog panel in the second of three lines, one that waits with its dots.
+    CharacterDialogPanel& panel = *playing.dialogPanel;
+    panel.ShowCharacter("Hero", 0, 0);
+    panel.ShowCharacter("Rainbow", 0, 1);
+    panel.AddLine("Hero", u"One");
+    panel.AddWaitingLine("Rainbow", u":) #Two# of three", "Event.Placed.Any", true);
+    panel.AddLine("Hero", u"Three");
+    for (int i = 0; i < 20 && !(panel.lineShown && panel.textAlpha >= 1); ++i)
+        Frame(0.05f);
+    panel.FinishWaiting();
 
     // The tribe at its tasks: a collector on its way, a carrier with its load, one seated, and
     // two newcomers, the second still hidden at the entry.

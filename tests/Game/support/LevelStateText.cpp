@@ -34,7 +34,9 @@
 // - the ambient particles of waterfall decor, which belong to no kind of the dump;
 // - of the creatures: the trail, the cross-fade, the frame bookkeeping, the cell under them,
 //   the cells' crowd weights, the drag state, the clip tables and the smile emitter;
-// - the workers' voice channel and the level-start flag.
+// - the workers' voice channel and the level-start flag;
+// - the dialog panel's fades, talk steps, blink timers and hint: its record keeps the lines and
+//   the shown characters, and a restored line starts again from its beginning.
 
 namespace gametest {
 
