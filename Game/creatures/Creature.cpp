@@ -228,6 +228,9 @@ void Creature::FireFrameEvents()
 
 void Creature::UpdateAction(float dt)
 {
+    // An NPC's script that has run out leaves its stack empty: it stands still.
+    if (actions.IsEmpty())
+        return;
     CreatureAction& step = GetCurrentAction();
     if (!step.isMove) {
         if (step.duration > 0) {
@@ -298,6 +301,8 @@ bool Creature::QueuePath(const Array<Vector2>& path, const CreatureAction& step)
 void Creature::StartNextAction()
 {
     SetMapPosition(std::round(mapPosition.x), std::round(mapPosition.y));
+    if (actions.IsEmpty())
+        return;
     const CreatureAction& step = GetCurrentAction();
     if (step.isMove)
         FaceTowards(step.point.x, step.point.y);

@@ -8,6 +8,7 @@
 #include "Game/app/Balance.h"
 #include "Game/creatures/EnemyEmitter.h"
 #include "Game/creatures/Human.h"
+#include "Game/creatures/Npc.h"
 #include "Game/level/LevelEvents.h"
 #include "tests/Game/app/BalanceTestSupport.h"
 #include "tests/Game/creatures/CreatureTestSupport.h"
@@ -211,6 +212,23 @@ TEST_F(CreatureLevelTest, AScriptPauseMakesAYieldingWalkWaitAndTheWalkGoesOnAfte
     EXPECT_EQ(creature.actions.GetCount(), 2);
     EXPECT_EQ(creature.GetCurrentAction().stepCode, 18) << "after the wait the walk goes on";
     EXPECT_GT(creature.GetMapPosition().x, 101.0f);
+}
+
+// An NPC's script empties the stack its constructor filled; until a step refills it, the NPC's
+// updates and a new start read nothing off it.
+TEST_F(CreatureLevelTest, AnNpcWhoseScriptLeftItsStackEmptyStandsStill)
+{
+    Npc npc(2);
+    npc.level = &level;
+    npc.Register();
+    npc.SetMapPosition(Vector2(120.4f, 80.6f));
+    npc.LoadScript(WString(u"; nothing but a comment"));
+    ASSERT_TRUE(npc.actions.IsEmpty());
+    Frames(npc, 5, 0.1f);
+    npc.StartNextAction();
+    EXPECT_TRUE(npc.actions.IsEmpty());
+    EXPECT_EQ(npc.GetMapPosition(), Vector2(120, 81)) << "only the start's re-placing moved it";
+    npc.Unregister();
 }
 
 TEST_F(CreatureLevelTest, StatusesRunOutThroughRemoveStatusOnlyWhileTheLevelPlays)
