@@ -59,11 +59,9 @@ const char16_t* EscapeOf(char16_t c, bool inAttribute)
         return inAttribute ? u"&#10;" : nullptr;
     case 13:
         return inAttribute ? u"&#13;" : nullptr;
-    case 0xFFFE:
-    case 0xFFFF:
-        return u"\uFFFD";
     default:
-        return c < 32 ? u"\uFFFD" : nullptr;
+        // Surrogates pass here: WriteRaw writes a pair as its character and a lone one as U+FFFD.
+        return IsXmlChar(c) || IsHighSurrogate(c) || IsLowSurrogate(c) ? nullptr : u"\uFFFD";
     }
 }
 
