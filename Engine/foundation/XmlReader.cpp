@@ -370,10 +370,8 @@ void XmlReader::ReportError(const char* message)
         where = FormatString("error: '%s'(%i)", fileName_.CStr(), line_);
     else
         where = FormatString("error: '%s'", fileName_.CStr());
-    if (message)
-        Log("%s: %s\n", where.CStr(), message);
-    else
-        Log("%s\n", where.CStr());
+    errorText_ = message ? where + ": " + message : where;
+    Log("%s\n", errorText_.CStr());
 }
 
 // ---- Reading node by node

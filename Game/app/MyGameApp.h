@@ -77,6 +77,9 @@ public:
 
     // Start-up.
     void ReadVersionSettings();
+    // Says what went wrong with the product file where a player sees it; throws when the file
+    // gave no product name, before any folder is made under a name that is not the game's.
+    void ReportProductFile();
     void StartResourceLoading();
     // The loader's body: texts, tables, definitions and the resource groups, in start-up order.
     void LoadResources();
@@ -184,6 +187,7 @@ public:
     bool gameEndRunning = false;
 
     VersionSettings productSettings;
+    VersionFileReport productFileReport;
     // Lets the menu and the global map ask whether the in-game groups are loaded.
     const std::atomic<bool>* inGameLoadedRef = &inGameLoaded;
 

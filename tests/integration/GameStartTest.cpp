@@ -158,6 +158,60 @@ TEST_F(GameStartTest, FirstStartAsksTheNameAndASecondStartGreetsThePlayer)
     ExpectCleanLog(folder.ReadLog());
 }
 
+// A product file that gives no name for the game stops the start with a message on stderr and
+// in a message box, before any folder is made under a name that is not the game's; one that
+// gave the name before its damage starts, and says so in its log.
+TEST_F(GameStartTest, ADamagedProductFileIsReportedAndMakesNoFolderUnderAnotherName)
+{
+    const auto cut = [](std::string xml) { return xml.substr(0, xml.find("productName=") + 20); };
+    const auto cutLate = [](std::string xml) { return xml.substr(0, xml.find("<splash") + 10); };
+    const struct {
+        const char* what;
+        GameFolder::Edit edit;  // null: no product file at all
+        bool starts;
+    } cases[] = {
+        {"missing", nullptr, false},
+        {"empty", [](std::string) { return std::string(); }, false},
+        {"cut before the name ends", cut, false},
+        {"garbage", [](std::string) { return std::string("\x89PNG\r\n\x1A\n\x01\x02\x03"); }, false},
+        {"a separator in the name",
+         [](std::string x) { return SetVersionAttribute(x, "product", "productName", "Zorvat/StoneVillage"); }, false},
+        {"the parent as the name", [](std::string x) { return SetVersionAttribute(x, "product", "productName", ".."); },
+         false},
+        {"cut after the name", cutLate, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFolder folder(Scratch() / "product", c.edit ? c.edit : [](std::string x) { return x; });
+        if (!c.edit)
+            fs::remove(folder.Root() / "Data" / "Version.xml");
+        testing::internal::CaptureStderr();
+        bool menu = false;
+        const int code = Run([&](ScriptedGame& game) {
+            if (Attached(game.mainMenuScreen)) {
+                menu = true;
+                game.Close();
+            }
+        });
+        const std::string stderrText = testing::internal::GetCapturedStderr();
+        EXPECT_NE(stderrText.find("error: The product file "), std::string::npos) << stderrText;
+        EXPECT_NE(stderrText.find("[message box] "), std::string::npos) << stderrText;
+        EXPECT_EQ(menu, c.starts);
+        EXPECT_EQ(code == 0, c.starts);
+        std::vector<std::string> folders;
+        if (fs::exists(folder.Home() / "ZorvatGames")) {
+            for (const fs::directory_entry& entry : fs::directory_iterator(folder.Home() / "ZorvatGames"))
+                folders.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(folders, c.starts ? std::vector<std::string>{"StoneVillage"} : std::vector<std::string>{});
+        if (c.starts) {
+            const std::string log = folder.ReadLog();
+            EXPECT_NE(log.find("error: The product file 'Data/Version.xml' cannot be read (error: "), std::string::npos)
+                << log;
+        }
+    }
+}
+
 // A close request before the menu exists ends the run at once, trailer or not.
 TEST_F(GameStartTest, ACloseWhileLoadingQuitsAtOnce)
 {
