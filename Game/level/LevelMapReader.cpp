@@ -9,6 +9,7 @@
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Engine/runtime/gui/WidgetManager.h"
+#include "Game/app/DataPaths.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ValueParsing.h"
 #include "Game/buildings/Building.h"
@@ -626,6 +627,13 @@ void Map::ReadGoals()
 
 LevelScreen* LevelScreen::CreateFromLevelName(const String& name, MyGameApp& app)
 {
+    // The level list clears a name it refused: such a level has no map to read.
+    if (name.IsEmpty() || !IsSafeDataName(name, "level name")) {
+        if (name.IsEmpty())
+            Log("error: a level without a name was asked for (the level list refused its name); it is not started.\n");
+        app.currentLevel = nullptr;
+        return nullptr;
+    }
     const String path = String("Data/Levels/") + name + ".xml";
     auto* level = new LevelScreen();
     bool read = false;
