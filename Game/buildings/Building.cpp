@@ -225,6 +225,8 @@ void Building::Unregister()
         extraEffect->level->RemoveEntity(extraEffect, true);
     extraEffect = nullptr;
     LowerAllLoopSounds();
+    // However it leaves, a placed building leaves no cell that points at it.
+    ReleaseCells();
     if (level) {
         level->buildingArray.Remove(this);
         level->buildingList.remove(this);

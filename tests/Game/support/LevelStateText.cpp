@@ -227,6 +227,12 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
         out << "  second " << Record(entity, false) << "\n";
         if (auto* human = dynamic_cast<Human*>(entity))
             out << "  home " << Id(human->home) << " gender " << human->gender << "\n";
+        if (auto* building = dynamic_cast<Building*>(entity)) {
+            if (building->originCell)
+                out << "  square " << building->originCell->x << "," << building->originCell->y << "\n";
+            else
+                out << "  no square\n";
+        }
     }
 }
 
