@@ -93,6 +93,7 @@ public:
     // Cursors: 1 standard, 2 drag, 3 over, 4 disable, 5 talk, 6 wait; nothing when unchanged.
     void SetCursor(int kind);
     void ApplyCursor(int kind);
+    void LoadCursors();
 
     // Volumes in percent, clamped to 0..100.
     void SetSoundVolume(int volume);
@@ -196,6 +197,9 @@ public:
     PlayerProfile* currentProfile = nullptr;
     uint32_t startTime = 0;
     int cursorKind = 0;
+    // The six cursors by kind 1..6, loaded at the first use; null for one that did not load.
+    HCURSOR cursors[6] = {};
+    bool cursorsLoaded = false;
     bool displayModeSet = false;
 
     String statsPath;

@@ -228,6 +228,17 @@ TEST_F(PlayStatsAppTest, ThePageOnceCopiedStaysAndOpensAlsoWhenItsScriptCannotBe
     EXPECT_EQ(plat::TakeRecordedShellOpens().size(), 1u);
 }
 
+TEST_F(PlayStatsAppTest, AGameWithoutTheReportsPageSaysSoInItsLog)
+{
+    fs::remove_all(root / "html");
+    Run(true, u"Ann", [](gametest::GameTestApp& app) { Level(app, 0, "VICTORY", 0, 0, 0, 0.0f); });
+    const std::string stats = (user / "stats.xml").string();
+    EXPECT_EQ(logged, std::vector<std::string>{"error: the statistics report's page is missing (no 'html' folder "
+                                               "beside the game); '" + stats + "' keeps the statistics without a "
+                                               "page to show them.\n"});
+    EXPECT_NE(ReadBytes(user / "stats.xml").find("exitReason=\"VICTORY\""), std::string::npos);
+}
+
 TEST_F(PlayStatsAppTest, AStatisticsFileThatCannotBeOpenedRecordsNothingAndOpensNoReport)
 {
     fs::create_directories(user / "stats.xml");
