@@ -28,6 +28,7 @@
 #include "Game/goals/CollectableResources.h"
 #include "Game/goals/CollectableResourcesEmitter.h"
 #include "Game/goals/GoalFactory.h"
+#include "Game/goals/GroupOfGoals.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 
@@ -196,7 +197,16 @@ bool Map::LoadFromXml(LevelScreen& level, const String& path)
     }
     // A file that ends with elements still open was cut short.
     const int open = reader.GetDepth() + (reader.GetNodeType() == XmlNodeType::Element ? 1 : 0);
-    return !reader.HasError() && open == 0;
+    if (reader.HasError() || open != 0)
+        return false;
+    // The level walks nested groups by recursion, once a frame.
+    const int nesting = GroupOfGoals::NestingOf(level.goals);
+    if (nesting > GroupOfGoals::MaxNesting) {
+        Log("error: '%s': its goal groups nest %i deep, more than the %i a map may hold.\n", path.CStr(), nesting,
+            GroupOfGoals::MaxNesting);
+        return false;
+    }
+    return true;
 }
 
 bool Map::ReadRoot()
@@ -403,7 +413,7 @@ void Map::ReadPeopleEntry()
     if (border->CompareNoCase(u"right") != 0 && border->CompareNoCase(u"top") != 0 &&
         border->CompareNoCase(u"left") != 0 && border->CompareNoCase(u"bottom") != 0)
         return;
-    level.peopleSpawnPoints.Add(ValueToIntPoint(*position));
+    level.peopleSpawnPoints.AddGrowing(ValueToIntPoint(*position));
 }
 
 void Map::ReadResourceEmitter()
@@ -579,7 +589,7 @@ void Map::ReadHumanPoint()
     if (const WString* id = Find(u"id"))
         point.name = NarrowWString(*id);
     point.point = ValueToIntPoint(*position);
-    level.humanStartPoints.Add(point);
+    level.humanStartPoints.AddGrowing(point);
 }
 
 void Map::ReadEnemyEmitter()
@@ -596,7 +606,7 @@ void Map::ReadWayPoint()
         point.name = NarrowWString(*id);
     if (const WString* position = Find(u"position"))
         point.point = ValueToIntPoint(*position);
-    level.wayPoints.Add(point);
+    level.wayPoints.AddGrowing(point);
 }
 
 template <class Apply>
@@ -621,7 +631,7 @@ void Map::ReadGoals()
         if (reader.GetNodeType() != XmlNodeType::Element)
             continue;
         if (Goal* goal = CreateGoalFromXml(reader, &level))
-            level.goals.Add(goal);
+            level.goals.AddGrowing(goal);
     }
 }
 
