@@ -60,6 +60,6 @@ function(zv_fuzzer name)
         list(APPEND corpus_args ${ARG_CORPUS})
     endif()
     add_test(NAME fuzz.${name}
-        COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=1024 -timeout=10 ${corpus_args}
+        COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=10 ${corpus_args}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
