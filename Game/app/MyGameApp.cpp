@@ -87,6 +87,14 @@ MyGameApp::~MyGameApp()
     // A run that ended in a top-level handler never reached Uninitialize: the loader may still
     // be at work on members that are about to go.
     JoinLoader();
+    // A start refused for its product file holds nothing but the shell's two managers, which
+    // Uninitialize would have deleted.
+    if (startRefused) {
+        delete widgetManager;
+        widgetManager = nullptr;
+        delete resourceManager;
+        resourceManager = nullptr;
+    }
 }
 
 void MyGameApp::ReadVersionSettings()
@@ -116,6 +124,7 @@ void MyGameApp::ReportProductFile()
         const String text = problem + " Without the product's name the game cannot find its players and their "
                                       "saves, so it does not start.";
         std::fprintf(stderr, "error: %s\n", text.CStr());
+        startRefused = true;
         throw Exception(text.CStr());
     }
     const String text = problem + " The game goes on with the settings read before the damage.";

@@ -189,6 +189,7 @@ public:
 
     VersionSettings productSettings;
     VersionFileReport productFileReport;
+    bool startRefused = false;  // by ReportProductFile, before the shell started
     // Lets the menu and the global map ask whether the in-game groups are loaded.
     const std::atomic<bool>* inGameLoadedRef = &inGameLoaded;
 
