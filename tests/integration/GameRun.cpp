@@ -4,20 +4,24 @@
 
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Engine/runtime/resources/AudioResource.h"
+#include "Game/level/GridCell.h"
+#include "Game/level/LevelScreen.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
 #include "Platform/system/WinTimer.h"
-#include "Platform/window/WindowConfig.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/WindowConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -115,20 +119,54 @@ std::string SetVersionAttribute(std::string xml, const std::string& element, con
     return xml.insert(insertAt, key + value + "\"");
 }
 
+ScriptedGame::ScriptedGame(int frameLimit, Step step, Progress progress)
+    : frameLimit(frameLimit), script(std::move(step)), progress(std::move(progress))
+{
+    plat::GetGraphicsConfig().renderFrames = renderEveryFrame;
+    // The first frame takes no time, as in a new process.
+    FrameTime = 0;
+}
+
+ScriptedGame::~ScriptedGame()
+{
+    plat::GetGraphicsConfig().renderFrames = true;
+    std::printf("the run took %d frames (limit %d), and %d more waiting for the loader\n", playedFrames, frameLimit,
+                loaderFrames);
+}
+
+ScriptedGame::Progress ScriptedGame::StepOf(const int& step)
+{
+    return [&step] { return "step " + std::to_string(step); };
+}
+
 void ScriptedGame::Update(float dt)
 {
     ++frame;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-    if (spent.count() > secondsLimit) {
-        ADD_FAILURE() << "the run did not end within " << secondsLimit << " s (" << frame << " frames)";
+    plat::GetGraphicsConfig().renderFrames = renderEveryFrame;
+    waiting = !IsLoadingDone() || pendingLevelStart;
+    if (waiting) {
+        ++loaderFrames;
+        // The loader's time is real: give it the processor instead of spinning frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else if (++playedFrames > frameLimit && !IsQuitRequested()) {
+        ADD_FAILURE() << "the run did not end within " << frameLimit << " frames"
+                      << (progress ? "; it reached " + progress() : std::string());
         QuitWithCode(99);
-    } else if (!later.empty()) {
+    }
+    if (!later.empty()) {
         later.front()();
         later.pop_front();
-    } else if (script) {
+    } else if (script && !IsQuitRequested()) {
         script(*this);
     }
     MyGameApp::Update(dt);
+}
+
+void ScriptedGame::CaptureScreen(const IntRect& area, const IntPoint& size, Image& image)
+{
+    plat::GetGraphicsConfig().renderFrames = true;
+    MyGameApp::CaptureScreen(area, size, image);
+    plat::GetGraphicsConfig().renderFrames = renderEveryFrame;
 }
 
 void ScriptedGame::MoveMouse(int x, int y)
@@ -233,6 +271,24 @@ long NumberInLine(const std::string& log, const std::string& prefix, const std::
             return std::stol(number);
     }
     return -1;
+}
+
+bool FreeLand(LevelScreen& level, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= level.GetGridWidth() || y >= level.GetGridHeight())
+        return false;
+    const GridCell* cell = level.GetCell(x, y);
+    const Vector2 at = level.GridToScreen(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    // Clear of the HUD's bars at the top and the bottom.
+    const bool inView = at.x > 60 && at.x < 964 && at.y > 140 && at.y < 620;
+    return inView && cell->buildable && !cell->forbidden && !cell->notForConstruction && !cell->building &&
+           !cell->IsRoad() && cell->region == 0;
+}
+
+IntPoint CellPoint(LevelScreen& level, int x, int y)
+{
+    const Vector2 p = level.GridToScreen(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    return IntPoint(static_cast<int>(p.x), static_cast<int>(p.y));
 }
 
 } // namespace gamerun

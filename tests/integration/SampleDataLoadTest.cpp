@@ -28,6 +28,7 @@
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowLayer.h"
 #include "tools/AnimationWriter.h"
+#include "tools/CharacterArt.h"
 #include "tools/CutsceneMedia.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
@@ -42,7 +43,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -152,7 +152,6 @@ protected:
 
 TEST_F(SampleDataLoad, EveryCatalogueResourceLoadsAsTheGeneratorPlannedIt)
 {
-    const auto start = std::chrono::steady_clock::now();
     const ProductFile product = ReadProductFile();
     ASSERT_GT(product.settings.numCommonResoures, 0);
 
@@ -181,8 +180,7 @@ TEST_F(SampleDataLoad, EveryCatalogueResourceLoadsAsTheGeneratorPlannedIt)
     EXPECT_EQ(createdForMenu, product.settings.numCommonResoures);
     EXPECT_EQ(createdInAll, product.settings.numTotalResources);
 
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("loaded through the engine in %.0f ms:", ms);
+    std::printf("loaded through the engine:");
     for (const auto& [kind, names] : loaded)
         std::printf(" %zu %s", names.size(), KindName(kind));
     std::printf("\n");
@@ -426,6 +424,9 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
     for (const char* language : kLanguages)
         read.insert(belowData(LevelEndScreen::GetLettersPath(language)));
     for (const std::string& name : CaptionLetterImageNames())
+        read.insert(FileOf(ResourceKind::Image, name));
+    // The dialog panel's portraits, opened by path.
+    for (const std::string& name : CharacterImageNames())
         read.insert(FileOf(ResourceKind::Image, name));
 
     const std::vector<std::string> files = FilesBelow(DataDir());
