@@ -189,7 +189,7 @@ TEST_F(GameStartTest, ADamagedProductFileIsReportedAndMakesNoFolderUnderAnotherN
             fs::remove(folder.Root() / "Data" / "Version.xml");
         testing::internal::CaptureStderr();
         bool menu = false;
-        const int code = Run([&](ScriptedGame& game) {
+        const int code = Run(1500, [&](ScriptedGame& game) {
             if (Attached(game.mainMenuScreen)) {
                 menu = true;
                 game.Close();
@@ -244,7 +244,7 @@ TEST_F(GameStartTest, AHostileProfilesFileKeepsItsValidPlayersAndWritesBackWhole
     std::ofstream(folder.UserFolder() / "profiles.xml", std::ios::binary) << hostile;
 
     bool menu = false;
-    const int code = Run([&](ScriptedGame& game) {
+    const int code = Run(1500, [&](ScriptedGame& game) {
         if (!Attached(game.mainMenuScreen) || game.mainMenuScreen->GetFade()->GetParent())
             return;
         menu = true;
