@@ -230,7 +230,9 @@ void Building::Save(GameStateDump& dump, bool basePass)
     WriteIds(dump, creatures);
     dump.WriteInt32(static_cast<int32_t>(LevelScreen::GetEntityId(herder)));
     dump.WriteInt32(static_cast<int32_t>(LevelScreen::GetEntityId(bonusItem)));
-    dump.WriteUInt8(GetParent() != nullptr);
+    // The restore places what is attached: a building that never took its cells must not take
+    // them then, nor push off the building that holds them.
+    dump.WriteUInt8(GetParent() != nullptr && !isUnplaced && originCell);
 }
 
 void Building::Load(GameStateDump& dump, bool basePass)

@@ -1,7 +1,5 @@
 #include "Game/goals/Goal.h"
 
-#include "Game/goals/GoalIndex.h"
-
 #include "Engine/foundation/GameStateDump.h"
 #include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/TextEncoding.h"

@@ -234,8 +234,9 @@ TEST_F(DumpRulesTest, IdsResolveAmongTheRestoredEntitiesOfAnyKindOnlyWhileRestor
 
 TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOnce)
 {
-    // The second building stands on the first one's square without having been placed: when
-    // the restore places it, the first leaves the level; the save then ends too early.
+    // The second building stands on the first one's square and, as in an edited file, counts as
+    // placed without holding its cells: when the restore places it, the first leaves the level;
+    // the save then ends too early.
     LevelScreen& playing = EmptyLevel();
     Building* first = CreateBuilding(3);
     playing.AddEntity(first);
@@ -244,6 +245,7 @@ TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOn
     Building* second = CreateBuilding(3);
     playing.AddEntity(second);
     second->SetSquare(4, 4);
+    second->isUnplaced = false;
     playing.SaveLevelToDump();
     Stream cut = dumptest::Bytes(playing.GetDump());
     cut.pop_back();
@@ -252,6 +254,38 @@ TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOn
     EXPECT_EQ(Restore(SavePath("pushed")), nullptr);
     Root().FlushDeferredDeletes();
     EXPECT_EQ(app.currentLevel, nullptr);
+}
+
+// A building that joined the level but never took its cells (its square is the grid's first
+// cell, or where it was last moved) comes back as it was: not on the map, and the building that
+// holds those cells keeps them.
+TEST_F(DumpRulesTest, ABuildingNeverPlacedComesBackOffTheMapAndPushesNoneOff)
+{
+    LevelScreen& playing = EmptyLevel();
+    Building* placed = CreateBuilding(3);
+    playing.AddEntity(placed);
+    placed->SetSquare(0, 0);
+    placed->PlaceOnMap();
+    Building* joinedOnly = CreateBuilding(3);
+    playing.AddEntity(joinedOnly);
+    Building* moved = CreateBuilding(3);
+    playing.AddEntity(moved);
+    moved->SetSquare(6, 6);
+    ASSERT_EQ(playing.GetCell(0, 0)->building, placed);
+    const int placedId = placed->id;
+
+    LevelScreen* restored = SaveAndRestore(playing);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->buildingArray.GetCount(), 3) << "no building pushed another off";
+    for (Building* building : restored->buildingArray) {
+        SCOPED_TRACE(building->id);
+        ASSERT_NE(building->originCell, nullptr);
+        EXPECT_EQ(building->isUnplaced, building->id != placedId);
+    }
+    ASSERT_NE(restored->GetCell(0, 0)->building, nullptr);
+    EXPECT_EQ(restored->GetCell(0, 0)->building->id, placedId);
+    EXPECT_EQ(restored->GetCell(6, 6)->building, nullptr);
+    EXPECT_EQ(restored->buildingList.size(), 1u);
 }
 
 } // namespace
