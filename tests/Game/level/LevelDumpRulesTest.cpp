@@ -18,6 +18,7 @@
 #include "tests/Game/level/LevelDumpTestSupport.h"
 #include "tests/Game/support/LevelStateText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -286,6 +287,32 @@ TEST_F(DumpRulesTest, ABuildingNeverPlacedComesBackOffTheMapAndPushesNoneOff)
     EXPECT_EQ(restored->GetCell(0, 0)->building->id, placedId);
     EXPECT_EQ(restored->GetCell(6, 6)->building, nullptr);
     EXPECT_EQ(restored->buildingList.size(), 1u);
+}
+
+// A building's range is drawn and tested cell by cell: a saved range past the grid's longer side
+// comes back as that side, which covers the same cells, with one line; a usual one as it was.
+TEST_F(DumpRulesTest, ARangePastTheGridComesBackAsTheGridsSide)
+{
+    for (const int32_t saved : {INT32_MAX, -5, 3}) {
+        SCOPED_TRACE(saved);
+        LevelScreen& playing = EmptyLevel();
+        const int side = std::max(playing.GetGridWidth(), playing.GetGridHeight());
+        Building* tower = CreateBuilding(3);
+        playing.AddEntity(tower);
+        tower->SetSquare(4, 4);
+        tower->PlaceOnMap();
+        tower->range = saved;
+        LogCapture capture;
+        LevelScreen* restored = SaveAndRestore(playing);
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(restored->buildingArray.GetCount(), 1);
+        const int expected = saved == 3 ? 3 : (saved < 0 ? 0 : side);
+        EXPECT_EQ(restored->buildingArray[0]->range, expected);
+        int lines = 0;
+        for (const std::string& line : LogCapture::Taken())
+            lines += line.find("has the range") != std::string::npos;
+        EXPECT_EQ(lines, saved == 3 ? 0 : 1);
+    }
 }
 
 } // namespace
