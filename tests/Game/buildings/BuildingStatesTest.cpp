@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -212,6 +213,26 @@ TEST_F(States, NothingAdvancesDuringTheScriptPauseButFramesRun)
     well->OnUpdate(0.01f);
     EXPECT_EQ(well->frameIndex, 0) << "wraps at the frame count";
     EXPECT_FLOAT_EQ(well->frameTimer, Balance::WellAnimationSpeed);
+    info = saved;
+}
+
+// A save may hold any frame index: one outside the frames starts them again at the next frame,
+// and the largest one does not overflow on the way.
+TEST_F(States, AFrameIndexOutsideTheFramesStartsThemAgain)
+{
+    BuildingTypeInfo& info = BuildingTypeInfos[7];
+    const BuildingTypeInfo saved = info;
+    info.animationFrames.SetCount(3);
+    for (Bitmap*& frame : info.animationFrames)
+        frame = nullptr;
+    CountedBuilding* well = Add(7);
+    well->state = StateNormal;
+    for (const int stored : {INT_MAX, 3, -4, INT_MIN}) {
+        well->frameIndex = stored;
+        well->frameTimer = 0;
+        well->OnUpdate(0.01f);
+        EXPECT_EQ(well->frameIndex, 0) << stored;
+    }
     info = saved;
 }
 
