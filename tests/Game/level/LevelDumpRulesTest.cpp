@@ -52,6 +52,17 @@ protected:
         return empty;
     }
 
+    // A house joined to the level, on the square given, and placed on the map when asked.
+    static Building* AddHouse(LevelScreen& level, int x, int y, bool placed)
+    {
+        Building* house = CreateBuilding(3);
+        level.AddEntity(house);
+        house->SetSquare(x, y);
+        if (placed)
+            house->PlaceOnMap();
+        return house;
+    }
+
     Stream saved;
 };
 
@@ -239,14 +250,8 @@ TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOn
     // placed without holding its cells: when the restore places it, the first leaves the level;
     // the save then ends too early.
     LevelScreen& playing = EmptyLevel();
-    Building* first = CreateBuilding(3);
-    playing.AddEntity(first);
-    first->SetSquare(4, 4);
-    first->PlaceOnMap();
-    Building* second = CreateBuilding(3);
-    playing.AddEntity(second);
-    second->SetSquare(4, 4);
-    second->isUnplaced = false;
+    AddHouse(playing, 4, 4, true);
+    AddHouse(playing, 4, 4, false)->isUnplaced = false;
     playing.SaveLevelToDump();
     Stream cut = dumptest::Bytes(playing.GetDump());
     cut.pop_back();
@@ -263,15 +268,9 @@ TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOn
 TEST_F(DumpRulesTest, ABuildingNeverPlacedComesBackOffTheMapAndPushesNoneOff)
 {
     LevelScreen& playing = EmptyLevel();
-    Building* placed = CreateBuilding(3);
-    playing.AddEntity(placed);
-    placed->SetSquare(0, 0);
-    placed->PlaceOnMap();
-    Building* joinedOnly = CreateBuilding(3);
-    playing.AddEntity(joinedOnly);
-    Building* moved = CreateBuilding(3);
-    playing.AddEntity(moved);
-    moved->SetSquare(6, 6);
+    Building* placed = AddHouse(playing, 0, 0, true);
+    playing.AddEntity(CreateBuilding(3));  // joined only: its square is the grid's first cell
+    AddHouse(playing, 6, 6, false);
     ASSERT_EQ(playing.GetCell(0, 0)->building, placed);
     const int placedId = placed->id;
 
@@ -297,11 +296,7 @@ TEST_F(DumpRulesTest, ARangePastTheGridComesBackAsTheGridsSide)
         SCOPED_TRACE(saved);
         LevelScreen& playing = EmptyLevel();
         const int side = std::max(playing.GetGridWidth(), playing.GetGridHeight());
-        Building* tower = CreateBuilding(3);
-        playing.AddEntity(tower);
-        tower->SetSquare(4, 4);
-        tower->PlaceOnMap();
-        tower->range = saved;
+        AddHouse(playing, 4, 4, true)->range = saved;
         LogCapture capture;
         LevelScreen* restored = SaveAndRestore(playing);
         ASSERT_NE(restored, nullptr);
