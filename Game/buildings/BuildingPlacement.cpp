@@ -305,6 +305,8 @@ void Building::RemoveFromMap(bool deleteIt)
     if (!isUnplaced)
         ReleaseCells();
     SetInteractive(false);
+    if (GetMaxTenants() > 0)
+        owner->EvictBuildingOccupants(this);
     ReleaseWorkers(true, false);
     ReleaseConstructors(true);
     LowerAllLoopSounds();
