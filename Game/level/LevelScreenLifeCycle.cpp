@@ -584,7 +584,10 @@ void LevelScreen::UpdateLevelCompletion()
     // Buildings hide their info bubbles, finish what they do and put out their fires here once
     // the level keeps buildings.
     PauseFromScript(1);
-    // Every human plans its celebration here once humans plan tasks.
+    // A copy: a plan may drop a load, and nothing may shift the walk.
+    const Array<LevelEntity*> celebrating = humans;
+    for (LevelEntity* human : celebrating)
+        static_cast<Human*>(human)->PlanTask(Human::TaskCelebrate, nullptr);
     if (finalLevel)
         creditsDialog = new CreditsDialog();
     levelEndScreen->Show(finalLevel);

@@ -12,6 +12,8 @@
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/buildings/Building.h"
+#include "Game/buildings/BuildingFactory.h"
+#include "Game/creatures/Human.h"
 #include "Game/effects/Thunderstorm.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/HintArrowLayer.h"
@@ -267,6 +269,34 @@ TEST_F(LifeCycleTest, LoopedSoundsFadeByTheirRequestsAndTheCompletionPlaysThroug
     EXPECT_EQ(audio.log.sounds[2], "Sounds/LevelCompleteExpert") << "within the expert time";
     level.reset();
     EXPECT_EQ(audio.log.made, audio.log.deleted) << "every channel goes with the level";
+}
+
+// At the completion every human plans its celebration; one standing on a footprint it may not
+// cross steps off it.
+TEST_F(LifeCycleTest, AtTheCompletionEveryHumanCheersOffTheFootprintsItMayNotCross)
+{
+    LevelScreen& l = MakeLevel();
+    Building* hut = CreateBuilding(1);
+    l.AddEntity(hut);
+    hut->SetSquare(8, 8);
+    hut->PlaceOnMap();
+    ASSERT_FALSE(hut->isWalkable);
+    auto* walker = new Human(u"", 0, nullptr);
+    auto* inside = new Human(u"", 1, nullptr);
+    for (Human* human : {walker, inside})
+        l.AddEntity(human);
+    walker->SetMapPosition(l.GridToScreen(3.5f, 14.5f));
+    walker->PlanTask(Human::TaskIdle, nullptr);
+    inside->SetMapPosition(l.GridToScreen(8.5f, 8.5f));
+    ASSERT_EQ(inside->cell->building, hut);
+    l.levelComplete = true;
+    l.UpdateLevelCompletion();
+    ASSERT_TRUE(l.completionStarted);
+    for (Human* human : {walker, inside}) {
+        EXPECT_EQ(human->GetCurrentAction().taskKind, Human::TaskCelebrate);
+        EXPECT_EQ(human->GetCurrentAction().stepCode, Human::StepCheer);
+    }
+    EXPECT_NE(inside->cell->building, hut) << "off the hut's footprint";
 }
 
 TEST_F(LifeCycleTest, TheCompletionRunsOnceWhenTheLevelEndScreenIsAway)
