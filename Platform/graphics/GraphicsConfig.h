@@ -50,6 +50,9 @@ struct GraphicsConfig {
     UINT textureMemory = 256u << 20;
     // Log calls on OpenGL devices too (recording devices always log).
     bool recordCalls = false;
+    // Draw every texture-stage cascade with the one program that can run all eight stages,
+    // instead of a program for each set of stage settings: to compare pictures and costs.
+    bool allStagesProgram = false;
 };
 
 D3DCAPS8 DefaultGraphicsCaps();
@@ -117,6 +120,9 @@ struct PresentedFrame {
 };
 void CapturePresentedFrames(bool on);
 const PresentedFrame& LastPresentedFrame();
+
+// How many GLSL programs OpenGL devices linked since the last reset of the configuration.
+int GraphicsProgramsBuilt();
 
 // The call log: one line per call of the device, its resources and D3DX:
 //   "Name(arg, ...)", then " -> tex3" for the object a call made, or " -> CODE" when
