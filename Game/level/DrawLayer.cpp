@@ -329,16 +329,8 @@ void DrawLayer::WriteBack()
         m->sortConflict = forced[from] != 0;
         m->sortDepth = slots[from].depth;
     }
-    if (moved) {
-        LevelEntity* previous = head;
-        for (int from : order) {
-            LevelEntity* m = members[static_cast<size_t>(from)];
-            previous->next = m;
-            m->previous = previous;
-            previous = m;
-        }
-        previous->next = nullptr;
-    }
+    if (moved)
+        Relink();
     indicesStale = false;
     changed = false;
 }
@@ -369,6 +361,12 @@ void DrawLayer::Arrange(const std::function<float(const LevelEntity& member)>& r
         const float ya = number(slots[static_cast<size_t>(a)].y), yb = number(slots[static_cast<size_t>(b)].y);
         return ya < yb || (ya == yb && number(slots[static_cast<size_t>(a)].x) < number(slots[static_cast<size_t>(b)].x));
     });
+    Relink();
+    indicesStale = true;
+}
+
+void DrawLayer::Relink()
+{
     LevelEntity* previous = head;
     for (int from : order) {
         LevelEntity* m = members[static_cast<size_t>(from)];
@@ -377,5 +375,4 @@ void DrawLayer::Arrange(const std::function<float(const LevelEntity& member)>& r
         previous = m;
     }
     previous->next = nullptr;
-    indicesStale = true;
 }

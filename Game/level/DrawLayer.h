@@ -57,6 +57,8 @@ private:
     void ComputeDepths();
     void Place();
     void WriteBack();
+    // Links the members in the walk's order.
+    void Relink();
     bool Before(int first, int second) const;
 
     LevelEntity* head = nullptr;
