@@ -10,14 +10,13 @@
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/integration/GameRun.h"
 
-#include "Engine/runtime/app/DeviceFactory.h"
 #include "Engine/runtime/resources/Image.h"
+#include "Game/effects/ScreenFade.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/hud/Hud.h"
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
-#include "Platform/system/WinTimer.h"
 #include "Platform/window/WindowConfig.h"
 
 #include <benchmark/benchmark.h>
@@ -105,15 +104,9 @@ void MeasureScene(benchmark::State& state, const char* name, std::vector<const c
                   std::function<bool(gamerun::ScriptedGame&)> ready)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    plat::ResetGraphicsConfig();
-    plat::UseSdlWindowBackend();
-    plat::ResetWindowLayer();
+    gamerun::UseOffscreenGame();
     plat::SetDesktopModeOverride({1024, 768, 32, 60});
     plat::GetGraphicsConfig().adapters[0].desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
-    plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-    plat::SetFakeClock(1000, true);
-    ResetDeviceFactory();
     static std::vector<const char*> argv;
     argv.assign({"StoneVillage"});
     argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -155,12 +148,7 @@ void MeasureScene(benchmark::State& state, const char* name, std::vector<const c
         game.Run();
     }
     state.counters["programsBuilt"] = plat::GraphicsProgramsBuilt();
-    plat::SetProcessArguments(0, nullptr);
-    plat::RestoreRealClock();
-    plat::ClearDesktopModeOverride();
-    plat::ResetGraphicsConfig();
-    plat::UseHeadlessWindowBackend();
-    plat::ResetWindowLayer();
+    gamerun::EndOffscreenGame();
     const char* names[2] = {"own", "all"};
     for (int p = 0; p < 2; ++p) {
         const Sample& s = meter.byProgram[p];
