@@ -34,6 +34,9 @@ struct GridCell {
     // The first and the last pile of the chain of piles lying on the cell.
     CollectableResources* pile = nullptr;
     CollectableResources* lastPile = nullptr;
+    // How crowded the cell is with humans standing or walking to it; wanderers prefer the
+    // emptier cells. Not saved.
+    float crowdWeight = 0;
 
     bool IsRoad() const { return (roadBits & RoadBit) != 0; }
 };
