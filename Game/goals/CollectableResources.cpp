@@ -216,15 +216,18 @@ void CollectableResources::JoinCell()
     if (!cell || inChain)
         return;
     previousInCell = nextInCell = nullptr;
-    if (!cell->pile) {
-        cell->pile = this;
-    } else {
-        CollectableResources* last = cell->pile;
-        while (last->nextInCell)
+    // The cell keeps its last pile: joining the end of a long chain does not walk it.
+    CollectableResources* last = cell->pile ? cell->lastPile : nullptr;
+    if (cell->pile && (!last || last->nextInCell)) {
+        for (last = cell->pile; last->nextInCell;)
             last = last->nextInCell;
-        last->nextInCell = this;
-        previousInCell = last;
     }
+    if (!last)
+        cell->pile = this;
+    else
+        last->nextInCell = this;
+    previousInCell = last;
+    cell->lastPile = this;
     inChain = true;
 }
 
@@ -238,6 +241,8 @@ void CollectableResources::LeaveCell()
         cell->pile = nextInCell;
     if (nextInCell)
         nextInCell->previousInCell = previousInCell;
+    else if (cell && cell->lastPile == this)
+        cell->lastPile = previousInCell;
     previousInCell = nextInCell = nullptr;
     inChain = false;
 }
@@ -264,7 +269,7 @@ void CollectableResources::Register()
     SetMapPosition(mapPosition);
     if (!needActivate)
         ApplyPathCost(true);
-    level->collectables.push_back(this);
+    JoinCollectables();
     // Humans standing here pick another spot to idle on.
     for (LevelEntity* entity : level->humans) {
         auto* human = static_cast<Human*>(entity);
@@ -272,6 +277,22 @@ void CollectableResources::Register()
         if ((task == 0 || task == 8) && CellOf(*level, *human) == cell)
             human->PlanTask(0, nullptr);
     }
+}
+
+void CollectableResources::JoinCollectables()
+{
+    if (listedIn == level)
+        return;
+    LeaveCollectables();
+    collectablesSlot = level->collectables.insert(level->collectables.end(), this);
+    listedIn = level;
+}
+
+void CollectableResources::LeaveCollectables()
+{
+    if (listedIn && listedIn == level)
+        listedIn->collectables.erase(collectablesSlot);
+    listedIn = nullptr;
 }
 
 void CollectableResources::LeaveRequestedList()
@@ -300,7 +321,7 @@ void CollectableResources::ReleaseLinks()
 void CollectableResources::Unregister()
 {
     if (level) {
-        level->collectables.remove(this);
+        LeaveCollectables();
         LeaveRequestedList();
     }
     pickupRequested = false;
@@ -418,7 +439,7 @@ void CollectableResources::SetNeedActivate(bool on)
         if (level && level->levelClock > 1.0f)
             PlaySound(SndSpawnResources);
     }
-    if (level && std::find(level->collectables.begin(), level->collectables.end(), this) != level->collectables.end())
+    if (level && listedIn == level)
         ApplyPathCost(!on);
     SetVisible(!on);
 }
@@ -484,7 +505,7 @@ void CollectableResources::SetPickupRequested(bool on)
 void CollectableResources::SetCollected()
 {
     if (level)
-        level->collectables.remove(this);
+        LeaveCollectables();
     collected = true;
     chestState = ChestEmpty;
     // The collector is let go first: a pile that was fetched is no withdrawn request, so its
@@ -987,7 +1008,7 @@ void CollectableResources::Load(GameStateDump& dump, bool basePass)
     if (collected) {
         // A pile taken before the save fades on; it is no longer in the lists.
         if (level)
-            level->collectables.remove(this);
+            LeaveCollectables();
         receivesMouse = false;
         LeaveRequestedList();
         LeaveCell();

@@ -7,6 +7,7 @@
 #include "Game/level/LevelEntity.h"
 
 #include <cstdint>
+#include <list>
 
 class AnimationSequence;
 class Bitmap;
@@ -127,6 +128,8 @@ private:
     // Lets go of the dropper and the collector, both told.
     void ReleaseLinks();
     void LeaveRequestedList();
+    void JoinCollectables();
+    void LeaveCollectables();
     void AssignCollector(Human* human);
     void OpenChest();
     void UpdateHint(float dt);
@@ -143,6 +146,9 @@ private:
 
     bool pathCostApplied = false;
     bool inChain = false;
+    // Its entry in the level's pile list, for leaving it in constant time.
+    std::list<LevelEntity*>::iterator collectablesSlot;
+    LevelScreen* listedIn = nullptr;
     // Between the base record and the pile's own: the restore sets state, it makes nothing
     // happen (no sound, trophy or collector).
     bool restoring = false;

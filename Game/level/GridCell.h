@@ -31,8 +31,9 @@ struct GridCell {
     int32_t bonusCorn = 0;
     // -1 blocked, 0 connected to the main building, 1, 2, ... other areas; -2 while computing.
     int32_t region = 0;
-    // The first pile of the chain of piles lying on the cell.
+    // The first and the last pile of the chain of piles lying on the cell.
     CollectableResources* pile = nullptr;
+    CollectableResources* lastPile = nullptr;
     // How crowded the cell is with humans standing or walking to it; wanderers prefer the
     // emptier cells. Not saved.
     float crowdWeight = 0;

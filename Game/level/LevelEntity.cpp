@@ -8,6 +8,7 @@
 #include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Game/app/Balance.h"
 #include "Game/app/MyGameApp.h"
+#include "Game/level/DrawLayer.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEvents.h"
 #include "Game/level/LevelScreen.h"
@@ -73,7 +74,10 @@ void LevelEntity::SetPosition(float x, float y)
 
 void LevelEntity::SetVisible(bool show)
 {
+    const bool changed = show != visible;
     Widget::SetVisible(show);
+    if (changed && drawLayer)
+        drawLayer->VisibilityChanged(this, show);
     if (!show && level && level->hintArrowLayer) {
         level->hintArrowLayer->DetachArrowsFromEntity(this);
         level->hintArrowLayer->RemoveHighlightsOfEntity(this);
@@ -194,31 +198,36 @@ void LevelEntity::SetPlacement(float x, float y, int newLayer, float width, floa
     placementHeight = height;
     layer = newLayer;
     depthY = level ? level->GetPlacementDepth(x, y) : y;
+    if (drawLayer) {
+        drawLayer->Moved(this);
+        return;
+    }
     if (!level || IsLinked())
         return;
-    LevelEntity* head = level->GetLayerHead(LayerList(layer));
-    if (!head || head == this)
-        return;
-    for (LevelEntity* member = head->next; member; member = member->next)
-        ++member->indexInLayer;
-    previous = head;
-    next = head->next;
-    if (next)
-        next->previous = this;
-    head->next = this;
-    indexInLayer = 0;
+    DrawLayer* list = level->GetDrawLayer(LayerList(layer));
+    if (list && list->GetHead() != this)
+        list->Link(this);
 }
 
 void LevelEntity::UnlinkFromLayer()
 {
-    for (LevelEntity* member = next; member; member = member->next)
-        --member->indexInLayer;
+    if (drawLayer) {
+        drawLayer->Unlink(this);
+        return;
+    }
     if (previous)
         previous->next = next;
     if (next)
         next->previous = previous;
     previous = next = nullptr;
-    indexInLayer = 0;
+}
+
+int LevelEntity::GetIndexInLayer() const
+{
+    if (!drawLayer)
+        return 0;
+    drawLayer->RefreshIndices();
+    return layerIndex;
 }
 
 void LevelEntity::Select()

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Canvas;
+class DrawLayer;
 class GameStateDump;
 class LevelScreen;
 class XmlAttributeList;
@@ -92,6 +93,8 @@ public:
     void SetPlacement(float x, float y, int newLayer, float width, float height);
     void UnlinkFromLayer();
     bool IsLinked() const { return previous != nullptr; }
+    // The position in its draw list, 0 when in none.
+    int GetIndexInLayer() const;
     void SetAnchorOffset(float x, float y);
     // The offset that puts the widget's current position under the map position.
     void SetAnchorOffsetFromPoint();
@@ -126,7 +129,6 @@ public:
     Vector2 anchorOffset;
     Vector2 mapPosition;
     int layer = 0;
-    int indexInLayer = 0;
     bool leftPressed = false;
     bool rightPressed = false;
     float placementX = 0;
@@ -136,8 +138,6 @@ public:
     float depthY = 0;
     LevelEntity* previous = nullptr;
     LevelEntity* next = nullptr;
-    // Kept by LevelScreen::SortLayer.
-    LevelEntity* sortGuards[3] = {nullptr, nullptr, nullptr};
     bool blinking = false;
     bool continuous = false;
     float shineStart = 0;
@@ -146,6 +146,15 @@ public:
     bool interactive = true;
 
 protected:
+    friend class DrawLayer;
+
+    // The list's bookkeeping: the index is brought up to date when it is read.
+    DrawLayer* drawLayer = nullptr;
+    int layerIndex = 0;
+    bool sortMoved = false;
+    bool sortConflict = false;
+    float sortDepth = 0;
+
     // The one colour effect of this frame; false for none.
     bool PickHighlight(Color32& color);
     bool PickShine(Color32& color);

@@ -1,5 +1,5 @@
 // The level's per-frame work: the scaled update, the tick list, the depth order of the draw
-// lists and the drawing layer by layer.
+// lists (kept by DrawLayer) and the drawing layer by layer.
 
 #include "Game/level/LevelScreen.h"
 
@@ -25,32 +25,42 @@
 
 namespace {
 
-int DepthKey(Widget* widget)
+int DepthKey(const Widget* widget)
 {
     if (!widget->IsKindOf(&LevelEntity::ClassRecord))
         return 0;
-    const auto* entity = static_cast<LevelEntity*>(widget);
-    return entity->layer * 2000 + entity->indexInLayer;
+    const auto* entity = static_cast<const LevelEntity*>(widget);
+    return entity->layer * 2000 + entity->GetIndexInLayer();
 }
 
 }  // namespace
 
+unsigned LevelScreen::tickListSerials = 0;
+
 void LevelScreen::AddTickListener(TickListener* listener)
 {
-    if (listener)
-        tickListeners.push_back(listener);
+    if (!listener || listener->tickOwner == tickListSerial)
+        return;
+    listener->tickSlot = tickListeners.insert(tickListeners.end(), listener);
+    listener->tickOwner = tickListSerial;
 }
 
 void LevelScreen::RemoveTickListener(TickListener* listener)
 {
-    const auto at = std::find(tickListeners.begin(), tickListeners.end(), listener);
-    if (at != tickListeners.end())
-        *at = nullptr;  // the walk in progress skips it; the slot goes after the walk
+    if (!listener || listener->tickOwner != tickListSerial)
+        return;
+    listener->tickOwner = 0;
+    if (tickWalking) {
+        *listener->tickSlot = nullptr;  // the walk in progress skips it; the slot goes after the walk
+        tickSlotsEmptied = true;
+    } else {
+        tickListeners.erase(listener->tickSlot);
+    }
 }
 
 bool LevelScreen::HasTickListener(const TickListener* listener) const
 {
-    return listener && std::find(tickListeners.begin(), tickListeners.end(), listener) != tickListeners.end();
+    return listener && listener->tickOwner == tickListSerial;
 }
 
 void LevelScreen::Resume()
@@ -70,11 +80,15 @@ void LevelScreen::Update(float dt)
 
 void LevelScreen::TickListeners(float dt)
 {
+    tickWalking = true;
     for (auto at = tickListeners.begin(); at != tickListeners.end(); ++at) {
         if (*at)
             (*at)->Tick(dt);
     }
-    tickListeners.remove(nullptr);
+    tickWalking = false;
+    if (tickSlotsEmptied)
+        tickListeners.remove(nullptr);
+    tickSlotsEmptied = false;
 }
 
 void LevelScreen::OnUpdate(float dt)
@@ -140,7 +154,9 @@ void LevelScreen::UpdateTaskFlags()
 
 void LevelScreen::SortChildrenByDepth()
 {
-    SortChildren([](Widget* a, Widget* b) { return DepthKey(b) - DepthKey(a) > 0; });
+    for (DrawLayer& list : drawLayers)
+        list.RefreshIndices();
+    SortChildrenByKey(DepthKey);
 }
 
 LevelEntity* LevelScreen::GetLayerHead(int list) const
@@ -148,130 +164,35 @@ LevelEntity* LevelScreen::GetLayerHead(int list) const
     return list >= 0 && list < DrawLayerCount ? layerHeads[list] : nullptr;
 }
 
-bool LevelScreen::IsSettledBefore(const LevelEntity* first, const LevelEntity* second) const
+DrawLayer* LevelScreen::GetDrawLayer(int list)
 {
-    return sortSettled.count(SortPairKey(first, second)) != 0;
-}
-
-uint64_t LevelScreen::SortPairKey(const LevelEntity* first, const LevelEntity* second)
-{
-    // Unique enough for one sort: both objects live through it.
-    const auto a = reinterpret_cast<uintptr_t>(first), b = reinterpret_cast<uintptr_t>(second);
-    return (static_cast<uint64_t>(a) * 0x9E3779B97F4A7C15ull) ^ static_cast<uint64_t>(b);
+    return list >= 0 && list < DrawLayerCount ? &drawLayers[list] : nullptr;
 }
 
 int LevelScreen::SortLayer(int list)
 {
-    LevelEntity* head = GetLayerHead(list);
-    if (!head)
+    if (list < 0 || list >= DrawLayerCount)
         return 0;
-    // The pass runs over a compact copy of the list, kept in the list's order and written back
-    // at the end: the comparisons of every member with those after it then stay in the cache.
-    std::vector<SortSlot>& slots = sortSlots;
-    slots.clear();
-    for (LevelEntity* m = head->next; m; m = m->next) {
-        m->sortGuards[0] = m->sortGuards[1] = m->sortGuards[2] = nullptr;
-        m->indexInLayer = static_cast<int>(slots.size());
-        slots.push_back(
-            {m, m->placementX, m->placementY, m->placementWidth, m->placementHeight, m->depthY, m->visible});
-    }
-    sortSettled.clear();
-    const size_t count = slots.size();
-    auto renumber = [&](size_t from, size_t to) {
-        for (size_t i = from; i <= to; ++i)
-            slots[i].entity->indexInLayer = static_cast<int>(i);
+    drawLayers[list].SortAll();
+    return 1;
+}
+
+int LevelScreen::UpdateLayerOrder(int list)
+{
+    return list >= 0 && list < DrawLayerCount && drawLayers[list].Update() ? 1 : 0;
+}
+
+void LevelScreen::SortAllLayers()
+{
+    // Members joined in the map's order: arranged first by a guess of their depth, which puts
+    // most of them where the sort wants them. A rectangle alone guesses by its centre's depth.
+    auto centreDepth = [this](const LevelEntity& m) {
+        return GetPlacementDepth(m.placementX + m.placementWidth / 2, m.placementY + m.placementHeight / 2);
     };
-    // p jumping behind r passes every member up to r: none may be settled after p already.
-    auto mayMoveAfter = [&](size_t p, size_t r) {
-        if (sortSettled.empty())
-            return true;
-        for (size_t m = p + 1; m <= r; ++m) {
-            if (IsSettledBefore(slots[p].entity, slots[m].entity))
-                return false;
-        }
-        return true;
-    };
-    // r jumping in front of p passes p and every member before r: none may be settled before r.
-    auto mayMoveBefore = [&](size_t r, size_t p) {
-        if (sortSettled.empty())
-            return true;
-        for (size_t m = p; m < r; ++m) {
-            if (IsSettledBefore(slots[m].entity, slots[r].entity))
-                return false;
-        }
-        return true;
-    };
-    int passes = 0;
-    bool moved = true;
-    while (moved && passes < MaxSortPasses) {
-        moved = false;
-        ++passes;
-        for (size_t p = 0; p < count; ++p) {
-            if (!slots[p].visible)
-                continue;
-            size_t r = p + 1;
-            while (r < count) {
-                const SortSlot& sp = slots[p];
-                const SortSlot& sr = slots[r];
-                if (!sr.visible) {
-                    ++r;
-                    continue;
-                }
-                LevelEntity* pe = sp.entity;
-                LevelEntity* re = sr.entity;
-                int move = 0;  // 1: p after r, 2: r before p
-                // Two rectangles that each reach above-left of the other have no right order:
-                // they keep the one they have.
-                if (sp.Overlapped(sr) && !sr.Overlapped(sp) && mayMoveAfter(p, r)) {
-                    move = 1;
-                    pe->sortGuards[0] = re;
-                    re->sortGuards[2] = pe;
-                } else if (sp.IsFlat() && sr.IsFlat() && sr.depth < sp.depth) {
-                    if ((!pe->sortGuards[2] || pe->sortGuards[2]->indexInLayer > re->indexInLayer) &&
-                        mayMoveAfter(p, r)) {
-                        move = 1;
-                        pe->sortGuards[1] = re;
-                    } else {
-                        const bool guarded =
-                            (re->sortGuards[0] && re->sortGuards[0]->indexInLayer >= pe->indexInLayer) ||
-                            (re->sortGuards[1] && re->sortGuards[1]->indexInLayer >= pe->indexInLayer);
-                        if (!guarded && mayMoveBefore(r, p))
-                            move = 2;
-                    }
-                }
-                if (!move) {
-                    ++r;
-                    continue;
-                }
-                // What a move settled is never undone in this sort, so no pair trades places
-                // and a cycle of rules cannot go round for ever.
-                sortSettled.insert(SortPairKey(re, pe));
-                const auto first = slots.begin() + static_cast<ptrdiff_t>(p);
-                const auto last = slots.begin() + static_cast<ptrdiff_t>(r);
-                if (move == 1) {
-                    // p takes r's index; the members between and r move one down.
-                    std::rotate(first, first + 1, last + 1);
-                    renumber(p, r);
-                    p = r;
-                } else {
-                    // r takes p's index; p and the members between move one up.
-                    std::rotate(first, last, last + 1);
-                    renumber(p, r);
-                    ++p;
-                }
-                moved = true;
-                r = p + 1;
-            }
-        }
+    for (DrawLayer& list : drawLayers) {
+        list.Arrange(centreDepth);
+        list.SortAll();
     }
-    LevelEntity* previous = head;
-    for (const SortSlot& slot : slots) {
-        previous->next = slot.entity;
-        slot.entity->previous = previous;
-        previous = slot.entity;
-    }
-    previous->next = nullptr;
-    return passes;
 }
 
 float LevelScreen::GetAverageFps() const
@@ -318,7 +239,7 @@ void LevelScreen::Draw(Canvas& canvas)
 {
     lastSortPasses = 0;
     for (int list = 0; list < DrawLayerCount; ++list) {
-        lastSortPasses += SortLayer(list);
+        lastSortPasses += UpdateLayerOrder(list);
         DrawLayerMembers(canvas, list);
         if (list == 0) {
             // The ground lies over the lowest list and under the others.

@@ -19,6 +19,7 @@
 #include "Game/effects/FadeListener.h"
 #include "Game/goals/ResourceSet.h"
 #include "Game/hiddenobjects/HiddenObjectStats.h"
+#include "Game/level/DrawLayer.h"
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelRecords.h"
 #include "Game/level/PathCell.h"
@@ -28,7 +29,6 @@
 #include <list>
 #include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 class AwardPopup;
@@ -119,9 +119,14 @@ public:
 
     // Stable sort of the children by layer, then by index in the draw list.
     void SortChildrenByDepth();
-    // The depth sort of one draw list; the number of passes it ran.
+    // The depth sort of one whole draw list; the number of walks over it it took.
     int SortLayer(int list);
+    // Places again what changed in the list since its last sort; 0 when nothing did, else 1.
+    int UpdateLayerOrder(int list);
+    // Every list in a likely order and then sorted, as a level's start-up leaves them.
+    void SortAllLayers();
     LevelEntity* GetLayerHead(int list) const;
+    DrawLayer* GetDrawLayer(int list);
     float GetAverageFps() const;
     static int GetEntityId(const LevelEntity* entity);
 
@@ -491,7 +496,7 @@ public:
 
     // Set from the application when the main menu starts its live background level.
     bool menuLevel = false;
-    // Sort passes of the last frame's draw, all lists together.
+    // Sort walks of the last frame's draw, all lists together: an unchanged list takes none.
     int lastSortPasses = 0;
 
 protected:
@@ -532,30 +537,19 @@ protected:
     Vector2 GetCursorInLevel() const;
     // Removes the companion from its parent, when it has one.
     static void Detach(Widget* widget);
-
-    // Whether a move of the running sort put first before second.
-    bool IsSettledBefore(const LevelEntity* first, const LevelEntity* second) const;
-    static uint64_t SortPairKey(const LevelEntity* first, const LevelEntity* second);
-
-    // A member of a draw list as the depth sort compares it.
-    struct SortSlot {
-        LevelEntity* entity;
-        float x, y, width, height, depth;
-        bool visible;
-        bool IsFlat() const { return width == 0 && height == 0; }
-        // other reaches above-left of this one within its extent, so it goes first.
-        bool Overlapped(const SortSlot& other) const
-        {
-            return other.x < x + width && other.y < y + height && (other.x < x || other.y < y);
-        }
-    };
+    // Every entity, deleted, as a level that closes removes them.
+    void RemoveAllEntities();
 
     LevelEntity* layerHeads[DrawLayerCount] = {};
-    std::unordered_set<uint64_t> sortSettled;
-    std::vector<SortSlot> sortSlots;
+    DrawLayer drawLayers[DrawLayerCount];
     std::set<std::string> badDivisorsLogged;
 
     std::list<TickListener*> tickListeners;
+    // Tells this level's tick list from those of levels gone before it.
+    unsigned tickListSerial = ++tickListSerials;
+    static unsigned tickListSerials;
+    bool tickWalking = false;
+    bool tickSlotsEmptied = false;
 
     // Level events and triggers; the tools, the selection and dragging.
 public:

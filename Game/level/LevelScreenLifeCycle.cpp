@@ -117,8 +117,10 @@ LevelScreen::LevelScreen()
     Trigger::ResetIdCounter();
     if (App())
         App()->currentLevel = this;
-    for (LevelEntity* head : layerHeads)
-        head->level = this;
+    for (int list = 0; list < DrawLayerCount; ++list) {
+        layerHeads[list]->level = this;
+        drawLayers[list].SetHead(layerHeads[list]);
+    }
     menuLevel = App() && App()->menuLevelRunning;
     inputGroup = 4;
     expertTime = Balance::DefaultExpertTime;
@@ -178,8 +180,7 @@ LevelScreen::~LevelScreen()
     // Leaving the GUI root runs OnDetached while the companions still exist; a level that was
     // never shown still hands its entities over for deletion.
     Detach(this);
-    while (!entities.empty())
-        RemoveEntity(entities.front(), true);
+    RemoveAllEntities();
     // Buildings a script made and nobody placed never joined the level's entities.
     for (Building* building : pendingBuildings)
         delete building;
@@ -308,11 +309,19 @@ void LevelScreen::OnDetached()
           static_cast<Widget*>(awardPopup), static_cast<Widget*>(levelEndScreen),
           static_cast<Widget*>(thunderstorm)})
         Detach(companion);
-    while (!entities.empty())
-        RemoveEntity(entities.front(), true);
+    RemoveAllEntities();
     RemoveAllChildren(false, false);
     for (ParticleEmitter* emitter : celebrationEmitters)
         Detach(emitter);
+}
+
+void LevelScreen::RemoveAllEntities()
+{
+    // One by one, but each child's removal leaves a gap and the hover widget waits for the end.
+    BeginRemovals();
+    while (!entities.empty())
+        RemoveEntity(entities.front(), true);
+    EndRemovals();
 }
 
 void LevelScreen::ReleaseResourceGroups()
@@ -369,6 +378,9 @@ void LevelScreen::StartLevel()
     }
     if (!menuLevel)
         StartLevelMusic();
+    // The whole order is found here, under the loading display, so that frames sort only what
+    // moves.
+    SortAllLayers();
 }
 
 void LevelScreen::SettleNamedResidents()

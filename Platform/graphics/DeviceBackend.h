@@ -75,7 +75,8 @@ public:
     virtual void ReadBackBuffer(uint32_t* argb) = 0;
     virtual void ReleaseTexture(TextureImpl& texture) = 0;
     virtual void ReleaseBuffer(BufferCore& buffer) = 0;
-    virtual void BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, bool discard) = 0;
+    // After an unlock that may have written: the lock's range and its D3DLOCK flags.
+    virtual void BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, DWORD lockFlags) = 0;
     virtual bool CreatePixelShader(PixelShaderRecord& shader) = 0;
     virtual void DeletePixelShader(PixelShaderRecord& shader) = 0;
 };

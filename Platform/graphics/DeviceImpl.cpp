@@ -247,9 +247,9 @@ void DeviceImpl::TextureReleased(TextureImpl& texture)
 
 void DeviceImpl::BufferReleased(BufferCore& buffer) { backend_->ReleaseBuffer(buffer); }
 
-void DeviceImpl::BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, bool discard)
+void DeviceImpl::BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, DWORD lockFlags)
 {
-    backend_->BufferWritten(buffer, isIndex, offset, size, discard);
+    backend_->BufferWritten(buffer, isIndex, offset, size, lockFlags);
 }
 
 void DeviceImpl::FillBackBuffer(PixelStore& store)

@@ -60,7 +60,7 @@ public:
     void Forget(ResourceCore* resource);
     void TextureReleased(TextureImpl& texture);
     void BufferReleased(BufferCore& buffer);
-    void BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, bool discard);
+    void BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, DWORD lockFlags);
     void FillBackBuffer(PixelStore& store);
     void RenderTargetAddRef();
     void RenderTargetRelease();

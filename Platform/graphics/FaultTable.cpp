@@ -18,6 +18,7 @@ uint32_t g_lossGeneration = 0;
 SDL_Window* g_testWindow = nullptr;
 bool g_capturePresents = false;
 PresentedFrame g_presented;
+int g_programsBuilt = 0;
 
 FaultEntry& Entry(GraphicsFault fault) { return g_faults[static_cast<size_t>(fault)]; }
 
@@ -50,7 +51,10 @@ void ResetTestHooks()
     g_testWindow = nullptr;
     g_capturePresents = false;
     g_presented = {};
+    g_programsBuilt = 0;
 }
+
+void CountProgramBuilt() { ++g_programsBuilt; }
 
 SDL_Window* TestSdlWindow() { return g_testWindow; }
 
@@ -93,5 +97,7 @@ void CapturePresentedFrames(bool on)
 }
 
 const PresentedFrame& LastPresentedFrame() { return gfx::g_presented; }
+
+int GraphicsProgramsBuilt() { return gfx::g_programsBuilt; }
 
 } // namespace plat

@@ -18,6 +18,8 @@ uint32_t LossGeneration();
 // Loss cause, test window and frame capture back to their defaults.
 void ResetTestHooks();
 
+void CountProgramBuilt();
+
 SDL_Window* TestSdlWindow();
 // Where Present copies the window's pixels; null while capture is off.
 PresentedFrame* PresentCapture();

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace plat::gfx {
@@ -32,6 +33,16 @@ struct ProgramInfo {
     int appliedStage[D3DMAX_TEXTURESTAGES * kStageValues] = {};
     int appliedStageCount = -1;
     int appliedSpecular = -1;
+};
+
+// A dynamic buffer's GL storage holds this many copies of it, written in turn: a discarding
+// lock moves on to the next copy, so neither the draws still reading the last one are waited
+// for nor new storage allocated; a fence tells when a copy may be written again.
+constexpr int kStreamCopies = 3;
+
+struct StreamState {
+    int copy = 0;
+    GLsync fences[kStreamCopies] = {};
 };
 
 // Sampler parameters of one texture unit as last applied.
@@ -103,7 +114,7 @@ public:
     void ReadBackBuffer(uint32_t* argb) override;
     void ReleaseTexture(TextureImpl& texture) override;
     void ReleaseBuffer(BufferCore& buffer) override;
-    void BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, bool discard) override;
+    void BufferWritten(BufferCore& buffer, bool isIndex, UINT offset, UINT size, DWORD lockFlags) override;
     bool CreatePixelShader(PixelShaderRecord& shader) override;
     void DeletePixelShader(PixelShaderRecord& shader) override;
 
@@ -117,9 +128,14 @@ private:
     void DestroyTarget();
     bool BuildProgram(const std::string& fragment, ProgramInfo* info);
     void EnsureBuffer(BufferCore& buffer);
+    // Where the buffer's current copy starts in its GL storage.
+    UINT CopyOffset(const BufferCore& buffer) const;
+    void NextCopy(StreamState& stream);
     void EnsureTexture(TextureImpl& texture);
     void ApplyRenderStates(const DWORD* rs);
     void ApplyProgram(const DeviceState& state, ProgramInfo& info, int stageCount);
+    // The cascade program for the draw's stage settings, built at its first use.
+    ProgramInfo* StageProgram(const DeviceState& state, int stageCount);
     void BindStageTextures(const DeviceState& state, int stages);
     void ApplySampler(int unit, const DWORD* values);
     void BindVertices(const DeviceState& state, const VertexLayout& layout);
@@ -135,6 +151,7 @@ private:
 
     GLuint vertexShader_ = 0;
     ProgramInfo fixedFunction_;
+    std::unordered_map<StageProgramKey, ProgramInfo, StageProgramKeyHash> stagePrograms_;
     std::map<uint32_t, ProgramInfo> shaderPrograms_;
     uint32_t nextProgramId_ = 1;
     GLuint currentProgram_ = 0;
@@ -144,7 +161,8 @@ private:
     SamplerCache samplerCache_[D3DMAX_TEXTURESTAGES];
     GLuint boundTextures_[D3DMAX_TEXTURESTAGES] = {};
     GLuint boundArray_ = 0, boundElements_ = 0;
-    UINT boundStride_ = 0;
+    UINT boundStride_ = 0, boundArrayOffset_ = 0;
+    std::unordered_map<GLuint, StreamState> streams_;
     DWORD boundLayoutKey_ = ~0u;
     DWORD appliedRender_[D3DRS_COUNT];
     bool renderStatesKnown_ = false;
@@ -165,12 +183,19 @@ GlBackend::~GlBackend()
     MakeCurrent();
     for (auto& entry : shaderPrograms_)
         gl_.DeleteProgram(entry.second.program);
+    for (auto& entry : stagePrograms_)
+        if (entry.second.program)
+            gl_.DeleteProgram(entry.second.program);
     if (fixedFunction_.program)
         gl_.DeleteProgram(fixedFunction_.program);
     if (vertexShader_)
         gl_.DeleteShader(vertexShader_);
     if (vao_)
         gl_.DeleteVertexArrays(1, &vao_);
+    for (auto& entry : streams_)
+        for (GLsync fence : entry.second.fences)
+            if (fence)
+                gl_.DeleteSync(fence);
     gl_.DeleteSamplers(D3DMAX_TEXTURESTAGES, samplers_);
     DestroyTarget();
     SDL_GL_MakeCurrent(window_, nullptr);
@@ -280,6 +305,7 @@ void GlBackend::DestroyTarget()
 
 bool GlBackend::BuildProgram(const std::string& fragment, ProgramInfo* info)
 {
+    CountProgramBuilt();
     const GLuint shader = gl_.CreateShader(GL_FRAGMENT_SHADER);
     const char* text = fragment.c_str();
     gl_.ShaderSource(shader, 1, &text, nullptr);
@@ -421,6 +447,12 @@ void GlBackend::ReleaseBuffer(BufferCore& buffer)
         return;
     MakeCurrent();
     GLuint name = buffer.backendHandle;
+    if (auto stream = streams_.find(name); stream != streams_.end()) {
+        for (GLsync fence : stream->second.fences)
+            if (fence)
+                gl_.DeleteSync(fence);
+        streams_.erase(stream);
+    }
     gl_.DeleteBuffers(1, &name);
     if (boundArray_ == name) {
         boundArray_ = 0;
@@ -438,11 +470,39 @@ void GlBackend::EnsureBuffer(BufferCore& buffer)
     GLuint name = 0;
     gl_.GenBuffers(1, &name);
     gl_.BindBuffer(GL_COPY_WRITE_BUFFER, name);
-    gl_.BufferData(GL_COPY_WRITE_BUFFER, buffer.Length(), buffer.Bytes().data(), GL_DYNAMIC_DRAW);
+    if (buffer.Usage() & D3DUSAGE_DYNAMIC) {
+        gl_.BufferData(GL_COPY_WRITE_BUFFER, static_cast<GLsizeiptr>(buffer.Length()) * kStreamCopies, nullptr,
+                       GL_STREAM_DRAW);
+        gl_.BufferSubData(GL_COPY_WRITE_BUFFER, 0, buffer.Length(), buffer.Bytes().data());
+        streams_[name] = StreamState{};
+    } else {
+        gl_.BufferData(GL_COPY_WRITE_BUFFER, buffer.Length(), buffer.Bytes().data(), GL_DYNAMIC_DRAW);
+    }
     buffer.backendHandle = name;
 }
 
-void GlBackend::BufferWritten(BufferCore& buffer, bool, UINT offset, UINT size, bool discard)
+UINT GlBackend::CopyOffset(const BufferCore& buffer) const
+{
+    auto stream = streams_.find(buffer.backendHandle);
+    return stream == streams_.end() ? 0 : static_cast<UINT>(stream->second.copy) * buffer.Length();
+}
+
+void GlBackend::NextCopy(StreamState& stream)
+{
+    // What was drawn from the current copy is fenced; the next one waits for its own fence.
+    if (stream.fences[stream.copy])
+        gl_.DeleteSync(stream.fences[stream.copy]);
+    stream.fences[stream.copy] = gl_.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    stream.copy = (stream.copy + 1) % kStreamCopies;
+    if (GLsync fence = stream.fences[stream.copy]) {
+        while (gl_.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) == GL_TIMEOUT_EXPIRED) {
+        }
+        gl_.DeleteSync(fence);
+        stream.fences[stream.copy] = nullptr;
+    }
+}
+
+void GlBackend::BufferWritten(BufferCore& buffer, bool, UINT offset, UINT size, DWORD lockFlags)
 {
     MakeCurrent();
     if (!buffer.backendHandle) {
@@ -450,11 +510,30 @@ void GlBackend::BufferWritten(BufferCore& buffer, bool, UINT offset, UINT size, 
         return;
     }
     gl_.BindBuffer(GL_COPY_WRITE_BUFFER, buffer.backendHandle);
-    // A discarding lock orphans the storage so the GPU keeps what it still draws from.
-    if (discard)
-        gl_.BufferData(GL_COPY_WRITE_BUFFER, buffer.Length(), nullptr, GL_DYNAMIC_DRAW);
-    if (size > 0)
-        gl_.BufferSubData(GL_COPY_WRITE_BUFFER, offset, size, buffer.Bytes().data() + offset);
+    auto stream = streams_.find(buffer.backendHandle);
+    if (stream == streams_.end()) {
+        if (size > 0)
+            gl_.BufferSubData(GL_COPY_WRITE_BUFFER, offset, size, buffer.Bytes().data() + offset);
+        return;
+    }
+    if (lockFlags & D3DLOCK_DISCARD)
+        NextCopy(stream->second);
+    if (size == 0)
+        return;
+    const GLintptr at = static_cast<GLintptr>(stream->second.copy) * buffer.Length() + offset;
+    // A discarding or appending lock promises not to touch what draws still read: no wait.
+    if (!(lockFlags & (D3DLOCK_DISCARD | D3DLOCK_NOOVERWRITE))) {
+        gl_.BufferSubData(GL_COPY_WRITE_BUFFER, at, size, buffer.Bytes().data() + offset);
+        return;
+    }
+    void* target = gl_.MapBufferRange(GL_COPY_WRITE_BUFFER, at, size,
+                                      GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (!target) {
+        gl_.BufferSubData(GL_COPY_WRITE_BUFFER, at, size, buffer.Bytes().data() + offset);
+        return;
+    }
+    std::memcpy(target, buffer.Bytes().data() + offset, size);
+    gl_.UnmapBuffer(GL_COPY_WRITE_BUFFER);
 }
 
 void GlBackend::EnsureTexture(TextureImpl& texture)
@@ -605,12 +684,14 @@ void GlBackend::ApplyProgram(const DeviceState& state, ProgramInfo& p, int stage
         gl_.Uniform2f(p.targetSize, target[0], target[1]);
         std::copy(target, target + 2, p.appliedTarget);
     }
-    int coords[D3DMAX_TEXTURESTAGES];
-    for (DWORD s = 0; s < D3DMAX_TEXTURESTAGES; ++s)
-        coords[s] = static_cast<int>(state.stages[s].values[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
-    if (!std::equal(coords, coords + D3DMAX_TEXTURESTAGES, p.appliedCoords)) {
-        gl_.Uniform1iv(p.coordIndex, D3DMAX_TEXTURESTAGES, coords);
-        std::copy(coords, coords + D3DMAX_TEXTURESTAGES, p.appliedCoords);
+    if (p.coordIndex >= 0) {
+        int coords[D3DMAX_TEXTURESTAGES];
+        for (DWORD s = 0; s < D3DMAX_TEXTURESTAGES; ++s)
+            coords[s] = static_cast<int>(state.stages[s].values[D3DTSS_TEXCOORDINDEX] & 0xFFFF);
+        if (!std::equal(coords, coords + D3DMAX_TEXTURESTAGES, p.appliedCoords)) {
+            gl_.Uniform1iv(p.coordIndex, D3DMAX_TEXTURESTAGES, coords);
+            std::copy(coords, coords + D3DMAX_TEXTURESTAGES, p.appliedCoords);
+        }
     }
     const int alphaFunc = state.render[D3DRS_ALPHATESTENABLE] ? static_cast<int>(state.render[D3DRS_ALPHAFUNC]) : 0;
     const float alphaRef = static_cast<float>(state.render[D3DRS_ALPHAREF] & 0xFF);
@@ -643,6 +724,30 @@ void GlBackend::ApplyProgram(const DeviceState& state, ProgramInfo& p, int stage
     }
 }
 
+ProgramInfo* GlBackend::StageProgram(const DeviceState& state, int stageCount)
+{
+    StageProgramKey key;
+    key.stageCount = stageCount;
+    static const D3DTEXTURESTAGESTATETYPE fields[kStageValues] = {D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                                                  D3DTSS_ALPHAOP,   D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+    for (int s = 0; s < stageCount; ++s) {
+        for (int f = 0; f < kStageValues; ++f)
+            key.stages[s * kStageValues + f] = static_cast<int>(state.stages[s].values[fields[f]]);
+        key.coords[s] = (state.stages[s].values[D3DTSS_TEXCOORDINDEX] & 0xFFFF) == 1 ? 1 : 0;
+    }
+    const DWORD function = state.render[D3DRS_ALPHATESTENABLE] ? state.render[D3DRS_ALPHAFUNC] : 0;
+    key.alphaFunc = function >= 1 && function <= 7 ? static_cast<int>(function) : 0;
+    key.specularAdd = state.render[D3DRS_SPECULARENABLE] ? 1 : 0;
+    auto found = stagePrograms_.find(key);
+    if (found == stagePrograms_.end()) {
+        ProgramInfo info;
+        if (!BuildProgram(StageProgramSource(key), &info))
+            info = ProgramInfo{}; // remembered as failed: the uniform cascade draws instead
+        found = stagePrograms_.emplace(key, info).first;
+    }
+    return found->second.program ? &found->second : nullptr;
+}
+
 void GlBackend::BindVertices(const DeviceState& state, const VertexLayout& layout)
 {
     VertexBufferImpl& vb = *state.stream;
@@ -654,11 +759,13 @@ void GlBackend::BindVertices(const DeviceState& state, const VertexLayout& layou
         boundElements_ = ib.backendHandle;
     }
     const DWORD layoutKey = state.vertexShader;
-    if (boundArray_ == vb.backendHandle && boundStride_ == state.stride && boundLayoutKey_ == layoutKey)
+    const UINT base = CopyOffset(vb);
+    if (boundArray_ == vb.backendHandle && boundStride_ == state.stride && boundLayoutKey_ == layoutKey &&
+        boundArrayOffset_ == base)
         return;
     gl_.BindBuffer(GL_ARRAY_BUFFER, vb.backendHandle);
     const GLsizei stride = static_cast<GLsizei>(state.stride);
-    auto offset = [](int bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes)); };
+    auto offset = [base](int bytes) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(base + bytes)); };
     gl_.EnableVertexAttribArray(kAttrPosition);
     gl_.VertexAttribPointer(kAttrPosition, 4, GL_FLOAT, GL_FALSE, stride, offset(0));
     // Colours are 0xAARRGGBB: bytes B, G, R, A, which GL reads as such with GL_BGRA.
@@ -689,6 +796,7 @@ void GlBackend::BindVertices(const DeviceState& state, const VertexLayout& layou
     boundArray_ = vb.backendHandle;
     boundStride_ = state.stride;
     boundLayoutKey_ = layoutKey;
+    boundArrayOffset_ = base;
 }
 
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call)
@@ -710,14 +818,18 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call)
         while (stages < static_cast<int>(D3DMAX_TEXTURESTAGES) &&
                state.stages[stages].values[D3DTSS_COLOROP] != D3DTOP_DISABLE)
             ++stages;
+        if (!GetGraphicsConfig().allStagesProgram) {
+            if (ProgramInfo* own = StageProgram(state, stages))
+                program = own;
+        }
     }
     BindStageTextures(state, stages);
     ApplyProgram(state, *program, stages);
     BindVertices(state, call.layout);
     const GLenum mode = call.type == D3DPT_LINELIST ? GL_LINES : GL_TRIANGLES;
+    const uintptr_t indexBytes = CopyOffset(*state.indices) + static_cast<uintptr_t>(call.startIndex) * 2;
     gl_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(call.indexCount), GL_UNSIGNED_SHORT,
-                               reinterpret_cast<const void*>(static_cast<uintptr_t>(call.startIndex) * 2),
-                               static_cast<GLint>(call.baseVertex));
+                               reinterpret_cast<const void*>(indexBytes), static_cast<GLint>(call.baseVertex));
 }
 
 } // namespace

@@ -9,7 +9,7 @@ namespace {
 
 // Shared by both fragment programs: inputs, texture coordinates per stage and the
 // alpha test (round(alpha x 255) against the reference, Direct3D comparison codes).
-const char* kFragmentCommon = R"(#version 330 core
+const char* kFragmentInputs = R"(#version 330 core
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTex0;
@@ -28,7 +28,9 @@ uniform int uAlphaFunc;
 uniform float uAlphaRef;
 
 vec2 StageCoord(int stage) { return uCoordIndex[stage] == 1 ? vTex1 : vTex0; }
+)";
 
+const char* kAlphaTestByUniform = R"(
 bool AlphaPasses(float alpha)
 {
     float a = floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
@@ -43,7 +45,9 @@ bool AlphaPasses(float alpha)
     default: return true;
     }
 }
+)";
 
+const char* kFinish = R"(
 void Finish(vec4 colour)
 {
     if (!AlphaPasses(colour.a))
@@ -52,11 +56,14 @@ void Finish(vec4 colour)
 }
 )";
 
-const char* kFixedFunctionBody = R"(
-uniform int uStage[48];
-uniform int uStageCount;
-uniform int uSpecularAdd;
+// Shared by every fragment program: inputs, texture coordinates per stage and the
+// alpha test (round(alpha x 255) against the reference, Direct3D comparison codes).
+std::string FragmentCommon()
+{
+    return std::string(kFragmentInputs) + kAlphaTestByUniform + kFinish;
+}
 
+const char* kStageFunctions = R"(
 vec4 StageArg(int arg, vec4 current, vec4 tex)
 {
     int select = arg & 15;
@@ -79,16 +86,26 @@ vec4 StageOp(int op, vec4 a1, vec4 a2, float currentAlpha)
     }
 }
 
+vec4 RunStageWith(int colorOp, int color1, int color2, int alphaOp, int alpha1, int alpha2, vec4 current, vec4 tex)
+{
+    vec4 c = StageOp(colorOp, StageArg(color1, current, tex), StageArg(color2, current, tex), current.a);
+    float a = current.a;
+    if (alphaOp != 1)
+        a = StageOp(alphaOp, StageArg(alpha1, current, tex), StageArg(alpha2, current, tex), current.a).a;
+    return clamp(vec4(c.rgb, a), 0.0, 1.0);
+}
+)";
+
+const char* kUniformStages = R"(
+uniform int uStage[48];
+uniform int uStageCount;
+uniform int uSpecularAdd;
+
 vec4 RunStage(int s, vec4 current, vec4 tex)
 {
     int base = s * 6;
-    vec4 c = StageOp(uStage[base], StageArg(uStage[base + 1], current, tex), StageArg(uStage[base + 2], current, tex),
-                     current.a);
-    float a = current.a;
-    if (uStage[base + 3] != 1)
-        a = StageOp(uStage[base + 3], StageArg(uStage[base + 4], current, tex),
-                    StageArg(uStage[base + 5], current, tex), current.a).a;
-    return clamp(vec4(c.rgb, a), 0.0, 1.0);
+    return RunStageWith(uStage[base], uStage[base + 1], uStage[base + 2], uStage[base + 3], uStage[base + 4],
+                        uStage[base + 5], current, tex);
 }
 
 bool UsesTexture(int s)
@@ -102,6 +119,26 @@ void main()
 {
     vec4 current = vDiffuse;
 )";
+
+const char* kSpecularSum = "        current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));\n";
+
+// The alpha test of one function, compared as the uniform switch compares.
+std::string FixedAlphaTest(int function)
+{
+    const char* compare = nullptr;
+    switch (function) {
+    case 1: compare = "false"; break;
+    case 2: compare = "a < uAlphaRef"; break;
+    case 3: compare = "a == uAlphaRef"; break;
+    case 4: compare = "a <= uAlphaRef"; break;
+    case 5: compare = "a > uAlphaRef"; break;
+    case 6: compare = "a != uAlphaRef"; break;
+    case 7: compare = "a >= uAlphaRef"; break;
+    default: return "\nbool AlphaPasses(float alpha) { return true; }\n";
+    }
+    return std::string("\nbool AlphaPasses(float alpha)\n{\n    float a = floor(clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);\n") +
+           "    return " + compare + ";\n}\n";
+}
 
 std::string RegisterName(ShaderReg reg, int index)
 {
@@ -184,8 +221,9 @@ void main()
 
 std::string FixedFunctionProgramSource()
 {
-    std::string s = kFragmentCommon;
-    s += kFixedFunctionBody;
+    std::string s = FragmentCommon();
+    s += kStageFunctions;
+    s += kUniformStages;
     for (int stage = 0; stage < static_cast<int>(D3DMAX_TEXTURESTAGES); ++stage) {
         const std::string n = std::to_string(stage);
         s += "    if (uStageCount > " + n + ") {\n";
@@ -195,14 +233,50 @@ std::string FixedFunctionProgramSource()
         s += "    }\n";
     }
     s += "    if (uSpecularAdd != 0)\n";
-    s += "        current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));\n";
+    s += kSpecularSum;
     s += "    Finish(current);\n}\n";
     return s;
 }
 
+std::string StageProgramSource(const StageProgramKey& key)
+{
+    std::string s = kFragmentInputs;
+    s += FixedAlphaTest(key.alphaFunc);
+    s += kFinish;
+    s += kStageFunctions;
+    s += "\nvoid main()\n{\n    vec4 current = vDiffuse;\n";
+    for (int stage = 0; stage < key.stageCount; ++stage) {
+        const int* v = key.stages + stage * kStageValues;
+        const bool textured = (v[1] & 15) == 2 || (v[2] & 15) == 2 || (v[4] & 15) == 2 || (v[5] & 15) == 2;
+        const std::string n = std::to_string(stage);
+        s += "    {\n";
+        s += textured ? "        vec4 tex = texture(uTex" + n + (key.coords[stage] == 1 ? ", vTex1);\n" : ", vTex0);\n")
+                      : std::string("        vec4 tex = vec4(0.0, 0.0, 0.0, 1.0);\n");
+        s += "        current = RunStageWith(";
+        for (int f = 0; f < kStageValues; ++f)
+            s += std::to_string(v[f]) + ", ";
+        s += "current, tex);\n    }\n";
+    }
+    if (key.specularAdd)
+        s += kSpecularSum;
+    s += "    Finish(current);\n}\n";
+    return s;
+}
+
+size_t StageProgramKeyHash::operator()(const StageProgramKey& key) const
+{
+    size_t h = static_cast<size_t>(key.stageCount) * 31 + static_cast<size_t>(key.alphaFunc) * 7 +
+               static_cast<size_t>(key.specularAdd);
+    for (int v : key.stages)
+        h = h * 1000003u ^ static_cast<size_t>(v);
+    for (int c : key.coords)
+        h = h * 31 + static_cast<size_t>(c);
+    return h;
+}
+
 std::string PixelShaderProgramSource(const ShaderProgram& program)
 {
-    std::string s = kFragmentCommon;
+    std::string s = FragmentCommon();
     s += "void main()\n{\n";
     s += "    vec4 r0 = vec4(0.0), r1 = vec4(0.0);\n";
     s += "    vec4 t0 = vec4(0.0), t1 = vec4(0.0), t2 = vec4(0.0), t3 = vec4(0.0);\n";

@@ -54,6 +54,9 @@ struct GraphicsConfig {
     // nor log them, so the back buffer keeps what it had. Long game runs in tests turn it off
     // between the frames they read back; the game's own drawing runs either way.
     bool renderFrames = true;
+    // Draw every texture-stage cascade with the one program that can run all eight stages,
+    // instead of a program for each set of stage settings: to compare pictures and costs.
+    bool allStagesProgram = false;
 };
 
 D3DCAPS8 DefaultGraphicsCaps();
@@ -121,6 +124,9 @@ struct PresentedFrame {
 };
 void CapturePresentedFrames(bool on);
 const PresentedFrame& LastPresentedFrame();
+
+// How many GLSL programs OpenGL devices linked since the last reset of the configuration.
+int GraphicsProgramsBuilt();
 
 // The call log: one line per call of the device, its resources and D3DX:
 //   "Name(arg, ...)", then " -> tex3" for the object a call made, or " -> CODE" when

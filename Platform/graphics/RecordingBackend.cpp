@@ -18,7 +18,7 @@ public:
     void ReadBackBuffer(uint32_t*) override {}
     void ReleaseTexture(TextureImpl&) override {}
     void ReleaseBuffer(BufferCore&) override {}
-    void BufferWritten(BufferCore&, bool, UINT, UINT, bool) override {}
+    void BufferWritten(BufferCore&, bool, UINT, UINT, DWORD) override {}
     bool CreatePixelShader(PixelShaderRecord&) override { return true; }
     void DeletePixelShader(PixelShaderRecord&) override {}
 };

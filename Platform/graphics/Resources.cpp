@@ -287,7 +287,7 @@ HRESULT BufferCore::UnlockBytes()
         return LogResult(D3DERR_INVALIDCALL);
     locked_ = false;
     if (Device() && !(lockFlags_ & D3DLOCK_READONLY))
-        Device()->BufferWritten(*this, lockIsIndex_, lockOffset_, lockSize_, (lockFlags_ & D3DLOCK_DISCARD) != 0);
+        Device()->BufferWritten(*this, lockIsIndex_, lockOffset_, lockSize_, lockFlags_);
     return D3D_OK;
 }
 

@@ -54,25 +54,9 @@ int Brightness(uint32_t rgb)
 
 class GameFramesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here; the mixer still runs
-        plat::SetFakeClock(1000, true);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
-    }
-
-    void TearDown() override
-    {
-        plat::RestoreRealClock();
-        plat::ClearDesktopModeOverride();
-        plat::ResetGraphicsConfig();
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-    }
+    // No sound card here; the mixer still runs on the dummy driver.
+    void SetUp() override { gamerun::UseOffscreenGame(); }
+    void TearDown() override { gamerun::EndOffscreenGame(); }
 
     static std::string Folder() { return (fs::path(ZV_TEST_SCRATCH) / "frames").string(); }
 };

@@ -2,6 +2,7 @@
 
 #include "tests/integration/SampleDataSupport.h"
 
+#include "Engine/runtime/app/DeviceFactory.h"
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Engine/runtime/resources/AudioResource.h"
 #include "Game/level/GridCell.h"
@@ -43,6 +44,27 @@ void HeadlessGameTest::TearDown()
     plat::RestoreRealClock();
     plat::ClearDesktopModeOverride();
     plat::ResetGraphicsConfig();
+    plat::ResetWindowLayer();
+}
+
+void UseOffscreenGame()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    plat::ResetGraphicsConfig();
+    plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
+    plat::UseSdlWindowBackend();
+    plat::ResetWindowLayer();
+    ResetDeviceFactory();
+    plat::SetFakeClock(1000, true);
+}
+
+void EndOffscreenGame()
+{
+    plat::SetProcessArguments(0, nullptr);
+    plat::RestoreRealClock();
+    plat::ClearDesktopModeOverride();
+    plat::ResetGraphicsConfig();
+    plat::UseHeadlessWindowBackend();
     plat::ResetWindowLayer();
 }
 

@@ -27,6 +27,12 @@ protected:
     void TearDown() override;
 };
 
+// The game on OpenGL through SDL's offscreen driver (Mesa, no display), with the dummy audio
+// driver and the fake clock; and back to the headless backend and the real clock, with the
+// process's arguments and the desktop's mode cleared.
+void UseOffscreenGame();
+void EndOffscreenGame();
+
 // A folder holding "Data": every entry of the generated set linked, "Version.xml" written from
 // the generated one through the test's edit, and the report's "html" beside it. The game's
 // executable is placed in it, so the game runs there; its user folder (XDG_DATA_HOME) is "home"

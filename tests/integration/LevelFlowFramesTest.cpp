@@ -116,26 +116,12 @@ class LevelFlowFramesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
         // Large frames on the fake clock: the road takes fewer frames.
-        plat::SetFakeClock(1000, true);
+        gamerun::UseOffscreenGame();
         CareerLevels.Clear();
         LevelsLoaded = false;
     }
-    void TearDown() override
-    {
-        plat::SetProcessArguments(0, nullptr);
-        plat::RestoreRealClock();
-        plat::ClearDesktopModeOverride();
-        plat::ResetGraphicsConfig();
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
-    }
+    void TearDown() override { gamerun::EndOffscreenGame(); }
     static std::string Folder() { return fs::path(ZV_TEST_SCRATCH).string(); }
     static void Save(std::map<std::string, Image>& frames)
     {

@@ -604,27 +604,13 @@ TEST_F(SaveRunTest, ALevelLeftMidPlayComesBackAsItWasAndADamagedSaveIsSetAside)
 // The level drawn on OpenGL when the window closes and after Play has resumed it.
 class SaveRunFramesTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        plat::ResetGraphicsConfig();
-        plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
-        plat::UseSdlWindowBackend();
-        plat::ResetWindowLayer();
-        ResetDeviceFactory();
-        plat::SetFakeClock(1000, true);
-    }
+    void SetUp() override { gamerun::UseOffscreenGame(); }
     void TearDown() override
     {
         if (normalSpeedKept >= 0)
             Balance::GameSpeedMultiplierNormal = normalSpeedKept;
         normalSpeedKept = -1;
-        plat::SetProcessArguments(0, nullptr);
-        plat::RestoreRealClock();
-        plat::ClearDesktopModeOverride();
-        plat::ResetGraphicsConfig();
-        plat::UseHeadlessWindowBackend();
-        plat::ResetWindowLayer();
+        gamerun::EndOffscreenGame();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "Engine/foundation/Rect.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Canvas;
@@ -23,10 +24,10 @@ public:
     // Whether the first widget goes before the second.
     using Comparison = std::function<bool(Widget* first, Widget* second)>;
 
-    WidgetContainer() = default;
+    WidgetContainer();
     WidgetContainer(const WidgetContainer&) = delete;
     WidgetContainer& operator=(const WidgetContainer&) = delete;
-    ~WidgetContainer() override = default;
+    ~WidgetContainer() override;
 
     // Appends the child on top and makes this node its parent; in the manager's tree the child's
     // subtree is attached and the hover widget re-evaluated. The child must have no parent.
@@ -34,8 +35,13 @@ public:
     // Detaches the child's subtree and takes it out of the list; nothing when it is no child.
     virtual void RemoveChild(Widget* child);
     // Removes every child (first each child's own children, when recursive); with deleteLater
-    // and a manager, the removed children are handed to its deferred deletion.
+    // and a manager, the removed children are handed to its deferred deletion. The hover widget
+    // is re-evaluated once, at the end.
     virtual void RemoveAllChildren(bool deleteLater, bool recursive);
+    // Between the two (they nest), RemoveChild takes a child out in constant time and the hover
+    // widget is re-evaluated once, at the end: for letting go of many children of a large node.
+    void BeginRemovals();
+    void EndRemovals();
     // The reordering operations expect a child of this node: they insert the widget even when it
     // was not in the list, without making this node its parent.
     virtual void BringToFront(Widget* child);
@@ -48,6 +54,9 @@ public:
     virtual Widget* GetChildAt(float x, float y);
     // A stable sort of the drawing order.
     virtual void SortChildren(const Comparison& goesBefore);
+    // The same by a number for each child, ascending: each child's number is taken once, and
+    // children already in order are left as they are.
+    void SortChildrenByKey(int (*key)(const Widget* child));
     // OnUpdate, then every child whose update is not suspended, visible or not. Children may be
     // added, removed or moved meanwhile; the pass must not be re-entered on the same node.
     virtual void Update(float dt);
@@ -69,9 +78,9 @@ public:
 
     WidgetManager* GetManager() const { return manager; }
     WidgetContainer* GetParent() const { return parent; }
-    const std::vector<Widget*>& GetChildren() const { return children; }
-    int GetChildCount() const { return static_cast<int>(children.size()); }
-    Widget* GetChild(int index) const { return children[static_cast<size_t>(index)]; }
+    const std::vector<Widget*>& GetChildren() const { return Compacted(); }
+    int GetChildCount() const { return static_cast<int>(Compacted().size()); }
+    Widget* GetChild(int index) const { return Compacted()[static_cast<size_t>(index)]; }
 
     // Position relative to the parent's origin, and size. Writing it directly skips the hover
     // bookkeeping of Widget::SetPosition and Widget::SetSize.
@@ -89,8 +98,14 @@ private:
     void TakeOut(Widget* child);
     // Inserts at the index, keeping the update cursor on the child it stood on.
     void InsertAt(int index, Widget* child);
+    // The list without the gaps removals in progress left.
+    const std::vector<Widget*>& Compacted() const;
+    std::vector<Widget*>& Compacted();
 
-    std::vector<Widget*> children;
+    struct Removals;
+    // Gaps stand where children left during removals: the list is closed up before any other use.
+    mutable std::vector<Widget*> children;
+    mutable std::unique_ptr<Removals> removals;
     // The index of the child the running update pass is at; CursorIdle outside a pass.
     int updateCursor = CursorIdle;
     // Set when a removal or move during the pass has already advanced the cursor.

@@ -55,18 +55,18 @@ TEST_F(LevelEntityTest, JoiningAListPutsTheEntityInFrontAndLeavingRenumbersTheRe
     TestEntity& c = Add(3, 3, 1, 1, 1);
     EXPECT_EQ(ListNames(2), (std::vector<std::string>{"1", "0"}));
     EXPECT_EQ(ListNames(3), (std::vector<std::string>{"2"}));
-    EXPECT_EQ(b.indexInLayer, 0);
-    EXPECT_EQ(a.indexInLayer, 1);
+    EXPECT_EQ(b.GetIndexInLayer(), 0);
+    EXPECT_EQ(a.GetIndexInLayer(), 1);
 
     c.SetPlacement(3, 3, 0, 1, 1);  // another layer: unlinked, then in front of list 2
     EXPECT_EQ(ListNames(2), (std::vector<std::string>{"2", "1", "0"}));
     EXPECT_TRUE(ListNames(3).empty());
-    EXPECT_EQ(a.indexInLayer, 2);
+    EXPECT_EQ(a.GetIndexInLayer(), 2);
 
     b.UnlinkFromLayer();
     EXPECT_EQ(ListNames(2), (std::vector<std::string>{"2", "0"}));
-    EXPECT_EQ(a.indexInLayer, 1);
-    EXPECT_EQ(b.indexInLayer, 0);
+    EXPECT_EQ(a.GetIndexInLayer(), 1);
+    EXPECT_EQ(b.GetIndexInLayer(), 0);
     EXPECT_FALSE(b.IsLinked());
 
     a.SetPlacement(1, 1, 0, 5, 5);  // same corner and layer while linked: nothing changes

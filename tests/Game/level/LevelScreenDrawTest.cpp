@@ -51,7 +51,9 @@ TEST_F(DrawTest, ListsDrawInLayerOrderWithTheGroundAfterTheLowest)
     level->Draw(canvas);
     EXPECT_EQ(order,
               (std::vector<std::string>{"under", "ground top", "ground under", "ground middle", "middle", "top"}));
-    EXPECT_GE(level->lastSortPasses, 5) << "one sort at least per list";
+    EXPECT_EQ(level->lastSortPasses, 3) << "the three lists members joined are sorted, the empty ones not";
+    level->Draw(canvas);
+    EXPECT_EQ(level->lastSortPasses, 0) << "nothing changed since";
 }
 
 TEST_F(DrawTest, TheZoomScalesEveryMemberAboutTheZoomCentre)

@@ -140,6 +140,32 @@ TEST_F(LifeCycleTest, DetachAndDestructionLeaveNothing)
     EXPECT_FALSE(app.InputListeners().Contains(const_cast<InputListener*>(gone)));
 }
 
+TEST_F(LifeCycleTest, ALevelClosedDuringItsOwnFrameLeavesNothing)
+{
+    for (const bool duringTicks : {false, true}) {
+        LevelScreen& l = MakeLevel();
+        Root().AddChild(&l);
+        std::vector<TestEntity*> made;
+        for (int i = 0; i < 6; ++i)
+            made.push_back(&Add(static_cast<float>(i), 0, 1, 1, i % 3 - 1));
+        auto close = [&] { Root().RemoveChild(&l); };
+        if (duringTicks)
+            made[2]->onTick = close;
+        else
+            made[2]->onUpdate = close;
+        Frame(0.02f);
+        const char* when = duringTicks ? "closed in a tick" : "closed in an update";
+        EXPECT_TRUE(l.entities.empty()) << when;
+        EXPECT_EQ(l.GetChildCount(), 0) << when;
+        for (int list = 0; list < LevelScreen::DrawLayerCount; ++list)
+            EXPECT_EQ(l.GetLayerHead(list)->next, nullptr) << when;
+        for (TestEntity* entity : made)
+            EXPECT_FALSE(l.HasTickListener(entity)) << when;
+        EXPECT_TRUE(RootChildren().empty()) << when;
+        Root().FlushDeferredDeletes();  // the sanitizer build checks that each goes once
+    }
+}
+
 TEST_F(LifeCycleTest, FadeEndsActOnlyForFadeOuts)
 {
     PlayerProfile profile;

@@ -30,7 +30,12 @@ public:
         if (onUpdate)
             onUpdate();
     }
-    void Tick(float dt) override { ticked += dt; }
+    void Tick(float dt) override
+    {
+        ticked += dt;
+        if (onTick)
+            onTick();
+    }
     void DrawBody(Canvas& canvas) override
     {
         ++draws;
@@ -54,6 +59,7 @@ public:
     float moved = 0;
     float ticked = 0;
     std::function<void()> onUpdate;
+    std::function<void()> onTick;
     std::function<void(Canvas&)> onDraw;
     std::function<void(Canvas&)> onGround;
 };

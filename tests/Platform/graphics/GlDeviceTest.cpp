@@ -3,6 +3,7 @@
 #include "GraphicsTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace gfxtest {
 namespace {
@@ -16,12 +17,6 @@ void ExpectNear(uint32_t actual, Rgba expected, const std::string& what)
     EXPECT_NEAR(a.g, expected.g, 1) << what << " (green)";
     EXPECT_NEAR(a.b, expected.b, 1) << what << " (blue)";
     EXPECT_NEAR(a.a, expected.a, 1) << what << " (alpha)";
-}
-
-D3DCOLOR Argb(int a, int r, int g, int b)
-{
-    return (static_cast<D3DCOLOR>(a) << 24) | (static_cast<D3DCOLOR>(r) << 16) | (static_cast<D3DCOLOR>(g) << 8) |
-           static_cast<D3DCOLOR>(b);
 }
 
 TEST_F(GlTest, PreTransformedQuadCoversExactlyItsPixels)
@@ -145,20 +140,6 @@ TEST_F(GlTest, AlphaTestComparesRoundedAlphaWithReference)
             EXPECT_EQ(Unpack(PixelAt(i * 4 + 1, 1)).r, drawn[i] ? 255 : 0)
                 << "function " << c.func << " alpha " << alphas[i];
     }
-}
-
-// One stage word of the renderer's encoding, as Direct3D stage states.
-void ApplyWord(IDirect3DDevice8* device, DWORD stage, DWORD word)
-{
-    static const DWORD ops[16] = {D3DTOP_DISABLE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, 0,
-                                  D3DTOP_ADD,     0, 0, 0, 0, 0, 0, 0, D3DTOP_BLENDCURRENTALPHA, 0, 0};
-    static const DWORD args[4] = {D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_SPECULAR, D3DTA_TEXTURE};
-    device->SetTextureStageState(stage, D3DTSS_COLOROP, ops[word & 15]);
-    device->SetTextureStageState(stage, D3DTSS_COLORARG1, args[(word >> 4) & 3]);
-    device->SetTextureStageState(stage, D3DTSS_COLORARG2, args[(word >> 6) & 3]);
-    device->SetTextureStageState(stage, D3DTSS_ALPHAOP, ops[(word >> 8) & 15]);
-    device->SetTextureStageState(stage, D3DTSS_ALPHAARG1, args[(word >> 12) & 3]);
-    device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, args[(word >> 14) & 3]);
 }
 
 struct Colours {
@@ -302,6 +283,40 @@ TEST_F(GlTest, PresentBlitsWithoutDisturbingTheBackBuffer)
     // A source rectangle needs a copying swap chain.
     const RECT half{0, 0, kWidth / 2, kHeight / 2};
     EXPECT_EQ(device->Present(&half, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+}
+
+TEST_F(GlTest, BatchesAppendedAfterADiscardDrawTheirOwnVerticesFrameAfterFrame)
+{
+    // As the renderer fills its dynamic buffers: each frame's first batch discards, the others
+    // append behind it, and the frames outnumber the copies the buffers are streamed through.
+    UseVertexColour(device);
+    device->SetVertexShader(kQuadFvf);
+    device->SetStreamSource(0, vb, sizeof(QuadVertex));
+    device->SetIndices(ib, 0);
+    for (int frame = 0; frame < 7; ++frame) {
+        ClearTo(0xFF000000);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        for (UINT batch = 0; batch < 5; ++batch) {
+            const DWORD flags = (batch == 0 ? D3DLOCK_DISCARD : D3DLOCK_NOOVERWRITE) | D3DLOCK_NOSYSLOCK;
+            const D3DCOLOR colour = Argb(255, 40 * batch + 20, 255 - 30 * frame, 10 * frame);
+            const std::vector<QuadVertex> quad = Quad(static_cast<float>(batch * 6), 4, 5, 5, colour);
+            const uint16_t b = static_cast<uint16_t>(batch * 4);
+            const uint16_t indices[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                         static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3), b};
+            BYTE* data = nullptr;
+            ASSERT_EQ(ib->Lock(batch * 12, 12, &data, flags), D3D_OK);
+            std::memcpy(data, indices, 12);
+            ib->Unlock();
+            ASSERT_EQ(vb->Lock(batch * 4 * sizeof(QuadVertex), 4 * sizeof(QuadVertex), &data, flags), D3D_OK);
+            std::memcpy(data, quad.data(), 4 * sizeof(QuadVertex));
+            vb->Unlock();
+            ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 20, batch * 6, 2), D3D_OK);
+        }
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        for (int batch = 0; batch < 5; ++batch)
+            EXPECT_EQ(PixelAt(batch * 6 + 2, 6), Argb(255, 40 * batch + 20, 255 - 30 * frame, 10 * frame))
+                << "frame " << frame << ", batch " << batch;
+    }
 }
 
 TEST_F(GlTest, FramesLeftUnrenderedAreAnsweredButLeaveTheBackBufferAsItWas)

@@ -120,6 +120,25 @@ void UseVertexColour(IDirect3DDevice8* device)
     device->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
 }
 
+void ApplyWord(IDirect3DDevice8* device, DWORD stage, DWORD word)
+{
+    static const DWORD ops[16] = {D3DTOP_DISABLE, D3DTOP_SELECTARG1, D3DTOP_SELECTARG2, D3DTOP_MODULATE, 0,
+                                  D3DTOP_ADD,     0, 0, 0, 0, 0, 0, 0, D3DTOP_BLENDCURRENTALPHA, 0, 0};
+    static const DWORD args[4] = {D3DTA_CURRENT, D3DTA_DIFFUSE, D3DTA_SPECULAR, D3DTA_TEXTURE};
+    device->SetTextureStageState(stage, D3DTSS_COLOROP, ops[word & 15]);
+    device->SetTextureStageState(stage, D3DTSS_COLORARG1, args[(word >> 4) & 3]);
+    device->SetTextureStageState(stage, D3DTSS_COLORARG2, args[(word >> 6) & 3]);
+    device->SetTextureStageState(stage, D3DTSS_ALPHAOP, ops[(word >> 8) & 15]);
+    device->SetTextureStageState(stage, D3DTSS_ALPHAARG1, args[(word >> 12) & 3]);
+    device->SetTextureStageState(stage, D3DTSS_ALPHAARG2, args[(word >> 14) & 3]);
+}
+
+D3DCOLOR Argb(int a, int r, int g, int b)
+{
+    return (static_cast<D3DCOLOR>(a) << 24) | (static_cast<D3DCOLOR>(r) << 16) | (static_cast<D3DCOLOR>(g) << 8) |
+           static_cast<D3DCOLOR>(b);
+}
+
 Rgba Unpack(uint32_t p)
 {
     return {static_cast<int>((p >> 16) & 255), static_cast<int>((p >> 8) & 255), static_cast<int>(p & 255),

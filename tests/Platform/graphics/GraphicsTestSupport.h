@@ -56,6 +56,9 @@ void QuadCorners(float x, float y, float w, float h, QuadVertex out[4]);
 std::vector<QuadVertex> Quad(float x, float y, float w, float h, D3DCOLOR diffuse, D3DCOLOR specular = 0);
 // Untextured colour from the vertex: the renderer's "no texture" stage setup.
 void UseVertexColour(IDirect3DDevice8* device);
+// One stage word of the renderer's encoding, as Direct3D stage states.
+void ApplyWord(IDirect3DDevice8* device, DWORD stage, DWORD word);
+D3DCOLOR Argb(int a, int r, int g, int b);
 
 // Writes ARGB pixels, top row first, as a PNG file into the test's scratch folder.
 void SavePixels(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels);
