@@ -179,6 +179,10 @@ AnimationPlan AnimationPackFor(const std::string& name)
         p.frameW = 40, p.frameH = 24;
         Directions(p.sequences, "Walk", 0, 3, 4, 10);
         Directions(p.sequences, "Idle", 0, 3, 2, 4);
+    } else if (name == "Animation/Props/Common/Flag") {
+        // A prop whose one sequence is its default.
+        p.frameW = 40, p.frameH = 64;
+        p.sequences = {{"Default", 6, 8}};
     } else if (name == "Animation/Props/Common/Seagull") {
         p.frameW = 64, p.frameH = 40, p.centred = true;
         p.sequences = {{"Move", 6, 10}, {"Shadow", 6, 10}};

@@ -368,4 +368,8 @@ void LevelEntity::OnDraw(Canvas& canvas)
     DrawBody(canvas);
     if (tinted)
         canvas.PopState();
+    if (MyGameApp::Instance && MyGameApp::Instance->debugFlags.entityBounds) {
+        canvas.DrawRect(Rect(0, 0, rect.width, rect.height), Color32(255, 0, 0, 255));
+        DrawDebugBounds(canvas);
+    }
 }

@@ -84,6 +84,9 @@ public:
     virtual void DrawOnGround(Canvas& /*canvas*/) {}
     // By the HUD, for the selected entity.
     virtual void DrawHudInfo(Canvas& /*canvas*/) {}
+    // While the developer's entity bounds are on, after the red outline of the rectangle that
+    // every entity gets: what a kind adds of its own.
+    virtual void DrawDebugBounds(Canvas& /*canvas*/) {}
     virtual void OnPress(float x, float y, int button);
     virtual void OnRelease(float x, float y, int button);
     virtual void SetMapPosition(float x, float y);

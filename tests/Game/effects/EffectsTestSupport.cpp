@@ -1,6 +1,7 @@
 #include "tests/Game/effects/EffectsTestSupport.h"
 
 #include "Engine/foundation/CRuntime.h"
+#include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
@@ -54,6 +55,23 @@ std::vector<DrawnQuad> EffectsTest::DrawnQuads()
     device.ForgetCalls();
     Root().DrawAll();
     return RecordedQuads();
+}
+
+std::vector<DrawnQuad> EffectsTest::DrawnLevelQuads()
+{
+    device.ForgetCalls();
+    Canvas canvas(&app);
+    level.Draw(canvas);
+    canvas.Finish();
+    return RecordedQuads();
+}
+
+int EffectsTest::DrawCalls() const
+{
+    int count = 0;
+    for (const graphicstest::RecordingGraphics::Call& call : device.calls)
+        count += call.text.rfind("DrawQuads", 0) == 0 ? 1 : 0;
+    return count;
 }
 
 std::vector<DrawnQuad> EffectsTest::RecordedQuads() const
