@@ -39,6 +39,16 @@ void Fire(Raster& r, const std::string&, LabelPainter&)
     r.PremultiplyAlpha();
 }
 
+// The warm light over a fire, added to the screen and scaled to the fire's size: faint, so that
+// it brightens the ground round the fire without washing it out.
+void FireLight(Raster& r, const std::string&, LabelPainter&)
+{
+    const double c = r.Width() / 2.0;
+    r.RadialGlow(c, c, c, MakeRgba(255, 170, 80, 90));
+    r.RadialGlow(c, c, c * 0.35, MakeRgba(255, 200, 120, 70));
+    r.PremultiplyAlpha();
+}
+
 // A puff: a few soft lumps in grey, each cell in its own arrangement.
 void Smoke(Raster& r, const std::string&, LabelPainter&)
 {
@@ -98,6 +108,8 @@ void Rainbow(Raster& r, const std::string&, LabelPainter&)
             Rgba& p = r.At(x, y);
             p.a = static_cast<uint8_t>(p.a * (r.Height() - y) / 40);
         }
+    // Added to the screen like the sun beams: its fall-off lies in the colour.
+    r.PremultiplyAlpha();
 }
 
 // A broad tree: its trunk, the dark mass of its crown. The game sways eleven leaf clusters over
@@ -166,7 +178,109 @@ void Stone(Raster& r, const std::string&, LabelPainter&)
     r.FillEllipse(r.Width() * 0.42, r.Height() * 0.38, r.Width() * 0.2, r.Height() * 0.14, MakeRgba(170, 168, 160));
 }
 
+// A firefly's light: a green-gold core in a soft halo, each of the five frames a little brighter
+// or dimmer, premultiplied for the game to add to the screen.
+void LightBug(Raster& r, const std::string&, LabelPainter&)
+{
+    const int cell = r.Height();
+    for (int f = 0; f < r.Width() / cell; ++f) {
+        const double cx = f * cell + cell / 2.0, cy = cell / 2.0, glow = 0.75 + 0.06 * f;
+        r.RadialGlow(cx, cy, cell * 0.5 * glow, MakeRgba(200, 255, 120, 150));
+        r.RadialGlow(cx, cy, cell * 0.2, MakeRgba(255, 255, 210, 255));
+    }
+    r.PremultiplyAlpha();
+}
+
+// The mist's puff: soft, white and without an edge.
+void WaterfallSmoke(Raster& r, const std::string&, LabelPainter&)
+{
+    const double c = r.Width() / 2.0;
+    Random rng(HashName("WaterfallSmoke"));
+    for (int i = 0; i < 6; ++i) {
+        const double a = rng.Unit() * 2 * M_PI, d = c * 0.25 * rng.Unit();
+        r.RadialGlow(c + std::cos(a) * d, c + std::sin(a) * d, c * (0.55 + 0.2 * rng.Unit()),
+                     MakeRgba(255, 255, 255, 45));
+    }
+}
+
+// A wave's crest of foam: a bright line along a low arch, fading into the water below it and
+// toward both ends.
+void SeaWave(Raster& r, const std::string&, LabelPainter&)
+{
+    const int w = r.Width(), h = r.Height();
+    for (int x = 0; x < w; ++x) {
+        const double t = (x + 0.5) / w, ends = std::sqrt(std::sin(M_PI * t));
+        const double crest = h * (0.45 - 0.25 * std::sin(M_PI * t));
+        for (int y = 0; y < h; ++y) {
+            const double below = (y + 0.5 - crest) / (h - crest);
+            if (below < -0.08)
+                continue;
+            const double strength = below < 0 ? 1 + below / 0.08 : (1 - below) * (1 - below);
+            r.At(x, y) = MakeRgba(255, 255, 255, static_cast<int>(235 * strength * ends));
+        }
+    }
+}
+
+// A lantern on its post, and the warm light it throws at night.
+void Lantern(Raster& r, const std::string&, LabelPainter&)
+{
+    const double cx = r.Width() / 2.0, h = r.Height();
+    r.FillEllipse(cx, h - 5, 12, 4, MakeRgba(0, 0, 0, 70));
+    r.FillRect(static_cast<int>(cx) - 2, 20, 4, static_cast<int>(h) - 24, MakeRgba(95, 65, 40));
+    r.FillRect(static_cast<int>(cx) - 2, 18, 16, 3, MakeRgba(95, 65, 40));
+    r.FillRoundRect(cx + 6, 22, 14, 20, 3, MakeRgba(60, 50, 40));
+    r.FillRoundRect(cx + 8, 25, 10, 14, 2, MakeRgba(250, 210, 110));
+}
+
+void LanternLight(Raster& r, const std::string&, LabelPainter&)
+{
+    const double cx = r.Width() / 2.0 + 13;
+    r.RadialGlow(cx, 32, r.Width() * 0.75, MakeRgba(255, 200, 110, 170));
+    r.RadialGlow(cx, 32, 12, MakeRgba(255, 240, 190, 230));
+}
+
 } // namespace
+
+bool PaintDecorFrame(Raster& strip, const std::string& pack, const std::string& sequence, int ox, int w, int h,
+                     int frame, int frames)
+{
+    const double phase = frames > 1 ? static_cast<double>(frame) / frames : 0.0;
+    if (pack == "Animation/Props/Common/Butterfly") {
+        // "0<colour>/RGB/<direction>" or "0<colour>/Shadow/<direction>": the wings beat with the
+        // frames; the shadow is the same shape in dark grey.
+        const int colour = sequence.size() > 1 ? sequence[1] - '1' : 0;
+        const bool shadow = sequence.find("Shadow") != std::string::npos;
+        const Rgba wings[3] = {MakeRgba(250, 140, 40), MakeRgba(90, 150, 250), MakeRgba(250, 225, 70)};
+        const Rgba wing = shadow ? MakeRgba(0, 0, 0, 110) : wings[std::clamp(colour, 0, 2)];
+        const double cx = ox + w / 2.0, cy = h / 2.0, open = 0.35 + 0.65 * std::fabs(std::cos(phase * M_PI));
+        for (int side : {-1, 1}) {
+            strip.FillEllipse(cx + side * w * 0.2 * open, cy - h * 0.08, w * 0.2 * open + 1, h * 0.22, wing);
+            strip.FillEllipse(cx + side * w * 0.14 * open, cy + h * 0.14, w * 0.13 * open + 1, h * 0.14, wing);
+        }
+        if (!shadow)
+            strip.FillEllipse(cx, cy, 1.5, h * 0.22, MakeRgba(50, 35, 25));
+        return true;
+    }
+    if (pack == "Animation/Props/Common/Flag") {
+        // A pole with a pennant waving along its length, the pole's foot on the origin.
+        const double pole = ox + w * 0.25;
+        strip.FillRect(static_cast<int>(pole) - 1, 2, 3, h - 4, MakeRgba(110, 80, 50));
+        Polygon pennant;
+        for (int i = 0; i <= 12; ++i) {
+            const double t = i / 12.0;
+            pennant.push_back(pole + 1 + t * w * 0.65);
+            pennant.push_back(6 + t * 7 + std::sin(2 * M_PI * (phase - t * 0.8)) * 3 * t);
+        }
+        for (int i = 12; i >= 0; --i) {
+            const double t = i / 12.0;
+            pennant.push_back(pole + 1 + t * w * 0.65);
+            pennant.push_back(26 - t * 7 + std::sin(2 * M_PI * (phase - t * 0.8)) * 3 * t);
+        }
+        strip.FillPolygon(pennant, MakeRgba(200, 50, 50));
+        return true;
+    }
+    return false;
+}
 
 const std::vector<DesignedArt>& DecorArt()
 {
@@ -174,6 +288,7 @@ const std::vector<DesignedArt>& DecorArt()
         std::vector<DesignedArt> t = {
             {"Images/Particles/Fire", 64, 32, ImageFormat::DdsDxt5, Fire},
             {"Images/Particles/Smoke", 128, 64, ImageFormat::DdsDxt3, Smoke},
+            {"Images/Particles/FireLight", 128, 128, ImageFormat::PngRgba, FireLight},
             {"Levels/menu/Background_highlight", 2 * (kMenuFireX - kHighlightX), 2 * (kMenuFireY - kHighlightY),
              ImageFormat::PngRgba, MenuHighlight},
             {"Images/Props/Common/SunBeam_01", 80, 360, ImageFormat::PngRgba, SunBeam},
@@ -184,6 +299,11 @@ const std::vector<DesignedArt>& DecorArt()
             {"Images/Props/Common/CampfireSmall", 28, 20, ImageFormat::PngRgba, CampfireSmall},
             {"Images/Props/Common/GlowStone", 32, 34, ImageFormat::PngRgba, GlowStone},
             {"Images/Props/Common/Stone_01", 36, 24, ImageFormat::TgaBgra32, Stone},
+            {"Images/Props/Common/LightBug", 5 * 22, 22, ImageFormat::PngRgba, LightBug},
+            {"Images/Particles/WaterfallSmoke", 128, 128, ImageFormat::DdsArgb32, WaterfallSmoke},
+            {"Images/Particles/SeaWave", 128, 32, ImageFormat::PngGrayAlpha, SeaWave},
+            {"Images/Props/Common/Lantern_01", 48, 96, ImageFormat::PngRgba, Lantern},
+            {"Images/Props/Common/Lantern_01_Light", 48, 96, ImageFormat::PngRgba, LanternLight},
         };
         for (int i = 1; i <= 11; ++i)
             t.push_back({"Images/Props/Common/Levels/Leaves/" + std::to_string(i), 32, 32, ImageFormat::TgaBgra32,

@@ -39,9 +39,10 @@ std::string Decor1Map(CellPoint at)
     xml.Element("Roads", "9 15 10 15 11 15 12 15 13 15 14 15", {{"count", "6"}});
 
     // Morning light over the village: the beams and the rainbow fade once the day moves on.
-    Decor(xml, "Common.Effect.SunBeam.01", at(6, 6), {{"id", "beam1"}});
-    Decor(xml, "Common.Effect.SunBeam.02", at(13, 4), {{"id", "beam2"}});
-    Decor(xml, "Common.Effect.Rainbow", at(19, 6), {{"id", "rainbow"}});
+    // The beams hang from the top of the screen, clear of the fires' light.
+    Decor(xml, "Common.Effect.SunBeam.01", "150 60", {{"id", "beam1"}});
+    Decor(xml, "Common.Effect.SunBeam.02", "270 30", {{"id", "beam2"}});
+    Decor(xml, "Common.Effect.Rainbow", "560 640", {{"id", "rainbow"}});
     Decor(xml, "Levels.07_Tree", at(6, 15), {{"id", "tree"}});
     Decor(xml, "Common.Props.Campfire", at(9, 12), {{"id", "fire1"}});
     Decor(xml, "Common.Props.Campfire", at(17, 10), {{"id", "fire2"}});
@@ -57,7 +58,7 @@ std::string Decor1Map(CellPoint at)
     xml.Empty("SeaWave", {{"rotation", "0"}, {"position", "300 520"}});
     xml.Empty("SeaWave", {{"rotation", "-10"}, {"position", "250 545"}});
     xml.Empty("CoastWave", {{"rotation", "15"}, {"position", "380 470"}});
-    Decor(xml, "Common.Effect.Mist.Waterfall", "210 470", {{"count", "12"}, {"radiusX", "120"}, {"radiusY", "20"}});
+    Decor(xml, "Common.Effect.Mist.Waterfall", "210 470", {{"count", "8"}, {"radiusX", "120"}, {"radiusY", "20"}});
     Decor(xml, "Common.Effect.LightFly", at(18, 15),
           {{"count", "10"}, {"radiusX", "80"}, {"radiusY", "50"}, {"speedmin", "20"}, {"speedmax", "40"}});
     Decor(xml, "Common.Effect.Butterfly", at(8, 18), {{"count", "6"}, {"radiusX", "120"}, {"radiusY", "60"}});

@@ -114,6 +114,24 @@ void Flicker(float& clock, float& flareTimer, float dt)
     }
 }
 
+Step Advance(EntityEmitterParticle& flame, float sway, float rise, float dt, bool emitting)
+{
+    flame.swayPhase += sway;
+    flame.phase += rise;
+    flame.rotation += 50 * dt;
+    if (flame.phase < 0)
+        return Step::Waiting;
+    if (flame.phase < 1)
+        return Step::Rising;
+    if (!emitting) {
+        flame.phase = 2;
+        return Step::Rising;
+    }
+    flame.swayPhase = RandomFloat(0, 6.28f);
+    flame.phase -= 1;
+    return Step::Renewed;
+}
+
 void FadeLight(float& brightness, bool emitting, float dt)
 {
     if (emitting) {
@@ -258,20 +276,11 @@ void AttachedEmitter::OnUpdate(float dt)
 {
     flames::Flicker(clock, flareTimer, dt);
     for (EntityEmitterParticle& flame : particles) {
-        flame.swayPhase += swaySpeed * dt;
-        flame.phase += riseSpeed * dt;
-        flame.rotation += 50 * dt;
-        if (flame.phase < 0)
+        const flames::Step step = flames::Advance(flame, swaySpeed * dt, riseSpeed * dt, dt, emitting);
+        if (step == flames::Step::Waiting)
             continue;
-        if (flame.phase >= 1) {
-            if (emitting) {
-                flame.swayPhase = RandomFloat(0, 6.28f);
-                flame.phase -= 1;
-                PlaceFlame(flame);
-            } else {
-                flame.phase = 2;
-            }
-        }
+        if (step == flames::Step::Renewed)
+            PlaceFlame(flame);
         MoveFlame(flame);
     }
     flames::FadeLight(brightness, emitting, dt);

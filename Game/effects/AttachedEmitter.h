@@ -43,6 +43,11 @@ Color32 Color(float envelope);
 int LightGrey(float brightness, float clock, float blinkSpeed);
 // The light's clock runs, and at irregular moments jumps: the flicker.
 void Flicker(float& clock, float& flareTimer, float dt);
+enum class Step { Waiting, Rising, Renewed };
+// Sways, rises and spins a flame by one update. One waiting below 0 is left where it is; one
+// past its top starts over (the caller gives it its new start point) while the fire emits, and
+// is parked at 2 once it does not.
+Step Advance(EntityEmitterParticle& flame, float sway, float rise, float dt, bool emitting);
 // Up to 0.8 while burning (a fresh start's 1 stays), down to 0 once stopped.
 void FadeLight(float& brightness, bool emitting, float dt);
 // Cell (column, row) of a sheet of 4 x 2 cells.

@@ -63,20 +63,11 @@ void ParticleHiddenObject::Advance(float dt)
 {
     flames::Flicker(clock, flareTimer, dt);
     for (EntityEmitterParticle& flame : particles) {
-        flame.swayPhase += 2 * dt;
-        flame.phase += dt;
-        flame.rotation += 50 * dt;
-        if (flame.phase < 0)
+        const flames::Step step = flames::Advance(flame, 2 * dt, dt, dt, emitting);
+        if (step == flames::Step::Waiting)
             continue;
-        if (flame.phase >= 1) {
-            if (emitting) {
-                flame.swayPhase = RandomFloat(0, 6.28f);
-                flame.phase -= 1;
-                PlaceFlame(flame);
-            } else {
-                flame.phase = 2;
-            }
-        }
+        if (step == flames::Step::Renewed)
+            PlaceFlame(flame);
         flame.x = flame.baseX + 2 * fireMaxXOffset * flames::Sin(flame.swayPhase);
         flame.y = flame.baseY - 0.6f * fireHeight * (1 + flames::Cos(flame.phase + 3.14f));
     }

@@ -164,6 +164,13 @@ void LevelEntity::Unregister()
     UnlinkFromLayer();
 }
 
+void LevelEntity::JoinOwnList(Array<LevelEntity*>& list)
+{
+    if (!list.Contains(this))
+        list.Add(this);
+    OnPlaced();
+}
+
 void LevelEntity::SetMapPosition(float x, float y)
 {
     mapPosition = Vector2(x, y);

@@ -5,6 +5,7 @@
 // and press handling, the highlight colours and the periodic shine, and the two-pass dump hooks.
 // Subclasses tell themselves apart by kind; every one answers this class record.
 
+#include "Engine/foundation/Array.h"
 #include "Engine/foundation/Color.h"
 #include "Engine/foundation/String.h"
 #include "Engine/foundation/Vector2.h"
@@ -149,6 +150,9 @@ public:
     bool interactive = true;
 
 protected:
+    // For kinds that the level keeps in a list of their own instead of its tick list: joining
+    // places the entity, which links it into its draw list.
+    void JoinOwnList(Array<LevelEntity*>& list);
     // The one colour effect of this frame; false for none.
     bool PickHighlight(Color32& color);
     bool PickShine(Color32& color);

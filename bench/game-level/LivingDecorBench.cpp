@@ -13,6 +13,7 @@
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/effects/AttachedEmitter.h"
+#include "Game/effects/ScreenFade.h"
 #include "Game/effects/decor/AmbientParticleEntity.h"
 #include "Game/effects/decor/ButterflySwarm.h"
 #include "Game/effects/decor/DecorDefinition.h"
@@ -67,8 +68,6 @@ struct DecorScene {
     {
         app.GetWidgetManager()->RemoveChild(level.get());
         level.reset();
-        for (AttachedEmitter* fire : buildingFires)
-            delete fire;
         app.GetWidgetManager()->FlushDeferredDeletes();
         ResetResourceCatalog();
     }
@@ -105,8 +104,8 @@ struct DecorScene {
         for (const char* name : {"Common.Effect.SunBeam.01", "Common.Effect.SunBeam.02", "Common.Effect.Rainbow",
                                  "Levels.07_Tree"})
             Decor(name, Spot(placed++, 15));
-        while (placed < 150)
-            Decor(placed % 2 ? "Common.Props.Stone.01" : "Common.Props.GlowStone", Spot(placed++, 15));
+        for (; placed < 150; ++placed)
+            Decor(placed % 2 ? "Common.Props.Stone.01" : "Common.Props.GlowStone", Spot(placed, 15));
         for (int i = 0; i < 10; ++i)
             Add(new WaveEntity(static_cast<float>(i * 7), i % 2), Spot(i, 5));
         for (int i = 0; i < 6; ++i)
@@ -120,10 +119,9 @@ struct DecorScene {
             Decor("Common.Props.Campfire", Spot(i * 4 + 3, 8));
         for (int i = 0; i < 8; ++i)
             Add(new AttachedEmitter(0.07f, 0.07f, 3, level.get()), Spot(i * 5 + 2, 8));
-        // Burning 3 x 3 buildings, held by their building as the fire's creator.
-        for (int i = 0; i < 4; ++i) {
-            buildingFires.push_back(Add(new AttachedEmitter(2.4f, 2.4f, 0, level.get()), Spot(i * 9 + 4, 4)));
-        }
+        // The fires of burning 3 x 3 buildings; without their buildings the level lets them go.
+        for (int i = 0; i < 4; ++i)
+            Add(new AttachedEmitter(2.4f, 2.4f, 0, level.get()), Spot(i * 9 + 4, 4));
     }
 
     void Frame()
@@ -164,7 +162,6 @@ struct DecorScene {
     // After the application and gone before it, as the set-up expects.
     BenchFolder data{"decor"};
     std::unique_ptr<LevelScreen> level;
-    std::vector<AttachedEmitter*> buildingFires;
 };
 
 void Measure(benchmark::State& state, bool withDecor)

@@ -40,6 +40,7 @@ IntPoint On(const LevelEntity* entity)
 
 using LivingDecorFramesTest = FrontEndFramesTest;
 
+
 TEST_F(LivingDecorFramesTest, TheMenuVillagesCampFireUnderItsHighlight)
 {
     GameFolder folder(Scratch("decor-frames-menu"));
@@ -68,7 +69,7 @@ TEST_F(LivingDecorFramesTest, TheFirstLevelsWavesAtThreeMoments)
     Arguments({"-level", "test1"});
     Steps steps;
     std::map<std::string, Image> frames;
-    EnterTheLevel(steps, "test1");
+    EnterTheRunningLevel(steps, "test1");
     for (const auto& [name, time] : {std::pair{"decor-waves-rising", 0.5f}, std::pair{"decor-waves-full", 1.5f},
                                      std::pair{"decor-waves-fading", 3.2f}}) {
         const std::string frame = name;
@@ -117,7 +118,7 @@ TEST_F(LivingDecorFramesTest, TheThirdLevelsLanternAtNight)
     Steps steps;
     std::map<std::string, Image> frames;
     IntPoint lantern;
-    EnterTheLevel(steps, "test3");
+    EnterTheRunningLevel(steps, "test3");
     steps.Wait(10).Do([&](ScriptedGame& g) {
         DecorEntity* decor = DecorNamed(*g.currentLevel, "lantern");
         ASSERT_NE(decor, nullptr);
@@ -161,7 +162,7 @@ TEST_F(LivingDecorFramesTest, Decor1InTheMorningWithItsBoundsAndAfterTheMorning)
     Save(frames);
     ASSERT_EQ(frames.size(), 3u);
     // The beam brightens the ground below its top while it shines.
-    const IntPoint below(beam.x, beam.y + 80);
+    const IntPoint below(beam.x, beam.y + 40);
     EXPECT_GT(Brightness(RgbAt(frames["decor1-morning"], below.x, below.y)),
               Brightness(RgbAt(frames["decor1-faded"], below.x, below.y)));
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());

@@ -8,6 +8,7 @@
 
 #include "tests/integration/FrontEndRunSupport.h"
 
+#include "Engine/runtime/resources/Bitmap.h"
 #include "Game/app/Balance.h"
 #include "Game/buildings/Building.h"
 #include "Game/effects/AttachedEmitter.h"
@@ -66,14 +67,30 @@ float MeanDistance(const ParticleSwarm& swarm, const Vector2& point)
     return swarm.particles.IsEmpty() ? 0 : sum / static_cast<float>(swarm.particles.GetCount());
 }
 
-using LivingDecorRunTest = FrontEndRunTest;
+class LivingDecorRunTest : public FrontEndRunTest {
+protected:
+    // The runs here last thousands of frames of a level full of decor: the recording device's
+    // log of them is dropped every frame, or it would outgrow the machine's memory.
+    static int RunLong(Steps& steps)
+    {
+        ScriptedGame game([&steps](ScriptedGame& g) {
+            plat::ClearGraphicsCallLog();
+            steps(g);
+        });
+        game.secondsLimit = 300;
+        const int code = game.Run();
+        EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
+        return code;
+    }
+};
+
 
 TEST_F(LivingDecorRunTest, TheWavesOfTheFirstLevelSwellAndFadeInTheirCycle)
 {
     GameFolder folder(Scratch("decor-waves"), Product({{"cheatsEnabled", "true"}}));
     Arguments({"-level", "test1"});
     Steps steps;
-    EnterTheLevel(steps, "test1");
+    EnterTheRunningLevel(steps, "test1");
     std::vector<float> clocks;
     steps.Do([&](ScriptedGame& g) {
              LevelScreen& level = *g.currentLevel;
@@ -94,7 +111,7 @@ TEST_F(LivingDecorRunTest, TheWavesOfTheFirstLevelSwellAndFadeInTheirCycle)
             for (int i = 0; i < 3; ++i)
                 EXPECT_GT(static_cast<WaveEntity*>(g.currentLevel->waves[i])->time, clocks[static_cast<size_t>(i)]);
         });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(RunLong(steps), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -108,9 +125,12 @@ TEST_F(LivingDecorRunTest, OnTheSecondLevelFirefliesScatterButterfliesTakeOffThe
     ButterflySwarm* flock = nullptr;
     AmbientParticleEntity* mist = nullptr;
     Vector2 pointer;
-    float before = 0;
-    int held = 0;
+    // The swarm's mean distance from the middle of its area, summed over the frames of a while
+    // with the pointer far away, then of a while with the pointer held there.
+    float away = 0, held = 0;
+    int frames = 0;
     std::vector<float> mistRows;
+    constexpr int Frames = 400;
     steps.Do([&](ScriptedGame& g) {
              LevelScreen& level = *g.currentLevel;
              swarm = First<ParticleSwarm>(level.fireflySwarms);
@@ -121,15 +141,19 @@ TEST_F(LivingDecorRunTest, OnTheSecondLevelFirefliesScatterButterfliesTakeOffThe
              for (const PlainParticle& p : mist->cloud.particles)
                  mistRows.push_back(p.baseY);
              pointer = Vector2(swarm->rect.x + swarm->areaWidth / 2.0f, swarm->rect.y + swarm->areaHeight / 2.0f);
-             before = MeanDistance(*swarm, pointer);
          })
-        // The pointer held over the swarm's middle.
+        .Then([&](ScriptedGame& g) {
+            g.MoveMouse(1000, 400);
+            away += MeanDistance(*swarm, pointer);
+            return ++frames >= Frames;
+        })
         .Then([&](ScriptedGame& g) {
             g.MoveMouse(static_cast<int>(pointer.x), static_cast<int>(pointer.y));
-            return ++held >= 120;
+            held += MeanDistance(*swarm, pointer);
+            return ++frames >= 2 * Frames;
         })
         .Do([&](ScriptedGame&) {
-            EXPECT_GT(MeanDistance(*swarm, pointer), before + 5) << "the fireflies scatter from the pointer";
+            EXPECT_GT(held, away * 1.1f) << "the fireflies scatter from the pointer";
             // Every sprite of the mist has risen from its row at least once.
             bool risen = false;
             for (size_t i = 0; i < mistRows.size(); ++i)
@@ -167,7 +191,7 @@ TEST_F(LivingDecorRunTest, OnTheSecondLevelFirefliesScatterButterfliesTakeOffThe
             }
             EXPECT_GT(splashes, 0);
         });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(RunLong(steps), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -211,6 +235,12 @@ TEST_F(LivingDecorRunTest, OnDecor1TheMorningFadesTheLightsShowAndASaveBringsThe
              EXPECT_FLOAT_EQ(stone->alpha, 0);
              fadeInAt = level.levelClock;
          })
+        // The player's first click, on the main building, sets the day going.
+        .Do([](ScriptedGame& g) {
+            const Building* main = BuildingNamed(*g.currentLevel, "main");
+            g.Click(static_cast<int>(main->rect.x + main->rect.width / 2),
+                    static_cast<int>(main->rect.y + main->rect.height / 2));
+        })
         .Then([](ScriptedGame& g) { return DecorNamed(*g.currentLevel, "stone1")->alpha >= 1; })
         .Do([&](ScriptedGame& g) {
             EXPECT_NEAR(g.currentLevel->levelClock - fadeInAt, 2, 0.1f) << "shown in full after 2 s";
@@ -258,7 +288,7 @@ TEST_F(LivingDecorRunTest, OnDecor1TheMorningFadesTheLightsShowAndASaveBringsThe
             EXPECT_FALSE(restored->showing) << "still fading";
         });
     const float normal = Balance::GameSpeedMultiplierNormal;
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(RunLong(steps), 0);
     Balance::GameSpeedMultiplierNormal = normal;
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }

@@ -115,11 +115,8 @@ Vector2 ButterflySwarm::RandomTarget() const
 
 void ButterflySwarm::Register()
 {
-    if (!level)
-        return;
-    if (!level->butterflySwarms.Contains(this))
-        level->butterflySwarms.Add(this);
-    OnPlaced();
+    if (level)
+        JoinOwnList(level->butterflySwarms);
 }
 
 void ButterflySwarm::Unregister()

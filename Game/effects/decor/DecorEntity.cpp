@@ -24,7 +24,6 @@ const char* const DecorGroup = "DECOR";
 constexpr float CampFireSize = 0.1f;
 // Morning effects fade out over this many seconds once the day has moved on.
 constexpr float DayFadeTime = 3;
-constexpr float RadiansToDegrees = 57.2958f;
 
 const IntPoint LeafOffsets[DecorEntity::LeafCount] = {{0, 10},   {50, 9},   {97, 20},   {0, 66},
                                                       {31, 51},  {72, 71},  {126, 66},  {167, 65},

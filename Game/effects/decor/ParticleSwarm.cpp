@@ -107,11 +107,8 @@ void ParticleSwarm::PickTarget(SwarmParticle& particle) const
 
 void ParticleSwarm::Register()
 {
-    if (!level)
-        return;
-    if (!level->fireflySwarms.Contains(this))
-        level->fireflySwarms.Add(this);
-    OnPlaced();
+    if (level)
+        JoinOwnList(level->fireflySwarms);
 }
 
 void ParticleSwarm::Unregister()

@@ -50,11 +50,8 @@ WaveEntity::WaveEntity(float rotation, int coast)
 
 void WaveEntity::Register()
 {
-    if (!level)
-        return;
-    if (!level->waves.Contains(this))
-        level->waves.Add(this);
-    OnPlaced();
+    if (level)
+        JoinOwnList(level->waves);
 }
 
 void WaveEntity::Unregister()

@@ -147,12 +147,6 @@ protected:
         }
     }
 
-    Bitmap* Image(const char* name, int width, int height)
-    {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
-    }
-
     // Made, placed and added as its creator does; the test deletes it as its creator would.
     AttachedEmitter& Fire(int kind, float width, float height, Vector2 at = Vector2(400, 300))
     {

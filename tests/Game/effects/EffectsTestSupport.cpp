@@ -17,10 +17,7 @@ EffectsTest::EffectsTest()
     Root().rect = Rect(0, 0, 1024, 768);
     // Without goals a level completes at once; the tests keep theirs open.
     level.doNotComplete = true;
-    const auto image = [this](const char* name, int width, int height) {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
-    };
+    const auto image = [this](const char* name, int width, int height) { return Image(name, width, height); };
     ImgHumanStarHappy = image("Images/Particles/HumanStarHappy", 64, 64);
     ResInGame.happiness2 = image("Images/Constructions/Happiness2", 48, 48);
     ResInGame.lightFireWork = image("Images/Particles/LightFireWork", 32, 32);
@@ -42,6 +39,12 @@ EffectsTest::~EffectsTest()
     Root().RemoveAllChildren(false, true);
     app.currentLevel = nullptr;
     ResetResourceCatalog();
+}
+
+Bitmap* EffectsTest::Image(const char* name, int width, int height)
+{
+    images.push_back(graphicstest::MakeBitmap(name, width, height));
+    return images.back().get();
 }
 
 void EffectsTest::Run(float seconds, float dt)

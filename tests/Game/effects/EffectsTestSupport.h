@@ -42,6 +42,8 @@ protected:
         level.Update(dt);
         Root().Update(dt);
     }
+    // A named bitmap of that size, kept for the test.
+    Bitmap* Image(const char* name, int width, int height);
     // Frames of dt until the total time has passed.
     void Run(float seconds, float dt);
     // The root drawn onto the recording device; its quads in drawing order.

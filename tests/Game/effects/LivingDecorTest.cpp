@@ -44,12 +44,6 @@ protected:
         Root().FlushDeferredDeletes();
     }
 
-    Bitmap* Image(const char* name, int width, int height)
-    {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
-    }
-
     template <class T>
     T& Add(T* entity, Vector2 at = Vector2(400, 300))
     {

@@ -37,12 +37,6 @@ protected:
                 storm->GetParent()->RemoveChild(storm.get());
     }
 
-    Bitmap* Image(const char* name, int width, int height)
-    {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
-    }
-
     // Made for the level and attached, as the level does.
     Thunderstorm& Storm(bool rain, int percent)
     {

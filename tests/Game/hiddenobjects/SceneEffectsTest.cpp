@@ -37,12 +37,6 @@ protected:
 
     ~SceneEffectsTest() override { stage.RemoveAllChildren(false, false); }
 
-    Bitmap* Image(const char* name, int width, int height)
-    {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
-    }
-
     template <class T>
     T& Show(T* object)
     {
