@@ -75,7 +75,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
     Arguments({"-level", "test3"});
     int step = 0;
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(5000, [&](ScriptedGame& g) {
             if (step == 0 && g.currentLevel) {
                 EXPECT_EQ(RunningLevel(g), "test3");
                 EXPECT_TRUE(g.careerMode);
@@ -88,7 +88,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 // Next once they are done.
                 for (Goal* goal : g.currentLevel->goals)
                     EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
-                if (g.frame % 20 == 0)
+                if (g.PlayedFrames() % 20 == 0)
                     g.PressKey(VK_RETURN);
                 if (g.gameEndRunning)
                     step = 2;
@@ -100,7 +100,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 step = 3;
             } else if (step == 3 && g.currentLevel && g.currentLevel->completionStarted) {
                 // The closing level's caption, then the credits: Enter answers each.
-                if (g.frame % 20 == 0)
+                if (g.PlayedFrames() % 20 == 0)
                     g.PressKey(VK_RETURN);
             } else if (step == 3 && !g.currentLevel) {
                 step = 4;
@@ -111,7 +111,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 step = 5;
                 g.Close();
             }
-        });
+        }, ScriptedGame::StepOf(step));
         return game.Run();
     }();
     EXPECT_EQ(code, 0);
@@ -125,7 +125,7 @@ TEST_F(LevelFlowRunTest, ARefusedLevelNameLeavesThePlayerOnTheMenu)
     Arguments({"-level", "../test3"});
     bool menu = false;
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(1500, [&](ScriptedGame& g) {
             if (Attached(g.mainMenuScreen) && !menu) {
                 menu = true;
                 EXPECT_TRUE(g.menuLevelRunning) << "the menu over its village";
@@ -154,7 +154,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
         int step = 0;
         bool typed = false;
         const int code = [&] {
-            ScriptedGame game([&](ScriptedGame& g) {
+            ScriptedGame game(25000, [&](ScriptedGame& g) {
                 MainMenuScreen* menu = g.mainMenuScreen;
                 if (step == 0) {
                     if (!Attached(menu))
@@ -181,7 +181,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                 } else if (step == 2 && g.currentLevel && g.currentLevel->completionStarted) {
                     for (Goal* goal : g.currentLevel->goals)
                         EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
-                    if (g.frame % 20 == 0)
+                    if (g.PlayedFrames() % 20 == 0)
                         g.PressKey(VK_RETURN);  // Next, once the score has counted up
                 } else if (step == 3 && !g.currentLevel && Attached(g.globalMapScreen) &&
                            g.globalMapScreen->state == 0) {
@@ -213,7 +213,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                     step = 7;
                     g.Close();
                 }
-            });
+            }, ScriptedGame::StepOf(step));
             return game.Run();
         }();
         EXPECT_EQ(code, 0);
