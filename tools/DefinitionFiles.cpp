@@ -33,7 +33,7 @@ const std::vector<DecorGroup>& DecorGroups()
            {"image", "Images/Props/Common/SunBeam_02"}, {"origin", "30 0"}, {"zorder", "2"}},
           {{"name", "Common.Effect.Rainbow"}, {"type", "shining"}, {"additive", "true"},
            {"image", "Images/Props/Common/Rainbow"},
-           {"origin", "160 150"}, {"zorder", "-2"}}}},
+           {"origin", "160 150"}, {"zorder", "-1"}}}},
         {"Props",
          {{{"name", "Levels.07_Tree"}, {"image", "Images/Props/Common/Levels/07_Tree"}, {"origin", "105 190"}},
           {{"name", "Common.Props.Campfire"}, {"type", "campfire"}, {"image", "Images/Props/Common/Campfire"},

@@ -55,7 +55,7 @@ TEST_F(LivingDecorFramesTest, TheMenuVillagesCampFireUnderItsHighlight)
         EXPECT_EQ(menuFires, 1);
         frames["decor-menu-fire"] = Capture(g);
     });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2500), 0);
     Save(frames);
     ASSERT_TRUE(frames.count("decor-menu-fire"));
     // The fire's warm light over the grass beside the river.
@@ -81,7 +81,7 @@ TEST_F(LivingDecorFramesTest, TheFirstLevelsWavesAtThreeMoments)
             frames[frame] = Capture(g);
         });
     }
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2500), 0);
     Save(frames);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -105,7 +105,7 @@ TEST_F(LivingDecorFramesTest, TheSecondLevelsFirefliesButterfliesAndMist)
         })
         .Wait(5)
         .Do([&](ScriptedGame& g) { frames["decor-test2-resting"] = Capture(g); });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2500), 0);
     Save(frames);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -126,7 +126,7 @@ TEST_F(LivingDecorFramesTest, TheThirdLevelsLanternAtNight)
         lantern = On(decor);
         frames["decor-test3-lights"] = Capture(g);
     });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2500), 0);
     Save(frames);
     ASSERT_TRUE(frames.count("decor-test3-lights"));
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -158,7 +158,7 @@ TEST_F(LivingDecorFramesTest, Decor1InTheMorningWithItsBoundsAndAfterTheMorning)
             g.currentLevel->gameSpeed = 0;
             frames["decor1-faded"] = Capture(g);
         });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2500), 0);
     Save(frames);
     ASSERT_EQ(frames.size(), 3u);
     // The beam brightens the ground below its top while it shines.

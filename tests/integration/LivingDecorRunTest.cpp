@@ -67,22 +67,7 @@ float MeanDistance(const ParticleSwarm& swarm, const Vector2& point)
     return swarm.particles.IsEmpty() ? 0 : sum / static_cast<float>(swarm.particles.GetCount());
 }
 
-class LivingDecorRunTest : public FrontEndRunTest {
-protected:
-    // The runs here last thousands of frames of a level full of decor: the recording device's
-    // log of them is dropped every frame, or it would outgrow the machine's memory.
-    static int RunLong(Steps& steps)
-    {
-        ScriptedGame game([&steps](ScriptedGame& g) {
-            plat::ClearGraphicsCallLog();
-            steps(g);
-        });
-        game.secondsLimit = 300;
-        const int code = game.Run();
-        EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
-        return code;
-    }
-};
+using LivingDecorRunTest = FrontEndRunTest;
 
 
 TEST_F(LivingDecorRunTest, TheWavesOfTheFirstLevelSwellAndFadeInTheirCycle)
@@ -111,7 +96,7 @@ TEST_F(LivingDecorRunTest, TheWavesOfTheFirstLevelSwellAndFadeInTheirCycle)
             for (int i = 0; i < 3; ++i)
                 EXPECT_GT(static_cast<WaveEntity*>(g.currentLevel->waves[i])->time, clocks[static_cast<size_t>(i)]);
         });
-    EXPECT_EQ(RunLong(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -191,7 +176,7 @@ TEST_F(LivingDecorRunTest, OnTheSecondLevelFirefliesScatterButterfliesTakeOffThe
             }
             EXPECT_GT(splashes, 0);
         });
-    EXPECT_EQ(RunLong(steps), 0);
+    EXPECT_EQ(Run(steps, 4000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -288,7 +273,7 @@ TEST_F(LivingDecorRunTest, OnDecor1TheMorningFadesTheLightsShowAndASaveBringsThe
             EXPECT_FALSE(restored->showing) << "still fading";
         });
     const float normal = Balance::GameSpeedMultiplierNormal;
-    EXPECT_EQ(RunLong(steps), 0);
+    EXPECT_EQ(Run(steps, 6000), 0);
     Balance::GameSpeedMultiplierNormal = normal;
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
