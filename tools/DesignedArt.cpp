@@ -6,6 +6,7 @@
 
 #include "tools/AwardArt.h"
 #include "tools/DecorArt.h"
+#include "tools/CharacterArt.h"
 #include "tools/DialogArt.h"
 #include "tools/EffectsArt.h"
 #include "tools/FrontEndArt.h"
@@ -49,7 +50,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
                                                                    &LevelEndArt(), &WeatherArt(), &DecorArt(), &FrontEndArt(), &HudArt(),
-                                                                   &AwardArt(), &PileArt()})
+                                                                   &AwardArt(), &PileArt(), &CharacterArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

@@ -10,6 +10,7 @@
 #include "Game/effects/decor/DecorEntity.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEvents.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 #include "tools/BalanceFile.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/LevelMaps.h"
@@ -147,6 +148,17 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     // A decor half-way through a fade when the game is saved.
     if (!playing.decorEntities.IsEmpty())
         static_cast<DecorEntity*>(playing.decorEntities[0])->FadeOut(2);
+
+    // The dialog panel in the second of three lines, one that waits with its dots.
+    CharacterDialogPanel& panel = *playing.dialogPanel;
+    panel.ShowCharacter("Hero", 0, 0);
+    panel.ShowCharacter("Rainbow", 0, 1);
+    panel.AddLine("Hero", u"One");
+    panel.AddWaitingLine("Rainbow", u":) #Two# of three", "Event.Placed.Any", true);
+    panel.AddLine("Hero", u"Three");
+    for (int i = 0; i < 20 && !(panel.lineShown && panel.textAlpha >= 1); ++i)
+        Frame(0.05f);
+    panel.FinishWaiting();
 
     for (int i = 0; i < 10; ++i)
         Frame(0.05f);

@@ -1,9 +1,9 @@
 // Reads fuzzed bytes as the level's records. A first byte of 0 takes the rest as level-dump
 // records: a map object's base record and its other pass, on an object of a level and on one
-// without, the same for a decor entity, and the dialog panel's record. Any other first byte takes the rest as an event text (up
-// to the first line feed) and a trigger's dump record: the text makes a trigger or nothing, the
-// record loads or throws the dump's read error, a loaded id is found again and the id counter
-// never wraps. Only the dump's own read error may leave a read.
+// without, the same for a decor entity, and the dialog panel's record. Any other first byte
+// takes the rest as an event text (up to the first line feed) and a trigger's dump record: the
+// text makes a trigger or nothing, the record loads or throws the dump's read error, a loaded
+// id is found again and the id counter never wraps. Only the dump's own read error may leave a read.
 
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
@@ -48,6 +48,27 @@ std::string DecorRecord(float alpha, float fadeSpeed, uint8_t showing)
     dump.WriteInt32(fadeSpeed);
     dump.WriteInt32(alpha);
     dump.WriteInt32(7.25f);
+    return std::string(reinterpret_cast<const char*>(dump.GetBytes().GetData()),
+                       static_cast<size_t>(dump.GetBytes().GetCount()));
+}
+
+// A panel with two lines (one waiting on a trigger) and a shown and a dismissed character.
+std::string PanelRecord()
+{
+    GameStateDump dump;
+    dump.WriteInt32(2);
+    for (const char* key : {"Trigger.Entity.Clicked.main", ""}) {
+        dump.WriteString("Hero");
+        dump.WriteWString(u":) #Hello# there");
+        dump.WriteString(key);
+        dump.WriteUInt8(1);
+    }
+    dump.WriteInt32(2);
+    dump.WriteUInt8(1);
+    dump.WriteString("Hero");
+    dump.WriteInt32(0);
+    dump.WriteUInt8(1);
+    dump.WriteUInt8(0);
     return std::string(reinterpret_cast<const char*>(dump.GetBytes().GetData()),
                        static_cast<size_t>(dump.GetBytes().GetCount()));
 }
@@ -155,6 +176,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                    records + std::string("\x01\x00\x00\x00", 4),
                    records + BaseRecord("stone", 3, 1) + DecorRecord(0.5f, 0.5f, 0),
                    records + BaseRecord("beam", 9, 0) + DecorRecord(1.0f, 1.0f, 1),
+                   records + PanelRecord(),
                    "\x01" "Entity.Clicked.Hero\n\x01\x28\x00\x00\x00"s,
                    "\x01" "Goal.Completed.g3\n\x01\xfe\xff\xff\x7f"s,
                    "\x01" "Level.PuzzleSolved.x\n\x00\xff\xff\xff\x7f"s,

@@ -40,7 +40,9 @@
 // - the swarms' insects and the waves' clocks, drawn afresh when they are made; the decor's
 //   pictures and brightness floors, fetched and drawn when it joins the level;
 // - the critter's flee timer, the flying decor's shadow distance and call timer;
-// - the homes' occupant lists, which play does not fill yet and a restore fills from the humans.
+// - the homes' occupant lists, which play does not fill yet and a restore fills from the humans;
+// - the dialog panel's fades, talk steps, blink timers and hint: its record keeps the lines and
+//   the shown characters, and a restored line starts again from its beginning.
 
 namespace gametest {
 
