@@ -40,7 +40,9 @@
 // - the swarms' insects and the waves' clocks, drawn afresh when they are made; the decor's
 //   pictures and brightness floors, fetched and drawn when it joins the level;
 // - the critter's flee timer, the flying decor's shadow distance and call timer;
-// - the homes' occupant lists, which play does not fill yet and a restore fills from the humans;
+// - of the creatures: the trail, the cross-fade, the frame bookkeeping, the cell under them,
+//   the cells' crowd weights, the drag state, the clip tables and the smile emitter;
+// - the workers' voice channel and the level-start flag;
 // - the dialog panel's fades, talk steps, blink timers and hint: its record keeps the lines and
 //   the shown characters, and a restored line starts again from its beginning.
 
@@ -284,9 +286,12 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
         out << "  second " << Record(entity, false) << "\n";
         if (auto* human = dynamic_cast<Human*>(entity))
             out << "  home " << Id(human->home) << " gender " << human->gender << "\n";
-        if (auto* building = dynamic_cast<Building*>(entity))
+        if (auto* building = dynamic_cast<Building*>(entity)) {
             out << "  fire " << FireText(building->fireEmitter) << " effect " << FireText(building->effectEmitter)
                 << " flock " << (building->butterflyEffect != nullptr) << "\n";
+            // A save keeps no order for the tenants: a restore lists them as it meets the humans.
+            out << "  humans" << Ids(building->humans) << " tenants" << SortedIds(building->tenants) << "\n";
+        }
     }
 }
 
