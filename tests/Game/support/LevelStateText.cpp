@@ -291,6 +291,10 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
                 << " flock " << (building->butterflyEffect != nullptr) << "\n";
             // A save keeps no order for the tenants: a restore lists them as it meets the humans.
             out << "  humans" << Ids(building->humans) << " tenants" << SortedIds(building->tenants) << "\n";
+            if (building->originCell)
+                out << "  square " << building->originCell->x << "," << building->originCell->y << "\n";
+            else
+                out << "  no square\n";
         }
     }
 }
