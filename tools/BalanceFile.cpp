@@ -1,6 +1,8 @@
 #include "tools/BalanceFile.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "tools/BuildingArt.h"
 #include "tools/XmlText.h"
@@ -127,7 +129,18 @@ std::string BalanceXml()
     xml.Element("RoadCost", "Gold:1");
     xml.Element("BigWheatFieldConstructionCost", "Gold:20");
     xml.Element("HumanWishAppearDelay", "90 200");
-    xml.Element("FireLightBlinkInterval", "0.05 0.2");
+    // The fires, the morning's sun beams and rainbow, the birds and clouds that cross the map and
+    // the small animals that flee.
+    for (const auto& [key, value] : std::initializer_list<std::pair<const char*, const char*>>{
+             {"FireMaxParticles1", "18"}, {"FireMaxParticles2", "3"}, {"FireHeight", "80"}, {"FireSpeed", "0.8"},
+             {"FireMaxXOffset", "3"}, {"FireXOffsetSpeed", "5"}, {"FireStartZoom", "0.5"}, {"FireEndZoom", "1.5"},
+             {"FireLightScale", "1"}, {"FireLightBlinkSpeed", "3"}, {"FireLightBlinkInterval", "0.05 0.2"},
+             {"SunBeamMinAlpha", "50 150"}, {"RainbowMinAlpha", "50 150"}, {"SunBeamShineSpeed", "150"},
+             {"RainbowShineSpeed", "50"}, {"BirdYOffset", "20 170"}, {"NextBirdTime", "0 80"},
+             {"CloudSpawnYOffset", "-50 50"}, {"CloudYOffset", "0 100"}, {"NextCloudTime", "0 40"},
+             {"MovingDecorRunAwaySpeedMultiplayer", "1.8"}, {"MovingDecorRunAwaySpeedMultiplayerForRabbit", "7"},
+             {"MovingDecorDetectionRadius", "60"}, {"MovingDecorFlyingFishWaitTime", "3 5"}})
+        xml.Element(key, value);
     xml.Element("ShowPitSignGray", "1");
     // Day stages: morning, noon, evening and night colours; each ends at a
     // share of the expert time and blends over its last seconds.

@@ -13,7 +13,10 @@ struct DecorGroup
 
 // One definition of each kind the game tells apart: a plain prop with its
 // anchor, layer and night light; fireflies; a critter; a bird; and the
-// butterflies the flower beds ask for by name. Nested groups are read too.
+// butterflies the flower beds ask for by name. The living decor adds the
+// morning's sun beams and rainbow, the swaying tree, the camp fires, a prop
+// the ambient light leaves white, an animated one and one anchored at its
+// centre. Nested groups are read too.
 const std::vector<DecorGroup>& DecorGroups()
 {
     static const std::vector<DecorGroup> groups = {
@@ -23,7 +26,24 @@ const std::vector<DecorGroup>& DecorGroups()
          {{{"name", "Common.Props.Lantern.01"}, {"image", "Images/Props/Common/Lantern_01"},
            {"lightImage", "Images/Props/Common/Lantern_01_Light"}, {"origin", "24 90"}, {"zorder", "1"}},
           {{"name", "Common.Effect.LightFly"}, {"type", "lightfly"}, {"lightspeed", "1.5"}, {"alfa", "0.2"}},
-          {{"name", "Common.Effect.Mist.Waterfall"}, {"type", "lightfly"}, {"lightspeed", "1"}, {"alfa", "0.3"}}}},
+          {{"name", "Common.Effect.Mist.Waterfall"}, {"type", "lightfly"}, {"lightspeed", "1"}, {"alfa", "0.3"}},
+          {{"name", "Common.Effect.SunBeam.01"}, {"type", "shining"}, {"additive", "true"},
+           {"image", "Images/Props/Common/SunBeam_01"}, {"origin", "40 0"}, {"zorder", "2"}},
+          {{"name", "Common.Effect.SunBeam.02"}, {"type", "shining"}, {"additive", "true"},
+           {"image", "Images/Props/Common/SunBeam_02"}, {"origin", "30 0"}, {"zorder", "2"}},
+          {{"name", "Common.Effect.Rainbow"}, {"type", "shining"}, {"additive", "true"},
+           {"image", "Images/Props/Common/Rainbow"},
+           {"origin", "160 150"}, {"zorder", "-1"}}}},
+        {"Props",
+         {{{"name", "Levels.07_Tree"}, {"image", "Images/Props/Common/Levels/07_Tree"}, {"origin", "105 190"}},
+          {{"name", "Common.Props.Campfire"}, {"type", "campfire"}, {"image", "Images/Props/Common/Campfire"},
+           {"origin", "24 18"}},
+          {{"name", "Common.Props.CampfireSmall"}, {"type", "campfiresmall"},
+           {"image", "Images/Props/Common/CampfireSmall"}, {"origin", "14 10"}},
+          {{"name", "Common.Props.GlowStone"}, {"image", "Images/Props/Common/GlowStone"}, {"noAmbientLight", "true"},
+           {"origin", "16 30"}},
+          {{"name", "Common.Props.Flag"}, {"animation", "Animation/Props/Common/Flag"}},
+          {{"name", "Common.Props.Stone.01"}, {"image", "Images/Props/Common/Stone_01"}}}},
         {"Animals",
          {{{"name", "Common.Animals.Lizard"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Lizard"},
            {"speed", "20 35"}, {"zorder", "0"}},

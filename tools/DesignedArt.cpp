@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/AwardArt.h"
+#include "tools/DecorArt.h"
 #include "tools/CharacterArt.h"
 #include "tools/DialogArt.h"
 #include "tools/EffectsArt.h"
@@ -48,7 +49,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
     static const std::map<std::string, DesignedArt> table = [] {
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
-                                                                   &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt(),
+                                                                   &LevelEndArt(), &WeatherArt(), &DecorArt(), &FrontEndArt(), &HudArt(),
                                                                    &AwardArt(), &PileArt(), &CharacterArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);

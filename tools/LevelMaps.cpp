@@ -1,7 +1,7 @@
 #include "tools/LevelMaps.h"
 
 #include "tools/GroundArt.h"
-
+#include "tools/LevelMapsDecor.h"
 #include "tools/LevelMapsGoals.h"
 #include "tools/LevelMapsPiles.h"
 #include "tools/OutputTree.h"
@@ -119,6 +119,8 @@ std::string MenuMap()
     // The menu village's humans eat here.
     Building(xml, "Cauldron", 9, 21, {{"id", "kotelok"}});
     CellList(xml, "Roads", Join(Row(18, 6, 18), Column(12, 19, 23)));
+    // The small camp fire whose light the menu background's highlight throws.
+    xml.Empty("Decor", {{"name", "Common.Props.CampfireSmall"}, {"position", "620 250"}});
     xml.Close();
     return xml.Text();
 }
@@ -257,6 +259,7 @@ std::string Test3Map()
     Building(xml, "TreeSpruce2", 7, 17);
     CellList(xml, "Roads", Row(14, 9, 14));
     xml.Empty("Human", {{"position", At(11, 15)}});
+    xml.Empty("Decor", {{"name", "Common.Props.Lantern.01"}, {"id", "lantern"}, {"position", At(12, 13)}});
     AddTest3Piles(xml, At);
     xml.Open("Goals");
     xml.Empty("CollectResources", {{"id", "Winter"}, {"title", Title("CollectResources")}, {"count", "Gold:100"}});
@@ -357,7 +360,7 @@ const std::vector<LevelMapFile>& LevelMaps()
     static const std::vector<LevelMapFile> maps = {
         {"menu", MenuMap()}, {"test1", Test1Map()}, {"test2", Test2Map()},
         {"test3", Test3Map()}, {"game_end", GameEndMap()}, {"village", VillageMap()},
-        {"winter", WinterMap()},
+        {"winter", WinterMap()}, {"decor1", Decor1Map(At)},
     };
     return maps;
 }
@@ -417,8 +420,11 @@ const std::vector<LevelMapFixture>& LevelMapFixtures()
 
 std::vector<std::string> LevelMapDecorNames()
 {
-    return {"Common.Props.Lantern.01", "Common.Effect.LightFly", "Common.Effect.Butterfly",
-            "Common.Effect.Mist.Waterfall", "Common.Animals.Lizard", "Common.Animals.Seagull"};
+    return {"Common.Props.Lantern.01",     "Common.Effect.LightFly",   "Common.Effect.Butterfly",
+            "Common.Effect.Mist.Waterfall", "Common.Animals.Lizard",    "Common.Animals.Seagull",
+            "Common.Props.CampfireSmall",   "Common.Props.Campfire",    "Common.Effect.SunBeam.01",
+            "Common.Effect.SunBeam.02",     "Common.Effect.Rainbow",    "Levels.07_Tree",
+            "Common.Props.GlowStone",       "Common.Props.Flag",        "Common.Props.Stone.01"};
 }
 
 void WriteLevelMaps(OutputTree& out)

@@ -6,7 +6,7 @@
 class OutputTree;
 
 // The level maps of the data set ("Levels/<name>.xml"): the main menu's live village, the
-// three career levels and the closing level. Together they use every element and root
+// three career levels, the closing level and the living decor's showcase. Together they use every element and root
 // attribute the map reader knows and every attribute a building reads.
 struct LevelMapFile
 {

@@ -44,6 +44,14 @@ void SinCosDeg(int degrees, float& sine, float& cosine)
     cosine = table[angle + 90];
 }
 
+int WholeDegrees(float degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0;
+    // fmod keeps the sign, so the truncation toward zero agrees with the unreduced one.
+    return static_cast<int>(std::fmod(degrees, 360.0f));
+}
+
 float Random()
 {
     return static_cast<float>(crt::rand()) / 32768.0f;

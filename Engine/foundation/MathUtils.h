@@ -22,6 +22,9 @@ float Round(float x);
 
 // Sine and cosine of a whole angle in degrees, any value, from the 450-entry table.
 void SinCosDeg(int degrees, float& sine, float& cosine);
+// A float angle in degrees as the whole degree the table looks up: reduced modulo 360 first, so
+// that a clock that has run for hours never leaves the int range; not a number gives 0.
+int WholeDegrees(float degrees);
 
 // 0 <= r < 1.
 float Random();

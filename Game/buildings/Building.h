@@ -123,6 +123,8 @@ public:
 
     // Drawing.
     void DrawBody(Canvas& canvas) override;
+    // The image's rectangle, in green.
+    void DrawDebugBounds(Canvas& canvas) override;
     void DrawOnGround(Canvas& canvas) override;
 
     // Visibility and activity.

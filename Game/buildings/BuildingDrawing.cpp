@@ -72,6 +72,15 @@ void Building::DrawCentredOn(Canvas& canvas, Bitmap* bitmap, const Vector2& at, 
                             static_cast<float>(static_cast<int>(at.y - Height(bitmap) / 2)), c);
 }
 
+void Building::DrawDebugBounds(Canvas& canvas)
+{
+    if (!image)
+        return;
+    const float ox = static_cast<float>(static_cast<int>((rect.width - Width(image)) / 2));
+    const float oy = static_cast<float>(static_cast<int>((rect.height - Height(image)) / 2));
+    canvas.DrawRect(Rect(ox, oy, Width(image), Height(image)), Color32(0, 255, 0, 255));
+}
+
 void Building::DrawBody(Canvas& canvas)
 {
     if (isHidden || appearAlpha < 1.0f / 255.0f)

@@ -13,6 +13,7 @@
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/decor/ButterflySwarm.h"
 #include "Game/effects/decor/DecorDefinition.h"
+#include "Game/effects/decor/DecorEntity.h"
 #include "Game/creatures/Creature.h"
 #include "Game/goals/CollectableResources.h"
 #include "Game/ui/hud/Hud.h"
@@ -40,6 +41,20 @@ bool TakesCornBonus(int type)
         return true;
     default:
         return false;
+    }
+}
+
+// Decor standing on cells of the footprint sorts itself again against the building that came or
+// went.
+void ReplaceDecorOn(LevelScreen* level, const GridCell* origin, int width, int height)
+{
+    if (!level || !origin)
+        return;
+    const IntRect footprint(origin->x, origin->y, width, height);
+    for (LevelEntity* entity : level->decorEntities) {
+        auto* decor = static_cast<DecorEntity*>(entity);
+        if (decor->cell && footprint.Contains(decor->cell->x, decor->cell->y))
+            decor->OnPlaced();
     }
 }
 
@@ -157,6 +172,7 @@ void Building::PlaceOnMap()
     if (std::find(level->buildingList.begin(), level->buildingList.end(), this) == level->buildingList.end())
         level->buildingList.push_back(this);
     level->UpdateReachableArea();
+    ReplaceDecorOn(level, originCell, footprintWidth, footprintHeight);
     AddTorches();
     UpdateImages();
     ComputeInfoAnchor();
@@ -189,7 +205,9 @@ void Building::AddButterflies(int height)
     // A building keeps one flock, however often it is placed or finished.
     if (butterflyEffect)
         return;
-    const DecorDefinition* definition = FindDecorDefinition("Common.Effect.Butterfly");
+    const DecorDefinition* definition = ButterflySwarm::FindFlockDefinition();
+    if (!definition)
+        return;
     butterflyEffect = new ButterflySwarm(3, 15, height, 20, 30, definition, 1.0f, 1.0f);
     butterflyEffect->madeByBuilding = true;
     butterflyEffect->savedWithLevel = false;
@@ -330,6 +348,8 @@ void Building::RemoveFromMap(bool deleteIt)
     if (type == 16 || type == 26)
         for (Creature* creature : creatures)
             creature->PlanTask(2, nullptr);
+    if (!isUnplaced)
+        ReplaceDecorOn(owner, originCell, footprintWidth, footprintHeight);
     Deselect();
     owner->UpdateReachableArea();
     if (effectEmitter && effectEmitter->level) {

@@ -35,22 +35,42 @@ bool SplashMask::Allows(int x, int y) const
     return index < size && pixels[index] >= MaskThreshold;
 }
 
-Thunderstorm::Thunderstorm(LevelScreen* level, bool rain, int percent)
+StormWeather::StormWeather(LevelScreen* level, bool rain, int percent, StormSettings settings)
     : level(level), rain(rain), intensity(static_cast<float>(percent) / 100.0f),
-      thunderTimer(RandomFloat(10, 20)), splashes(32)
+      thunderTimer(RandomFloat(10, 20)), splashes(32), settings(settings)
+{
+}
+
+Thunderstorm::Thunderstorm(LevelScreen* level, bool rain, int percent)
+    : StormWeather(level, rain, percent, StormSettings())
 {
     receivesMouse = false;
     SetSize(ScreenWidth, ScreenHeight);
     SetPosition(0, 0);
 }
 
-float Thunderstorm::DrawDrySpell() const
+void Thunderstorm::OnAttached()
+{
+    StartWeather();
+}
+
+void Thunderstorm::OnUpdate(float dt)
+{
+    UpdateWeatherFrame(dt);
+}
+
+void Thunderstorm::OnDraw(Canvas& canvas)
+{
+    DrawWeather(canvas);
+}
+
+float StormWeather::DrawDrySpell() const
 {
     const float spell = RandomFloat(5, 10);
     return intensity > 0 ? spell / intensity : spell;
 }
 
-void Thunderstorm::OnAttached()
+void StormWeather::StartWeather()
 {
     if (forced)
         showering = true;
@@ -78,11 +98,13 @@ void Thunderstorm::OnAttached()
     }
 }
 
-void Thunderstorm::StartShower()
+void StormWeather::StartShower()
 {
     dryTime = DrawDrySpell();
-    if (rain && level)
+    if (rain && level && !rainLoopRaised) {
         level->RequestLoopSound(RainLoopSlot, true);
+        rainLoopRaised = true;
+    }
     showering = true;
     wind = RandomFloat(-2, 2);
     slantIndex = RandomInt(5);
@@ -93,7 +115,7 @@ void Thunderstorm::StartShower()
     }
 }
 
-int Thunderstorm::CountActiveDrops() const
+int StormWeather::CountActiveDrops() const
 {
     int count = 0;
     for (const StormDrop& drop : drops)
@@ -101,13 +123,12 @@ int Thunderstorm::CountActiveDrops() const
     return count;
 }
 
-SplashMask Thunderstorm::GetSplashMask() const
+SplashMask StormWeather::GetSplashMask() const
 {
-    // The level keeps no mask of its ground's "_splay" picture yet: every point is allowed.
-    return SplashMask();
+    return level ? level->GetSplashMask() : SplashMask();
 }
 
-void Thunderstorm::TrySplash(RainSplash& splash)
+void StormWeather::TrySplash(RainSplash& splash)
 {
     float px = RandomFloat(1, ScreenWidth - 1), py = RandomFloat(1, ScreenHeight - 1);
     GridCell* cell = level ? level->GetCellAtScreen(px, py) : nullptr;
@@ -137,7 +158,7 @@ void Thunderstorm::TrySplash(RainSplash& splash)
     }
 }
 
-void Thunderstorm::UpdateSplashes(float dt, int activeDrops)
+void StormWeather::UpdateSplashes(float dt, int activeDrops)
 {
     const bool heavyRain = rain && activeDrops > SplashDropThreshold;
     for (RainSplash& splash : splashes) {
@@ -162,7 +183,17 @@ void Thunderstorm::UpdateSplashes(float dt, int activeDrops)
     }
 }
 
-void Thunderstorm::UpdateWeather(float dt)
+void StormWeather::EndShower()
+{
+    showerTime = RandomFloat(40, 70);
+    // Only the request this storm made: a snowfall never raised the rain loop.
+    if (rainLoopRaised && level)
+        level->RequestLoopSound(RainLoopSlot, false);
+    rainLoopRaised = false;
+    showering = false;
+}
+
+void StormWeather::UpdateWeather(float dt)
 {
     if (!showering) {
         dryTime -= dt;
@@ -172,10 +203,7 @@ void Thunderstorm::UpdateWeather(float dt)
     }
     showerTime -= dt;
     if (showerTime <= 0) {
-        showerTime = RandomFloat(40, 70);
-        if (level)
-            level->RequestLoopSound(RainLoopSlot, false);
-        showering = false;
+        EndShower();
         return;
     }
     if (!rain)
@@ -188,7 +216,7 @@ void Thunderstorm::UpdateWeather(float dt)
     }
 }
 
-void Thunderstorm::UpdateDrops(float dt)
+void StormWeather::UpdateDrops(float dt)
 {
     for (StormDrop& drop : drops) {
         if (!drop.active)
@@ -196,7 +224,7 @@ void Thunderstorm::UpdateDrops(float dt)
         float drift = slantDrift[slantIndex];
         if (!rain) {
             float sine = 0, cosine = 0;
-            SinCosDeg(static_cast<int>(drop.phase * 57.29578f), sine, cosine);
+            SinCosDeg(WholeDegrees(drop.phase * 57.29578f), sine, cosine);
             drift = 2 * (1 - drop.depth) * sine + wind;
         }
         drop.x += dt * 20 * drift;
@@ -214,11 +242,11 @@ void Thunderstorm::UpdateDrops(float dt)
     }
 }
 
-void Thunderstorm::OnUpdate(float dt)
+void StormWeather::UpdateWeatherFrame(float dt)
 {
     const int activeDrops = CountActiveDrops();
     UpdateSplashes(dt, activeDrops);
-    if (!level || !level->IsPaused()) {
+    if (!settings.pausesWithLevel || !level || !level->IsPaused()) {
         if (forced) {
             if (!showering) {
                 // Ends at the first update after the script lifts it.
@@ -234,12 +262,12 @@ void Thunderstorm::OnUpdate(float dt)
     UpdateDrops(dt);
 }
 
-Color32 Thunderstorm::Tint() const
+Color32 StormWeather::Tint() const
 {
-    return level ? level->ambientColor : Color32(255, 255, 255, 255);
+    return level && settings.ambientTint ? level->ambientColor : Color32(255, 255, 255, 255);
 }
 
-void Thunderstorm::DrawDrops(Canvas& canvas) const
+void StormWeather::DrawDrops(Canvas& canvas) const
 {
     Bitmap* image = rain ? ResInGame.rainDrop : ResInGame.snow;
     if (!image)
@@ -264,7 +292,7 @@ void Thunderstorm::DrawDrops(Canvas& canvas) const
     }
 }
 
-void Thunderstorm::DrawSplashes(Canvas& canvas) const
+void StormWeather::DrawSplashes(Canvas& canvas) const
 {
     Bitmap* ring = ResInGame.circleRain;
     if (!ring)
@@ -288,7 +316,7 @@ void Thunderstorm::DrawSplashes(Canvas& canvas) const
     }
 }
 
-void Thunderstorm::OnDraw(Canvas& canvas)
+void StormWeather::DrawWeather(Canvas& canvas) const
 {
     DrawDrops(canvas);
     DrawSplashes(canvas);

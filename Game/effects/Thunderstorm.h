@@ -57,9 +57,17 @@ struct SplashMask {
     bool Allows(int x, int y) const;
 };
 
-class Thunderstorm : public Widget {
-    ZV_DECLARE_CLASS(Thunderstorm)
+// What differs between the level's weather and a scene's snowfall.
+struct StormSettings {
+    // The shower and dry timers and the thunder wait while the level is paused.
+    bool pausesWithLevel = true;
+    // Drops take the level's ambient colour; otherwise snow is white.
+    bool ambientTint = true;
+};
 
+// The drops, splashes, showers and thunder of a storm, whatever widget shows them: the level's
+// overlay and the snowfall of a hidden-object scene run the same weather.
+class StormWeather {
 public:
     static constexpr int DropCount = 200;
     static constexpr int SplashCount = 1000;
@@ -69,11 +77,7 @@ public:
     static constexpr int SplashDropThreshold = 150;
 
     // rain false: snow; percent is the map's rain setting, the weather's intensity.
-    Thunderstorm(LevelScreen* level, bool rain, int percent);
-
-    void OnAttached() override;
-    void OnUpdate(float dt) override;
-    void OnDraw(Canvas& canvas) override;
+    StormWeather(LevelScreen* level, bool rain, int percent, StormSettings settings);
 
     int CountActiveDrops() const;
 
@@ -93,9 +97,18 @@ public:
     int slantIndex = 0;
     float thunderTimer;
     Array<RainSplash> splashes;
+    // This storm holds one request of the rain loop: it lowers the loop only then.
+    bool rainLoopRaised = false;
+    StormSettings settings;
 
 protected:
+    // The starting state, when the widget is attached.
+    void StartWeather();
+    void UpdateWeatherFrame(float dt);
+    void DrawWeather(Canvas& canvas) const;
+
     void StartShower();
+    void EndShower();
     // The dry spell that follows the shower now starting.
     float DrawDrySpell() const;
     void UpdateSplashes(float dt, int activeDrops);
@@ -104,7 +117,18 @@ protected:
     void UpdateDrops(float dt);
     void DrawDrops(Canvas& canvas) const;
     void DrawSplashes(Canvas& canvas) const;
-    // The level's mask; empty while the level keeps none.
+    // The level's mask of its ground's "_splay" picture; empty while it keeps none.
     SplashMask GetSplashMask() const;
     Color32 Tint() const;
+};
+
+class Thunderstorm : public Widget, public StormWeather {
+    ZV_DECLARE_CLASS(Thunderstorm)
+
+public:
+    Thunderstorm(LevelScreen* level, bool rain, int percent);
+
+    void OnAttached() override;
+    void OnUpdate(float dt) override;
+    void OnDraw(Canvas& canvas) override;
 };

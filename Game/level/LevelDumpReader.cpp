@@ -6,6 +6,7 @@
 #include "Game/level/LevelScreen.h"
 
 #include "Engine/foundation/Exception.h"
+#include "Engine/foundation/Log.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
@@ -30,8 +31,11 @@
 #include "Game/goals/GoalFactory.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelDumpKinds.h"
+#include "Game/level/LevelMapReader.h"
 #include "Game/ui/hud/CharacterDialogPanel.h"
 
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -52,7 +56,6 @@ constexpr int ArrowRecordBytes = StringBytes + PointBytes + 3 * FloatBytes + 1 +
 constexpr int RingRecordBytes = 3 + 3 * FloatBytes;
 
 const char* const ReadError = "Error reading game state dump.";
-const char* const ButterflyDecorName = "Common.Effect.Butterfly";
 
 [[noreturn]] void Refuse()
 {
@@ -359,28 +362,25 @@ public:
         case DumpCritters:
             return MakeFromDefinition<Critter>(made);
         case DumpParticleSwarms: {
-            int32_t values[5];
-            for (int32_t& value : values)
-                value = in.ReadInt32();
-            const float lightSpeed = in.ReadFloat();
-            const float alpha = in.ReadFloat();
-            made = new ParticleSwarm(values[0], values[1], values[2], values[3], values[4], lightSpeed, alpha);
+            const SwarmValues v = ReadSwarmValues();
+            made = new ParticleSwarm(v.count, v.radiusX, v.radiusY, v.speedMin, v.speedMax, v.lightSpeed, v.alpha);
             return true;
         }
         case DumpButterflySwarms: {
             if (!ReadFlag(in))
                 return true;
-            int32_t values[5];
-            for (int32_t& value : values)
-                value = in.ReadInt32();
-            const float lightSpeed = in.ReadFloat();
-            const float alpha = in.ReadFloat();
-            made = new ButterflySwarm(values[0], values[1], values[2], values[3], values[4],
-                                      FindDecorDefinition(ButterflyDecorName), lightSpeed, alpha);
+            const SwarmValues v = ReadSwarmValues();
+            const DecorDefinition* definition = ButterflySwarm::FindFlockDefinition();
+            made = new ButterflySwarm(v.count, v.radiusX, v.radiusY, v.speedMin, v.speedMax, definition, v.lightSpeed,
+                                      v.alpha);
+            // Without its definition the flock is read past and let go.
+            discard = definition == nullptr;
             return true;
         }
         case DumpWaves: {
             const float rotation = in.ReadFloat();
+            if (!std::isfinite(rotation))
+                Refuse();
             made = new WaveEntity(rotation, in.ReadInt32());
             return true;
         }
@@ -389,7 +389,38 @@ public:
         }
     }
 
+    // The entity just made is only read past: nothing of it joins the level.
+    bool TakeDiscard()
+    {
+        const bool taken = discard;
+        discard = false;
+        return taken;
+    }
+
 private:
+    struct SwarmValues {
+        int32_t count, radiusX, radiusY, speedMin, speedMax;
+        float lightSpeed, alpha;
+    };
+
+    // A swarm of no insects or more than a map may have, a negative area or a value that is
+    // not a number is a damaged record.
+    SwarmValues ReadSwarmValues()
+    {
+        SwarmValues v{};
+        v.count = in.ReadInt32();
+        v.radiusX = in.ReadInt32();
+        v.radiusY = in.ReadInt32();
+        v.speedMin = in.ReadInt32();
+        v.speedMax = in.ReadInt32();
+        v.lightSpeed = in.ReadFloat();
+        v.alpha = in.ReadFloat();
+        if (v.count <= 0 || v.count > MaxDecorCount || v.radiusX < 0 || v.radiusY < 0 ||
+            !std::isfinite(v.lightSpeed) || !std::isfinite(v.alpha))
+            Refuse();
+        return v;
+    }
+
     template <class T>
     T* Resolve()
     {
@@ -399,15 +430,20 @@ private:
     template <class T>
     bool MakeFromDefinition(LevelEntity*& made)
     {
-        const DecorDefinition* definition = FindDecorDefinition(in.ReadString());
-        if (!definition)
+        const String name = in.ReadString();
+        const DecorDefinition* definition = FindDecorDefinition(name);
+        if (!definition) {
+            Log("error: The saved game names the decor '%s', which \"Data/Props.xml\" does not hold.\n",
+                name.CStr());
             return false;
+        }
         made = new T(definition);
         return true;
     }
 
     LevelScreen& level;
     GameStateDump& in;
+    bool discard = false;
 };
 
 }  // namespace
@@ -424,6 +460,11 @@ bool LevelScreen::LoadDumpEntities()
                 return false;
             if (!made)
                 continue;
+            if (maker.TakeDiscard()) {
+                std::unique_ptr<LevelEntity> skipped(made);
+                skipped->Load(dump, true);
+                continue;
+            }
             // Listed first, so that a failed read below still lets it go.
             restoreList.Add(made);
             restoreUnplaced.Add(made);

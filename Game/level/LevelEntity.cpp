@@ -168,6 +168,13 @@ void LevelEntity::Unregister()
     UnlinkFromLayer();
 }
 
+void LevelEntity::JoinOwnList(Array<LevelEntity*>& list)
+{
+    if (!list.Contains(this))
+        list.Add(this);
+    OnPlaced();
+}
+
 void LevelEntity::SetMapPosition(float x, float y)
 {
     mapPosition = Vector2(x, y);
@@ -377,4 +384,8 @@ void LevelEntity::OnDraw(Canvas& canvas)
     DrawBody(canvas);
     if (tinted)
         canvas.PopState();
+    if (MyGameApp::Instance && MyGameApp::Instance->debugFlags.entityBounds) {
+        canvas.DrawRect(Rect(0, 0, rect.width, rect.height), Color32(255, 0, 0, 255));
+        DrawDebugBounds(canvas);
+    }
 }

@@ -5,6 +5,7 @@
 // and press handling, the highlight colours and the periodic shine, and the two-pass dump hooks.
 // Subclasses tell themselves apart by kind; every one answers this class record.
 
+#include "Engine/foundation/Array.h"
 #include "Engine/foundation/Color.h"
 #include "Engine/foundation/String.h"
 #include "Engine/foundation/Vector2.h"
@@ -85,6 +86,9 @@ public:
     virtual void DrawOnGround(Canvas& /*canvas*/) {}
     // By the HUD, for the selected entity.
     virtual void DrawHudInfo(Canvas& /*canvas*/) {}
+    // While the developer's entity bounds are on, after the red outline of the rectangle that
+    // every entity gets: what a kind adds of its own.
+    virtual void DrawDebugBounds(Canvas& /*canvas*/) {}
     virtual void OnPress(float x, float y, int button);
     virtual void OnRelease(float x, float y, int button);
     virtual void SetMapPosition(float x, float y);
@@ -146,6 +150,7 @@ public:
     bool interactive = true;
 
 protected:
+<<<<<<< HEAD
     friend class DrawLayer;
 
     // The list's bookkeeping: the index is brought up to date when it is read.
@@ -155,6 +160,11 @@ protected:
     bool sortConflict = false;
     float sortDepth = 0;
 
+=======
+    // For kinds that the level keeps in a list of their own instead of its tick list: joining
+    // places the entity, which links it into its draw list.
+    void JoinOwnList(Array<LevelEntity*>& list);
+>>>>>>> decor
     // The one colour effect of this frame; false for none.
     bool PickHighlight(Color32& color);
     bool PickShine(Color32& color);

@@ -16,6 +16,7 @@
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/app/InputListener.h"
 #include "Engine/runtime/gui/Widget.h"
+#include "Engine/runtime/resources/Image.h"
 #include "Game/effects/FadeListener.h"
 #include "Game/goals/ResourceSet.h"
 #include "Game/hiddenobjects/HiddenObjectStats.h"
@@ -56,6 +57,7 @@ class ParticleEmitter;
 class ScreenFade;
 class SoundChannel;
 class Thunderstorm;
+struct SplashMask;
 class TickListener;
 
 class LevelScreen : public Widget, public FadeListener, public InputListener {
@@ -271,6 +273,9 @@ public:
     // The picture that is to serve as the ground: the ground with the alpha of its "_splay" or
     // "_" companion, or the ground itself when there is none or the sizes differ.
     Bitmap* MergeBackgroundAlpha(Bitmap* ground, const String& name);
+    // Where rain may splash: the ground's "_splay" picture, 4 bytes a pixel; empty without one.
+    SplashMask GetSplashMask() const;
+    void KeepSplashMask(Bitmap* splay);
 
     // False, logged once per level and key, for a divisor that is 0 or less or not finite.
     bool CheckDivisor(const char* key, float value);
@@ -395,6 +400,8 @@ public:
     Bitmap* waterfallImage = nullptr;
     // A name + "_splay" picture gave the ground its alpha (not on the menu level).
     bool splayFound = false;
+    // A copy of the "_splay" picture's pixels, replaced by the next ground; not saved.
+    Image splashMask;
     // The ground has an alpha channel, its own or a merged one; never cleared once set.
     bool waterfallFlag = false;
     // The water animation's clock, running while the waterfall flag is set.

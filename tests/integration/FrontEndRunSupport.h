@@ -209,6 +209,18 @@ protected:
                    Attached(level->hud) && level->hud->slide <= 0 && !level->IsFadeShown();
         });
     }
+    // The same for a level that would end at once (its goals met at the start): kept from
+    // ending, past its fade and its first second.
+    static void EnterTheRunningLevel(Steps& steps, const char* name)
+    {
+        steps.Then([name](ScriptedGame& g) {
+            LevelScreen* level = g.currentLevel;
+            if (!level || g.menuLevelRunning || g.GetCurrentLevelDescription().name != name)
+                return false;
+            level->doNotComplete = true;
+            return !level->IsFadeShown() && level->levelClock > 1.1f;
+        });
+    }
     static Goal* GoalOf(ScriptedGame& g, const char* id) { return Goal::FindById(g.currentLevel->goals, id); }
     static bool Met(const Goal* goal) { return goal->state == Goal::Complete || goal->state == Goal::CompletedNow; }
     // The goal's own widget in the goals panel (a group shares its first member's look, not its

@@ -8,6 +8,7 @@
 #include "tests/tools/SampleData.h"
 #include "tests/tools/XmlDocument.h"
 #include "tools/DataSet.h"
+#include "tools/GlyphRasterizer.h"
 #include "tools/ImagePlans.h"
 #include "tools/PlaceholderArt.h"
 
@@ -89,7 +90,10 @@ TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
         {"Images/Interface/LoadingScreen/LoadingLogo", 1024, 768},
         {"Images/Interface/Splash/Splash1", 1024, 768},
         {"Images/Interface/Splash/Splash2", 1024, 768},
-        {"Levels/menu/Background_highlight", 1024, 768},
+        // Top-left at (409, 18), its glow round the menu village's camp fire at (620, 250).
+        {"Levels/menu/Background_highlight", 2 * (620 - 409), 2 * (250 - 18)},
+        {"Images/Particles/Fire", 4 * 16, 2 * 16},  // four by two flame cells
+        {"Images/Particles/Smoke", 4 * 32, 2 * 32}, // four by two puffs
         {"Images/Interface/Widescreen/LeftFiller", 0, 768},
         {"Images/Interface/Widescreen/RightFiller", 0, 768},
         {"Images/Interface/GlobalMap/WorldMap1", 1024, 768},
@@ -117,6 +121,22 @@ TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
     }
 }
 
+namespace {
+
+// A placeholder of the whole screen in a format with alpha, such as a highlight drawn over a
+// background before it has a design of its own.
+ImagePlan FullScreenGlow()
+{
+    ImagePlan plan;
+    plan.width = 1024;
+    plan.height = 768;
+    plan.style = ArtStyle::Glow;
+    plan.format = ImageFormat::PngRgba;
+    return plan;
+}
+
+} // namespace
+
 TEST(SampleDataSet, OnlyTranslucentFullScreenPicturesAreOverlays)
 {
     struct Case
@@ -125,7 +145,7 @@ TEST(SampleDataSet, OnlyTranslucentFullScreenPicturesAreOverlays)
         bool overlay;
     };
     const Case cases[] = {
-        {"Levels/menu/Background_highlight", true},
+        {"Levels/menu/Background_highlight", false},           // a glow of its own size
         {"Images/Interface/Splash/Splash1", false},            // full screen, opaque
         {"Images/Hud/Hud", false},                             // translucent, a strip of the screen
         {"Images/Interface/NewItemDialog/GlowBig", false},     // a small glow
@@ -133,30 +153,43 @@ TEST(SampleDataSet, OnlyTranslucentFullScreenPicturesAreOverlays)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsOverlay(ImagePlanFor(c.name)), c.overlay) << c.name;
+    EXPECT_TRUE(IsOverlay(FullScreenGlow()));
 }
 
 // The name's ink is opaque white, which none of the overlay's soft highlights is: all of it lies
 // in the bottom-right corner, and the rest of the screen shows through.
 TEST(SampleDataSet, OverlaysKeepTheirNameSmallInTheirCorner)
 {
-    const DecodedImage overlay = DecodeImageFile(
-        (SampleDataDir() / FindImageFile(SampleDataDir(), "Levels/menu/Background_highlight")).string());
-    ASSERT_TRUE(overlay.ok);
-    ASSERT_TRUE(overlay.hasAlpha);
+    LabelPainter labels;
+    const Raster overlay = PaintPlaceholder("Levels/test/Background_highlight", FullScreenGlow(), labels);
     int inCorner = 0, elsewhere = 0;
-    for (int y = 0; y < overlay.height; ++y)
-        for (int x = 0; x < overlay.width; ++x) {
+    for (int y = 0; y < overlay.Height(); ++y)
+        for (int x = 0; x < overlay.Width(); ++x) {
             const Rgba& p = overlay.At(x, y);
             if (p.r != 255 || p.g != 255 || p.b != 255 || p.a != 255)
                 continue;
-            if (x >= overlay.width * 5 / 8 && y >= overlay.height * 7 / 8)
+            if (x >= overlay.Width() * 5 / 8 && y >= overlay.Height() * 7 / 8)
                 ++inCorner;
             else
                 ++elsewhere;
         }
     EXPECT_GT(inCorner, 20);
     EXPECT_EQ(elsewhere, 0);
-    EXPECT_LT(overlay.At(overlay.width / 2, overlay.height / 2).a, 255);
+    EXPECT_LT(overlay.At(overlay.Width() / 2, overlay.Height() / 2).a, 255);
+}
+
+// The menu fire's light: brightest and translucent round the fire, clear far from it.
+TEST(SampleDataSet, TheMenuHighlightGlowsRoundTheCampFire)
+{
+    const DecodedImage glow = DecodeImageFile(
+        (SampleDataDir() / FindImageFile(SampleDataDir(), "Levels/menu/Background_highlight")).string());
+    ASSERT_TRUE(glow.ok);
+    ASSERT_TRUE(glow.hasAlpha);
+    const Rgba centre = glow.At(620 - 409, 250 - 18);
+    EXPECT_GT(centre.a, 100);
+    EXPECT_LT(centre.a, 255);
+    EXPECT_GT(centre.r, centre.b) << "a warm light";
+    EXPECT_EQ(glow.At(0, 0).a, 0);
 }
 
 TEST(SampleDataSet, ProgressBarHoldsTheFullBarAboveTheEmptyOne)

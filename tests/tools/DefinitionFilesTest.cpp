@@ -73,7 +73,9 @@ TEST(DecorDefinitions, OneOfEachKindAndTheButterfliesWithTheResourcesTheyName)
     for (const auto& c : doc.root->children)
         nested = nested || c->name != "Decor";
     EXPECT_TRUE(nested) << "no Decor below a group";
-    EXPECT_EQ(kinds, (std::set<std::string>{"plain", "fireflies", "moving", "flying", "lightfly"}));
+    // "" is a prop without a night light; the other types light fires or shine in the morning.
+    EXPECT_EQ(kinds, (std::set<std::string>{"plain", "", "fireflies", "moving", "flying", "lightfly", "shining",
+                                            "campfire", "campfiresmall"}));
     EXPECT_TRUE(names.count("Common.Effect.Butterfly"));
 }
 

@@ -1,19 +1,22 @@
 #pragma once
-// The mist at the foot of a waterfall: soft smoke rising from a row of places.
+// The mist at the foot of a waterfall: a row of soft smoke sprites that rise slowly, grow, fade
+// in and out, turn, and start again from their place below, for as long as the level runs. It
+// has no list of its own in the level and is not stored with it.
 
+#include "Game/effects/decor/ParticleCloud.h"
 #include "Game/level/LevelEntity.h"
+
+class Bitmap;
 
 class AmbientParticleEntity : public LevelEntity {
 public:
+    // The speeds and the two floats change nothing: every sprite rises at 1 to 5 pixels a second.
     AmbientParticleEntity(int count, int radiusX, int radiusY, int speedMin, int speedMax, float lightspeed,
                           float alfa);
 
-    int count = 0;
-    float rangeX = 0;
-    float rangeY = 0;
-    int speedMin = 0;
-    int speedMax = 0;
-    float lightspeed = 0;
-    float alfa = 0;
-    bool active = true;
+    void OnUpdate(float dt) override;
+    void DrawBody(Canvas& canvas) override;
+
+    ParticleCloud cloud;
+    Bitmap* image = nullptr;
 };

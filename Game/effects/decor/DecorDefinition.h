@@ -22,8 +22,9 @@ struct DecorDefinition {
     // Firefly swarms: the blink period of their lights (seconds) and the brightness added to it.
     float lightspeed = 0;
     float alfa = 0;
-    // The anchor inside the image; (-1, -1) stands for half the image size.
-    IntPoint origin{-1, -1};
+    // The anchor inside the image; (-1, -1) stands for half the image size, which the first decor
+    // entity to load the image writes in for every later one (on the main thread, after loading).
+    mutable IntPoint origin{-1, -1};
     int32_t zorder = 0;  // draw layer -2..2
     bool noAmbientLight = false;
     bool moving = false;

@@ -38,6 +38,28 @@ TEST(MathUtilsTest, DegreeTable)
     EXPECT_EQ(c, -1.0f);
 }
 
+TEST(MathUtilsTest, WholeDegreesStayInRangeAndLookUpTheSameAngle)
+{
+    struct Case {
+        float degrees;
+        int whole;
+    };
+    // A clock of hours times a large factor: the plain truncation would leave the int range.
+    const float huge = 3.0e12f;
+    const Case cases[] = {{45.7f, 45},   {-45.7f, -45}, {359.9f, 359},
+                          {725.5f, 5},   {-370.5f, -10}, {huge, static_cast<int>(std::fmod(huge, 360.0f))},
+                          {NAN, 0},      {INFINITY, 0},  {-INFINITY, 0}};
+    for (const Case& c : cases) {
+        const int whole = WholeDegrees(c.degrees);
+        EXPECT_EQ(whole, c.whole) << c.degrees;
+        EXPECT_GT(whole, -360) << c.degrees;
+        EXPECT_LT(whole, 360) << c.degrees;
+    }
+    // Within the int range the reduction changes no looked-up value.
+    for (float degrees : {1234.9f, -987.2f, 90.0f})
+        ExpectSameAs(WholeDegrees(degrees), static_cast<int>(degrees));
+}
+
 TEST(MathUtilsTest, RoundHalfAwayFromZero)
 {
     struct Case {

@@ -13,8 +13,10 @@
 #include "Game/creatures/Human.h"
 #include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/decor/ButterflySwarm.h"
+#include "Game/effects/decor/DecorDefinition.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelScreen.h"
+#include "tests/Game/app/TestFiles.h"
 #include "tests/Game/support/GameTestApp.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +173,10 @@ TEST_F(Companions, ATorchHasOneOwnerWhateverOrderTheLevelLetsGo)
 
 TEST_F(Companions, TheIdolGetsOneFlockThatIsNotSaved)
 {
+    // The flock's definition, as the data's props give it.
+    ClearDecorDefinitions();
+    LoadDecorDefinitions(WriteTestFile("Props.xml", "<Props><Decor name=\"Common.Effect.Butterfly\" "
+                                                    "type=\"lightfly\" offsetFlying=\"12\"/></Props>"));
     Building* idol = Placed(9);
     ButterflySwarm* flock = idol->butterflyEffect;
     ASSERT_NE(flock, nullptr);
@@ -200,6 +206,8 @@ TEST_F(Companions, TheIdolGetsOneFlockThatIsNotSaved)
     EXPECT_FALSE(level->butterflySwarms.Contains(flock)) << "the flock leaves with its building";
     app.GetWidgetManager()->FlushDeferredDeletes();
     EXPECT_TRUE(level->butterflySwarms.IsEmpty());
+    level.reset();
+    ClearDecorDefinitions();
 }
 
 TEST_F(Companions, TheMainBuildingAndTheServicesGetAnActionButtonThatPopsUpWithABeacon)

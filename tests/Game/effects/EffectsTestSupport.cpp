@@ -1,6 +1,7 @@
 #include "tests/Game/effects/EffectsTestSupport.h"
 
 #include "Engine/foundation/CRuntime.h"
+#include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
@@ -16,10 +17,7 @@ EffectsTest::EffectsTest()
     Root().rect = Rect(0, 0, 1024, 768);
     // Without goals a level completes at once; the tests keep theirs open.
     level.doNotComplete = true;
-    const auto image = [this](const char* name, int width, int height) {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
-    };
+    const auto image = [this](const char* name, int width, int height) { return Image(name, width, height); };
     ImgHumanStarHappy = image("Images/Particles/HumanStarHappy", 64, 64);
     ResInGame.happiness2 = image("Images/Constructions/Happiness2", 48, 48);
     ResInGame.lightFireWork = image("Images/Particles/LightFireWork", 32, 32);
@@ -43,6 +41,12 @@ EffectsTest::~EffectsTest()
     ResetResourceCatalog();
 }
 
+Bitmap* EffectsTest::Image(const char* name, int width, int height)
+{
+    images.push_back(graphicstest::MakeBitmap(name, width, height));
+    return images.back().get();
+}
+
 void EffectsTest::Run(float seconds, float dt)
 {
     for (float t = 0; t < seconds - dt * 0.5f; t += dt)
@@ -54,6 +58,23 @@ std::vector<DrawnQuad> EffectsTest::DrawnQuads()
     device.ForgetCalls();
     Root().DrawAll();
     return RecordedQuads();
+}
+
+std::vector<DrawnQuad> EffectsTest::DrawnLevelQuads()
+{
+    device.ForgetCalls();
+    Canvas canvas(&app);
+    level.Draw(canvas);
+    canvas.Finish();
+    return RecordedQuads();
+}
+
+int EffectsTest::DrawCalls() const
+{
+    int count = 0;
+    for (const graphicstest::RecordingGraphics::Call& call : device.calls)
+        count += call.text.rfind("DrawQuads", 0) == 0 ? 1 : 0;
+    return count;
 }
 
 std::vector<DrawnQuad> EffectsTest::RecordedQuads() const

@@ -42,10 +42,16 @@ protected:
         level.Update(dt);
         Root().Update(dt);
     }
+    // A named bitmap of that size, kept for the test.
+    Bitmap* Image(const char* name, int width, int height);
     // Frames of dt until the total time has passed.
     void Run(float seconds, float dt);
     // The root drawn onto the recording device; its quads in drawing order.
     std::vector<DrawnQuad> DrawnQuads();
+    // The level's map objects drawn onto the recording device (the level is outside the tree).
+    std::vector<DrawnQuad> DrawnLevelQuads();
+    // How many batches the device was sent since it last forgot its calls.
+    int DrawCalls() const;
     // The quads the device has recorded, in drawing order.
     std::vector<DrawnQuad> RecordedQuads() const;
     static std::vector<DrawnQuad> Of(const std::vector<DrawnQuad>& quads, const std::string& texture);

@@ -1,12 +1,15 @@
 // The rain and snow overlay on seeded random draws: the starting state, the lengths of dry
-// spells and showers, the scripted shower, the pause, where and when splashes land, the drops
-// that wrap round the screen's sides, and the rain strip's cell for each slant.
+// spells and showers, the scripted shower, the pause, where and when splashes land (the level's
+// "_splay" mask among them), the rain loop a storm lowers only when it raised it, the drops that
+// wrap round the screen's sides, and the rain strip's cell for each slant.
 
 #include "Game/effects/Thunderstorm.h"
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Engine/runtime/resources/Bitmap.h"
+#include "Engine/runtime/resources/Image.h"
 #include "Game/buildings/Building.h"
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 #include "tests/Game/effects/EffectsTestSupport.h"
@@ -32,12 +35,6 @@ protected:
         for (const std::unique_ptr<Thunderstorm>& storm : storms)
             if (storm->GetParent())
                 storm->GetParent()->RemoveChild(storm.get());
-    }
-
-    Bitmap* Image(const char* name, int width, int height)
-    {
-        images.push_back(graphicstest::MakeBitmap(name, width, height));
-        return images.back().get();
     }
 
     // Made for the level and attached, as the level does.
@@ -240,6 +237,69 @@ TEST_F(ThunderstormTest, TheSplashMaskAllowsOnlyBrightBytesInsideIt)
                           Case{1 << 30, 1 << 30, false}})
         EXPECT_EQ(mask.Allows(c.x, c.y), c.allowed) << c.x << "," << c.y;
     EXPECT_TRUE(SplashMask().Allows(5000, -3)) << "no mask allows every point";
+}
+
+TEST_F(ThunderstormTest, TheLevelKeepsItsGroundsSplayPictureAsTheMask)
+{
+    // The left half of the picture allows splashes, the right half does not; a picture of three
+    // bytes a pixel (a grey one, as decoded) is widened to the mask's four.
+    for (const auto& [format, bytes] : {std::pair{PixelFormatA8R8G8B8, 4}, std::pair{PixelFormatR8G8B8, 3}}) {
+        ::Image picture;
+        picture.width = 1024;
+        picture.height = 768;
+        picture.pixelFormat = format;
+        picture.pixels.SetCount(1024 * 768 * bytes);
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x)
+                picture.pixels[(y * 1024 + x) * bytes] = x < 512 ? 50 : 49;
+        auto* splay = new Bitmap(picture, false);
+        splay->SetReloadable(false);
+        splay->SetName("Levels/masked/Background_splay");
+        app.GetResourceManager()->AddToGroup(splay, "LVL_BACKGROUND");
+        level.SetBackgroundImage("Levels/masked/Background");
+        app.GetResourceManager()->Remove(splay);
+        ASSERT_FALSE(level.GetSplashMask().IsEmpty()) << bytes;
+        EXPECT_EQ(level.GetSplashMask().width, 1024);
+        EXPECT_EQ(level.GetSplashMask().size, 1024u * 768 * 4);
+
+        Thunderstorm& storm = Storm(true, 0);
+        storm.forced = true;
+        Run(6.0f, 0.05f);
+        ASSERT_GT(ActiveSplashes(storm), 0);
+        for (const RainSplash& splash : storm.splashes) {
+            if (splash.active) {
+                EXPECT_LT(splash.x, 512) << bytes << ": only where the picture's byte is 50 or more";
+            }
+        }
+        stage.RemoveChild(&storm);
+    }
+    // The next ground without such a picture leaves no mask behind.
+    level.SetBackgroundImage("Levels/plain/Background");
+    EXPECT_TRUE(level.GetSplashMask().IsEmpty());
+}
+
+TEST_F(ThunderstormTest, AStormLowersTheRainLoopOnlyWhenItRaisedIt)
+{
+    struct Case {
+        bool rain;
+        int duringShower;
+    };
+    // Another part of the level holds one request all along.
+    for (const Case& c : {Case{true, 2}, Case{false, 1}}) {
+        level.RequestLoopSound(Thunderstorm::RainLoopSlot, true);
+        Thunderstorm& storm = Storm(c.rain, 100);
+        storm.showering = false;
+        storm.dryTime = 0.01f;
+        Frame(0.05f);
+        ASSERT_TRUE(storm.showering);
+        EXPECT_EQ(RainLoop(), c.duringShower) << c.rain;
+        storm.showerTime = 0.01f;
+        Frame(0.05f);
+        ASSERT_FALSE(storm.showering);
+        EXPECT_EQ(RainLoop(), 1) << c.rain << ": the other request stays";
+        stage.RemoveChild(&storm);
+        level.RequestLoopSound(Thunderstorm::RainLoopSlot, false);
+    }
 }
 
 TEST_F(ThunderstormTest, ADropThatLeavesSidewaysComesBackOnTheOtherSide)

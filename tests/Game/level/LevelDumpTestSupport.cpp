@@ -5,7 +5,9 @@
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/creatures/Human.h"
+#include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/decor/DecorDefinition.h"
+#include "Game/effects/decor/DecorEntity.h"
 #include "Game/goals/CollectableResources.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEvents.h"
@@ -119,9 +121,16 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     // A ring whose entity then leaves, a ring and arrows that stay.
     LevelEntity* doomed = nullptr;
     // Not a building: one taken out of the level this way would leave its cells behind.
-    for (LevelEntity* entity : playing.entities)
-        if (!dynamic_cast<Building*>(entity) && !dynamic_cast<Human*>(entity))
+    // Nor a fire, which its creator would make again, nor a camp fire's decor, whose fire the
+    // level keeps.
+    for (LevelEntity* entity : playing.entities) {
+        const auto* decor = dynamic_cast<DecorEntity*>(entity);
+        const bool campFire = decor && decor->definition &&
+                              (decor->definition->type == u"campfire" || decor->definition->type == u"campfiresmall");
+        if (!dynamic_cast<Building*>(entity) && !dynamic_cast<Human*>(entity) &&
+            !dynamic_cast<AttachedEmitter*>(entity) && !campFire)
             doomed = entity;
+    }
     if (doomed) {
         doomed->name = "doomed";
         playing.hintArrowLayer->ShowHighlightRing("Entity.doomed");
@@ -137,6 +146,10 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     waiting->SetSquare(2, 2);
     playing.pendingBuildings.Add(waiting);
     waiting->UnlinkFromLayer();
+
+    // A decor half-way through a fade when the game is saved.
+    if (!playing.decorEntities.IsEmpty())
+        static_cast<DecorEntity*>(playing.decorEntities[0])->FadeOut(2);
 
     // The dialog panel in the second of three lines, one that waits with its dots.
     CharacterDialogPanel& panel = *playing.dialogPanel;

@@ -335,8 +335,11 @@ TEST_F(MapReaderTest, EdgeCasesOfTheFormat)
              EXPECT_FLOAT_EQ(swarm->lightspeed, 2);
              auto* mist = t.First<AmbientParticleEntity>();
              ASSERT_NE(mist, nullptr);
-             EXPECT_EQ(mist->count, 5);
-             EXPECT_EQ(mist->speedMax, 70);
+             ASSERT_EQ(mist->cloud.particles.GetCount(), 5) << "the default count";
+             for (const PlainParticle& p : mist->cloud.particles) {
+                 EXPECT_GE(p.speed, 1) << "speedmax changes nothing";
+                 EXPECT_LT(p.speed, 5);
+             }
              EXPECT_EQ(mist->kind, EntityAmbientParticles);
              ASSERT_EQ(l.critters.GetCount(), 2);
              auto* rabbit = static_cast<Critter*>(l.critters[0]);

@@ -1,12 +1,14 @@
 // Reads fuzzed bytes as the level's records. A first byte of 0 takes the rest as level-dump
 // records: a map object's base record and its other pass, on an object of a level and on one
-// without, and the dialog panel's record. Any other first byte takes the rest as an event text (up
-// to the first line feed) and a trigger's dump record: the text makes a trigger or nothing, the
-// record loads or throws the dump's read error, a loaded id is found again and the id counter
-// never wraps. Only the dump's own read error may leave a read.
+// without, the same for a decor entity, and the dialog panel's record. Any other first byte
+// takes the rest as an event text (up to the first line feed) and a trigger's dump record: the
+// text makes a trigger or nothing, the record loads or throws the dump's read error, a loaded
+// id is found again and the id counter never wraps. Only the dump's own read error may leave a read.
 
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
+#include "Game/effects/decor/DecorDefinition.h"
+#include "Game/effects/decor/DecorEntity.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/level/Trigger.h"
@@ -21,6 +23,8 @@ namespace {
 
 LevelScreen* level = nullptr;
 
+DecorDefinition stone;
+
 std::string BaseRecord(const std::string& name, int32_t id, uint8_t visible)
 {
     GameStateDump dump;
@@ -30,6 +34,20 @@ std::string BaseRecord(const std::string& name, int32_t id, uint8_t visible)
     dump.WriteInt32(-3.0f);
     for (uint8_t flag : {uint8_t(1), uint8_t(0), uint8_t(1), visible, uint8_t(1)})
         dump.WriteUInt8(flag);
+    return std::string(reinterpret_cast<const char*>(dump.GetBytes().GetData()),
+                       static_cast<size_t>(dump.GetBytes().GetCount()));
+}
+
+// A decor entity's own pass: rotation, scale, animation time, showing, fade speed, alpha, clock.
+std::string DecorRecord(float alpha, float fadeSpeed, uint8_t showing)
+{
+    GameStateDump dump;
+    for (float value : {15.0f, 1.5f, 42.0f})
+        dump.WriteInt32(value);
+    dump.WriteUInt8(showing);
+    dump.WriteInt32(fadeSpeed);
+    dump.WriteInt32(alpha);
+    dump.WriteInt32(7.25f);
     return std::string(reinterpret_cast<const char*>(dump.GetBytes().GetData()),
                        static_cast<size_t>(dump.GetBytes().GetCount()));
 }
@@ -89,6 +107,17 @@ void FuzzRecords(const uint8_t* data, size_t size)
         if (LevelEntity::nextEntityId < 0)
             __builtin_trap();
         LevelEntity::nextEntityId = 0;
+        GameStateDump decorDump = Dump(data, size);
+        DecorEntity decor(&stone);
+        decor.level = owner;
+        Expect([&] {
+            decor.Load(decorDump, true);
+            decor.Load(decorDump, false);
+        });
+        // A record that loaded holds an alpha the drawing can use and a fade that moves.
+        if (!(decor.alpha >= 0 && decor.alpha <= 1) || !(decor.fadeSpeed > 0))
+            __builtin_trap();
+        LevelEntity::nextEntityId = 0;
     }
     GameStateDump dump = Dump(data, size);
     CharacterDialogPanel panel(level);
@@ -145,6 +174,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                    records + BaseRecord("x", -7, 2),
                    records + std::string(4, '\0'),
                    records + std::string("\x01\x00\x00\x00", 4),
+                   records + BaseRecord("stone", 3, 1) + DecorRecord(0.5f, 0.5f, 0),
+                   records + BaseRecord("beam", 9, 0) + DecorRecord(1.0f, 1.0f, 1),
                    records + PanelRecord(),
                    "\x01" "Entity.Clicked.Hero\n\x01\x28\x00\x00\x00"s,
                    "\x01" "Goal.Completed.g3\n\x01\xfe\xff\xff\x7f"s,
@@ -154,6 +185,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                    "\x01" "Human.Nothing.At.All\n"s,
                });
     level = new LevelScreen();
+    stone.name = "Test.Stone";
     return 0;
 }
 

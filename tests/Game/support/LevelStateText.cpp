@@ -6,6 +6,9 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/buildings/Building.h"
 #include "Game/creatures/Human.h"
+#include "Game/effects/AttachedEmitter.h"
+#include "Game/effects/decor/ButterflySwarm.h"
+#include "Game/effects/decor/DecorEntity.h"
 #include "Game/effects/HighlightRing.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/HintArrowLayer.h"
@@ -32,6 +35,11 @@
 // - what only the map's start-up reads: the named residents' points, the unblock list, the
 //   map path, the footprints and the countdowns;
 // - the ambient particles of waterfall decor, which belong to no kind of the dump;
+// - fire effects (entities of kind 0), which their creators make again with new ids: the text
+//   lists, per building and for the level's own camp fires, the kinds it has instead;
+// - the swarms' insects and the waves' clocks, drawn afresh when they are made; the decor's
+//   pictures and brightness floors, fetched and drawn when it joins the level;
+// - the critter's flee timer, the flying decor's shadow distance and call timer;
 // - of the creatures: the trail, the cross-fade, the frame bookkeeping, the cell under them,
 //   the cells' crowd weights, the drag state, the clip tables and the smile emitter;
 // - the workers' voice channel and the level-start flag;
@@ -108,6 +116,41 @@ std::string SortedIds(const List& list)
     for (int id : ids)
         AppendNumber(text, id);
     return text;
+}
+
+// What a building makes again after a restore, with a new id: the text shows it under the
+// building.
+bool IsCompanion(const LevelEntity* entity)
+{
+    if (const auto* decor = dynamic_cast<const DecorEntity*>(entity))
+        return decor->madeByBuilding;
+    if (const auto* flock = dynamic_cast<const ButterflySwarm*>(entity))
+        return flock->madeByBuilding;
+    return dynamic_cast<const AttachedEmitter*>(entity) != nullptr;
+}
+
+// In the dump under its own id: not the waterfall's mist, not what its creator makes again.
+bool HasOwnEntry(const LevelEntity* entity)
+{
+    return entity->kind != EntityAmbientParticles && !IsCompanion(entity);
+}
+
+template <class List>
+std::vector<const LevelEntity*> Stored(const List& list)
+{
+    std::vector<const LevelEntity*> stored;
+    for (const LevelEntity* entity : list)
+        if (HasOwnEntry(entity))
+            stored.push_back(entity);
+    return stored;
+}
+
+std::string FireText(const AttachedEmitter* fire)
+{
+    if (!fire)
+        return "none";
+    return "kind " + std::to_string(fire->effectKind) + " in level " + std::to_string(fire->GetParent() != nullptr) +
+           " emitting " + std::to_string(fire->IsEmitting()) + " flames " + std::to_string(fire->particles.GetCount());
 }
 
 std::string Record(LevelEntity* entity, bool basePass)
@@ -197,21 +240,33 @@ void WriteLists(std::ostream& out, LevelScreen& level)
     out << "list dragons" << Ids(level.dragons) << "\n";
     out << "list enemies" << Ids(level.enemies) << "\n";
     out << "list actors" << Ids(level.theatreActors) << "\n";
-    out << "list decor" << Ids(level.decorEntities) << "\n";
+    out << "list decor" << Ids(Stored(level.decorEntities)) << "\n";
     out << "list critters" << Ids(level.critters) << "\n";
     out << "list flying" << Ids(level.flyingDecor) << "\n";
     out << "list fireflies" << Ids(level.fireflySwarms) << "\n";
-    out << "list butterflies" << Ids(level.butterflySwarms) << "\n";
+    out << "list butterflies" << Ids(Stored(level.butterflySwarms)) << "\n";
     out << "list waves" << Ids(level.waves) << "\n";
     out << "list creatures" << SortedIds(level.creatures) << "\n";
     out << "list enemyEmitters" << Ids(level.enemyEmitters) << "\n";
     out << "list piles" << Ids(level.collectables) << "\n";
     out << "list pileEmitters" << Ids(level.collectableEmitters) << "\n";
     std::vector<LevelEntity*> stored;
-    for (LevelEntity* entity : level.entities)
-        if (entity->kind != EntityAmbientParticles)
+    std::vector<std::string> levelFires;
+    for (LevelEntity* entity : level.entities) {
+        if (HasOwnEntry(entity))
             stored.push_back(entity);
+        const auto* fire = dynamic_cast<const AttachedEmitter*>(entity);
+        bool owned = false;
+        for (const Building* building : level.buildingArray)
+            owned = owned || building->fireEmitter == fire || building->effectEmitter == fire;
+        if (fire && !owned)
+            levelFires.push_back(FireText(fire) + " at " + F(fire->GetMapPosition().x) + "," +
+                                 F(fire->GetMapPosition().y));
+    }
     out << "list entities" << SortedIds(stored) << "\n";
+    std::sort(levelFires.begin(), levelFires.end());
+    for (const std::string& fire : levelFires)
+        out << "level fire " << fire << "\n";
     out << "places cauldron" << Ids(level.cauldronPlaces) << " theatre" << Ids(level.theatrePlaces) << "\n";
 }
 
@@ -219,7 +274,7 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
 {
     std::map<int, LevelEntity*> byId;
     for (LevelEntity* entity : level.entities)
-        if (entity->kind != EntityAmbientParticles)
+        if (HasOwnEntry(entity))
             byId[entity->id] = entity;
     for (Building* building : level.pendingBuildings)
         byId[building->id] = building;
@@ -231,8 +286,10 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
         out << "  second " << Record(entity, false) << "\n";
         if (auto* human = dynamic_cast<Human*>(entity))
             out << "  home " << Id(human->home) << " gender " << human->gender << "\n";
-        // A save keeps no order for the tenants: a restore lists them as it meets the humans.
         if (auto* building = dynamic_cast<Building*>(entity)) {
+            out << "  fire " << FireText(building->fireEmitter) << " effect " << FireText(building->effectEmitter)
+                << " flock " << (building->butterflyEffect != nullptr) << "\n";
+            // A save keeps no order for the tenants: a restore lists them as it meets the humans.
             out << "  humans" << Ids(building->humans) << " tenants" << SortedIds(building->tenants) << "\n";
             if (building->originCell)
                 out << "  square " << building->originCell->x << "," << building->originCell->y << "\n";
