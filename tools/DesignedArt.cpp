@@ -9,6 +9,7 @@
 #include "tools/EffectsArt.h"
 #include "tools/FrontEndArt.h"
 #include "tools/GridArt.h"
+#include "tools/GlobalMapArt.h"
 #include "tools/GroundArt.h"
 #include "tools/HudArt.h"
 #include "tools/LevelEndArt.h"
@@ -48,7 +49,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
                                                                    &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt(),
-                                                                   &AwardArt(), &PileArt()})
+                                                                   &AwardArt(), &PileArt(), &GlobalMapArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

@@ -88,6 +88,33 @@ std::string LevelsXml()
     return xml.Text();
 }
 
+namespace {
+
+// The balance text with one element's value replaced.
+std::string WithBalanceValue(std::string xml, const std::string& key, const std::string& value)
+{
+    const std::string open = "<" + key + ">", close = "</" + key + ">";
+    const size_t start = xml.find(open);
+    if (start == std::string::npos)
+        return xml;
+    const size_t from = start + open.size();
+    return xml.replace(from, xml.find(close, from) - from, value);
+}
+
+} // namespace
+
+std::vector<BalanceFixture> BalanceFixtures()
+{
+    std::string ranks = "1";
+    for (long long step = 1; step <= (1ll << 29); step *= 2)
+        ranks.append(",").append(std::to_string(step));
+    return {
+        {"BalanceGlobalMap",
+         WithBalanceValue(WithBalanceValue(BalanceXml(), "GlobalMapScoreUpgradeValues", ranks), "TrophyExpertNeed", "1,2")},
+        {"BalanceNoRanks", WithBalanceValue(BalanceXml(), "GlobalMapScoreUpgradeValues", "")},
+    };
+}
+
 void WriteSettingsFiles(OutputTree& out, const ProductCounts& counts)
 {
     out.Write("Version.xml", VersionXml(counts));

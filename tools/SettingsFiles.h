@@ -28,4 +28,16 @@ std::vector<VersionFixture> VersionXmlFixtures(const ProductCounts& counts);
 // "Levels.xml": the sample career test1, test2, test3 on the first world-map part.
 std::string LevelsXml();
 
+// Balance files for the global map's tests (not game data), which a test writes into its game
+// folder as "Data/<name>.xml" and picks with "-balance <name>":
+// "BalanceGlobalMap" doubles every rank from 1 on, so that any growing score soon reaches a new
+// rank, and earns the expert trophy at one level won in time; "BalanceNoRanks" has no rank
+// thresholds.
+struct BalanceFixture
+{
+    std::string name;
+    std::string text;
+};
+std::vector<BalanceFixture> BalanceFixtures();
+
 void WriteSettingsFiles(OutputTree& out, const ProductCounts& counts);
