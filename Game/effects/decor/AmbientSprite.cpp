@@ -153,6 +153,8 @@ AmbientSprite::AmbientSprite(const String& name, const IntPoint& mapPos, float s
 
 AmbientSprite::~AmbientSprite()
 {
+    if (parent)
+        parent->RemoveChild(this);
     if (wave && wave->GetParent())
         wave->GetParent()->RemoveChild(wave);
     delete wave;

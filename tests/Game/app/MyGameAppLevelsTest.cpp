@@ -236,7 +236,7 @@ TEST_F(LevelFlowTest, AfterAWinTheMapFollowsTheLastLevelLeadsToTheEndAndTheEndBa
     EXPECT_FALSE(fs::exists(SavePath("level1"))) << "a won level's save goes";
     EXPECT_TRUE(MapShown());
     EXPECT_EQ(map.state, 4);
-    EXPECT_TRUE(map.newLevelReached);
+    EXPECT_TRUE(map.regionRevealRunning) << "the new level's arrivals start";
     EXPECT_EQ(map.chosenLevel, 2) << "the level closed: the map comes back at the next one";
     HideGlobalMap();
 
@@ -244,7 +244,7 @@ TEST_F(LevelFlowTest, AfterAWinTheMapFollowsTheLastLevelLeadsToTheEndAndTheEndBa
     app.OnLevelWon(false, true);
     EXPECT_NE(app.currentLevel, nullptr) << "kept";
     EXPECT_EQ(map.state, 4);
-    EXPECT_FALSE(map.newLevelReached) << "a replay reaches nothing new";
+    EXPECT_FALSE(map.regionRevealRunning) << "a replay reaches nothing new";
     EXPECT_EQ(map.chosenLevel, 1) << "the won level still shows: the map comes back at its pin";
     app.CloseLevel();
     HideGlobalMap();
