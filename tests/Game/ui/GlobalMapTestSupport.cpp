@@ -49,6 +49,8 @@ GlobalMapTest::GlobalMapTest()
     ImgConstructionTipSmall = MakeImage("Images/Hud/ConstructionTipSmall", 160, 80);
     ImgConstructionTipMedium = MakeImage("Images/Hud/ConstructionTipMedium", 220, 110);
     ImgTutorialArrow = MakeImage("Images/Interface/TutorialArrow", 64, 96);
+    ImgTrophyReceiveDialog = MakeImage("Images/Interface/Trophies/ReceiveDialog", 400, 230);
+    ImgNewItemDialog = MakeImage("Images/Interface/NewItemDialog/Dialog", 400, 300);
     for (auto& [handle, name] : {std::pair<Sound**, const char*>{&SndGoalChecked, "Sounds/goalChecked"},
                                  {&SndBackgroundSeagull, "Sounds/BackgroundSeagull"},
                                  {&SndBackgroundSea, "Sounds/BackgroundSea"},
