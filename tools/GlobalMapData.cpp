@@ -4,6 +4,7 @@
 #include "tools/XmlText.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -183,6 +184,28 @@ const std::vector<GlobalMapFixture>& GlobalMapFixtures()
          ""},
     };
     return fixtures;
+}
+
+std::string CampaignProfilesXml(int won)
+{
+    // Item t is bit t - 8; the file keeps the mask complemented, as it does the flags.
+    uint32_t items = 0;
+    for (const int item : {8, 10, 29, 9, 11, 12, 13})
+        items |= 1u << (item - 8);
+    // By the data set's thresholds: none, silver, gold, again and again.
+    const std::string trophies = "0,10,30,0,50,60,0,20,2000,0,1,12";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Profiles currentID=\"0000C25A\">\r\n";
+    xml += "  <Player name=\"Tester\" uid=\"0000C25A\" numCareerLevelsCompleted=\"" + std::to_string(won) +
+           "\" currentCareerLevel=\"" + std::to_string(won) + "\" itemsAcquired=\"" + std::to_string(~items) +
+           "\" trophies=\"" + trophies +
+           "\" isWindowed=\"false\" soundVolume=\"100\" musicVolume=\"100\" profileVersion=\"2\">\r\n";
+    const std::vector<std::string> extra = Campaign25ExtraLevels();
+    for (int i = 0; i < won; ++i)
+        xml += "    <CareerRecord levelName=\"" + (i < 3 ? "test" + std::to_string(i + 1) : extra[i - 3]) +
+               "\" days=\"3\" scores=\"" + std::to_string(1200 + 300 * i) +
+               "\" isExpertResult=\"" + (i == 1 ? "true" : "false") + "\" />\r\n";
+    xml += "  </Player>\r\n</Profiles>";
+    return xml;
 }
 
 void WriteGlobalMapFiles(OutputTree& out)

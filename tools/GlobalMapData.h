@@ -28,5 +28,11 @@ struct GlobalMapFixture
 };
 const std::vector<GlobalMapFixture>& GlobalMapFixtures();
 
+// A "profiles.xml" for tests (not game data): the current player "Tester" has won the long
+// list's first levels (five unless told; the second at expert pace), holds seven items (Boots,
+// Extinguisher, GoldStatuette, RecipesBook, Egg, Saw, KitchenSpoon) and trophy counts that
+// reach no level, silver and gold in turn.
+std::string CampaignProfilesXml(int won = 5);
+
 // GlobalMap.xml, Campaign25.xml and the long list's maps.
 void WriteGlobalMapFiles(OutputTree& out);

@@ -131,6 +131,21 @@ void ScriptedGame::Update(float dt)
     MyGameApp::Update(dt);
 }
 
+void ScriptedGame::Draw()
+{
+    if (drawEveryFrame || capturing)
+        MyGameApp::Draw();
+}
+
+Image ScriptedGame::Capture(int width, int height)
+{
+    Image frame;
+    capturing = true;
+    CaptureScreen(IntRect(0, 0, width, height), IntPoint(width, height), frame);
+    capturing = false;
+    return frame;
+}
+
 void ScriptedGame::MoveMouse(int x, int y)
 {
     const IntRect& view = GetViewport();

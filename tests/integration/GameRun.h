@@ -4,6 +4,7 @@
 // change) and an empty user folder, driven by a script that acts before each frame's update,
 // through the headless window backend on the fake clock or through SDL's offscreen driver.
 
+#include "Engine/runtime/resources/Image.h"
 #include "Game/app/MyGameApp.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +61,14 @@ public:
     explicit ScriptedGame(Step step) : script(std::move(step)) {}
 
     void Update(float dt) override;
+    // Nothing while drawEveryFrame is off, except for Capture: software OpenGL is slow, and a
+    // run that saves a few frames need not draw the others.
+    void Draw() override;
+    // The screen drawn now and read back (the client area, borders included).
+    Image Capture(int width = 1024, int height = 768);
 
     int frame = 0;
+    bool drawEveryFrame = true;
     // A run that has not ended after this many seconds of real time ends with a failure (the
     // frames run on the fake clock, the loader on the real one).
     double secondsLimit = 300;
@@ -83,6 +90,7 @@ public:
 
 private:
     Step script;
+    bool capturing = false;
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     std::deque<std::function<void()>> later;  // one per frame, before the script
 };

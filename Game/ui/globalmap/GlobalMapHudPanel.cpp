@@ -48,7 +48,6 @@ constexpr int AlignCentred = 15;
 constexpr int MaxRankName = 5;
 
 // Entries of the common UI texts.
-constexpr int TextLoading = 28;
 constexpr int TextLoadingText = 29;
 constexpr int TextLevelNo = 52;
 constexpr int TextClickToReplay = 53;

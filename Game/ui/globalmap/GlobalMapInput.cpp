@@ -130,6 +130,14 @@ void GlobalMapScreen::OnKeyUp(int virtualKey)
         rightKeyHeld = false;
 }
 
+void GlobalMapScreen::Drag(float mouseX)
+{
+    // A fast hand throws the map no faster than the keys scroll it.
+    scrollVelocity = ClampFloat(scrollVelocity - (mouseX - static_cast<float>(dragLastX)) * 8, -MaxScrollSpeed,
+                                MaxScrollSpeed);
+    dragLastX = static_cast<int>(mouseX);
+}
+
 void GlobalMapScreen::UpdateScrolling(float dt)
 {
     MyGameApp* app = MyGameApp::Instance;
@@ -156,8 +164,7 @@ void GlobalMapScreen::UpdateScrolling(float dt)
                 edgeScrollRight = !rightKeyHeld;
                 scrollVelocity = std::min(scrollVelocity + ScrollAcceleration * dt, MaxScrollSpeed);
             } else if (dragging) {
-                scrollVelocity -= (mx - static_cast<float>(dragLastX)) * 8;
-                dragLastX = m.x;
+                Drag(mx);
             }
             if (mx > ScreenWidth || mx < 0) {
                 dragging = false;
@@ -165,8 +172,7 @@ void GlobalMapScreen::UpdateScrolling(float dt)
                     app->SetCursor(1);
             }
         } else if (dragging) {
-            scrollVelocity -= (mx - static_cast<float>(dragLastX)) * 8;
-            dragLastX = m.x;
+            Drag(mx);
         }
     }
     scrollX += scrollVelocity * dt;

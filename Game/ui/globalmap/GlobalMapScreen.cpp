@@ -187,10 +187,13 @@ void GlobalMapScreen::OnAttached()
     hoveredPin = std::min(hoveredPin, levelsCompleted);
 
     state = 0;
+    const bool arrived = newLevelReached && levelsCompleted < LevelCount() && previous != levelsCompleted;
+    // A first showing builds the fog without reveal, unless it follows the level just won: then
+    // the fog around the new pin dissolves with the arrivals.
     if (fogLevel < 0)
-        fogLevel = levelsCompleted + 1;
+        fogLevel = arrived ? levelsCompleted : levelsCompleted + 1;
 
-    if (newLevelReached && levelsCompleted < LevelCount() && previous != levelsCompleted) {
+    if (arrived) {
         regionRevealRunning = true;
         regionRevealTime = 0;
         newLevelReached = false;

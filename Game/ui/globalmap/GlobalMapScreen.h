@@ -63,8 +63,13 @@ public:
     GlobalMapScreen();
     ~GlobalMapScreen() override;
 
-    // The next showing does not animate from an old number of completed levels.
-    void ForgetProgress() { levelsCompleted = -1; }
+    // The next showing does not animate from an old number of completed levels, nor dissolve
+    // fog by another player's progress.
+    void ForgetProgress()
+    {
+        levelsCompleted = -1;
+        fogLevel = -1;
+    }
     // A transition or animation is running; the panel, the tutorial and the awards wait.
     bool IsBusy() const { return state != 0; }
     // The three world-map pictures' widths together.
@@ -226,6 +231,7 @@ private:
     void UpdateTutorial(float dt);
     void UpdateScrolling(float dt);
     void UpdateScrollArrows(float dt);
+    void Drag(float mouseX);
     void ShowNextLine();
     void EndConversation();
     void LiftFog();

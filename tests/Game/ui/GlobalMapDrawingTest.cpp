@@ -175,7 +175,18 @@ TEST_F(GlobalMapDrawingTest, FogDissolvesAroundTheNewPinOnceAndLeavesItFreeAfter
     ShowIdleMap();
     EXPECT_EQ(DissolvingFog(), 0);
     EXPECT_EQ(FogNear(CareerLevels[1].mapPos, 120), 0) << "free without another win";
-    (void)m;
+    HideGlobalMap();
+    // A player made afresh: the map forgets the other's fog too. Its first showing after the
+    // first win dissolves the fog with the arrivals; one without a win reveals nothing.
+    m.ForgetProgress();
+    Player(0);
+    ShowIdleMap();
+    EXPECT_EQ(DissolvingFog(), 0);
+    HideGlobalMap();
+    m.ForgetProgress();
+    BackAfterAWin(1);
+    EXPECT_TRUE(m.regionRevealRunning);
+    EXPECT_GT(DissolvingNear(CareerLevels[1].mapPos, 170), 0);
 }
 
 TEST_F(GlobalMapDrawingTest, APointOpensWithItsLevelFirstDissolvingThenFree)

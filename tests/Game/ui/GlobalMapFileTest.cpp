@@ -105,7 +105,7 @@ TEST_F(GlobalMapFileTest, ASpeedRangeGivesEachShowingOneWholeNumberOfIt)
             seen.insert(speed);
             HideGlobalMap();
         }
-        if (c.high - c.low == 4) {
+        if (static_cast<long long>(c.high) - c.low == 4) {
             EXPECT_GE(seen.size(), 3u) << "each showing draws anew";
         }
         (void)m;

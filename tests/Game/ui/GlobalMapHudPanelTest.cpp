@@ -7,6 +7,7 @@
 
 #include "Engine/foundation/LocalizedText.h"
 #include "Game/app/Balance.h"
+#include "Game/app/Formatting.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/SideBorderPainter.h"
@@ -133,8 +134,10 @@ TEST_F(GlobalMapHudPanelTest, BeyondEveryThresholdTheTopRankAndItsTooltipShow)
     EXPECT_EQ(panel.barFill, 1);
     EXPECT_EQ(panel.shownScore, 1000) << "the first showing counts nothing up";
     panel.rankTipAlpha = 1;
+    SetNumberFormatTexts(WString(u","), WString(u"$%s"), WString(u"-$%s"));
     DrawFrame();
-    EXPECT_EQ(GlyphsOnRow(65), static_cast<int>(std::string("Total 1000").size())) << "the score, grouped";
+    SetNumberFormatTexts(WString(), WString(u"$%s"), WString(u"-$%s"));
+    EXPECT_EQ(GlyphsOnRow(65), static_cast<int>(std::string("Total 1,000").size())) << "the score, grouped";
     EXPECT_EQ(GlyphsOnRow(87), 3) << "\"Top\": no next rank";
     // Short of the end the tooltip names the next threshold.
     Ranks({10, 10, 10, 10, 10, 10, 10, 2000});
@@ -320,6 +323,27 @@ TEST_F(GlobalMapHudPanelTest, TheLoadingTextIsCentredUntilTheSharedPlaceIsKnown)
     }
     LoadingProgressTextX = -1;
     (void)m;
+}
+
+TEST_F(GlobalMapHudPanelTest, EachZoomIntoALevelPlaysItsSoundOnceAtATenth)
+{
+    Player(1);
+    GlobalMapScreen& m = ShowIdleMap();
+    GlobalMapHudPanel& panel = Panel();
+    TakeSounds();
+    for (int zoom = 0; zoom < 2; ++zoom) {
+        panel.BeginZoomIn(300, 300);
+        Run(0.15f);
+        EXPECT_TRUE(TakeSounds().empty());
+        Run(0.05f);
+        EXPECT_EQ(TakeSounds(), std::vector<std::string>{"sound Sounds/HOZoomIn"});
+        Run(1.6f);
+        EXPECT_EQ(panel.GetParent(), nullptr) << "the panel leaves at the zoom's end";
+        EXPECT_EQ(m.state, 0);
+        EXPECT_TRUE(TakeSounds().empty());
+        HideGlobalMap();
+        ShowIdleMap();
+    }
 }
 
 TEST_F(GlobalMapHudPanelTest, PlayOnAnEmptyCareerIsDisabled)

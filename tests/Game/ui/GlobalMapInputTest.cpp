@@ -136,6 +136,10 @@ TEST_F(GlobalMapInputTest, ADragScrollsWithInertiaNeverStartsLowAndEndsOffScreen
         MoveMouse(x, 300);
         Frame(0.01f);
     }
+    // A throw of the hand no faster than the keys scroll.
+    MoveMouse(100, 300);
+    Frame(0.01f);
+    EXPECT_EQ(m.scrollVelocity, 600 - 600 / 20.0f);
     EXPECT_GT(m.scrollX, 400) << "the map follows the hand";
     Release(500, 300);
     EXPECT_FALSE(m.dragging);

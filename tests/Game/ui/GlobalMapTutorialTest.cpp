@@ -225,7 +225,7 @@ TEST_F(GlobalMapTutorialTest, TrophyLevelsAreRecomputedAtEachShowingAndTheVillag
     const struct {
         int trophy, count, stored, level;
     } cases[] = {{0, 9, 0, 0},  {0, 10, 0, 1}, {0, 29, 0, 1}, {0, 30, 1, 2}, {3, 5, 1, 1},
-                 {5, 7, 0, 2},  {5, 1, 2, 1},  {5, 0, 2, 0},  {5, 40, 0, 2}, {11, 31, 0, 2}};
+                 {5, 7, 0, 2},  {5, 1, 2, 1},  {5, 0, 2, 0},  {5, 40, 0, 2}, {5, -3, 1, 0}, {11, 31, 0, 2}};
     for (const auto& c : cases) {
         player.trophies[c.trophy] = c.count;
         player.trophyLevels[c.trophy] = c.stored;

@@ -1,0 +1,185 @@
+// The global map in the real game on OpenGL (SDL's offscreen driver), the frames saved as PNG
+// files for a person to look at: its two pin tooltips, the trophies dialog with a tooltip, an
+// item's panel and the loading bar of a starting level; after a won level its zoom out, the
+// newest region blinking, the flag walking with its footprints, the new pin's squash and fog
+// dissolving; a conversation's arrow; and, in a window wider than 4:3, the zoom into a level
+// with the HUD's side pieces coming in. The game draws only the frames it saves.
+
+#include "tests/integration/FrontEndRunSupport.h"
+
+#include "Game/ui/frontend/ItemsInfoDialog.h"
+#include "Game/ui/frontend/LevelEndScreen.h"
+#include "Game/ui/frontend/TrophiesDialog.h"
+#include "Game/ui/globalmap/GlobalMapHudPanel.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
+#include "tools/GlobalMapData.h"
+
+namespace gamerun {
+namespace {
+
+GlobalMapScreen& Map(ScriptedGame& g)
+{
+    return *g.globalMapScreen;
+}
+
+GlobalMapHudPanel& Panel(ScriptedGame& g)
+{
+    return *g.globalMapScreen->hudPanel;
+}
+
+bool MapAtRest(ScriptedGame& g)
+{
+    return Attached(g.globalMapScreen) && Map(g).state == 0 && !g.currentLevel;
+}
+
+class GlobalMapFramesTest : public FrontEndFramesTest {
+protected:
+    // The player far on in the long list, won levels as told; the game draws only its captures.
+    static void Prepare(const GameFolder& folder, int won)
+    {
+        fs::create_directories(folder.UserFolder());
+        std::ofstream(folder.UserFolder() / "profiles.xml", std::ios::binary) << CampaignProfilesXml(won);
+        Arguments({"-levelspack", "Campaign25"});
+    }
+    static void PlayToTheMap(Steps& steps)
+    {
+        steps.Do([](ScriptedGame& g) { g.drawEveryFrame = false; })
+            .Then([](ScriptedGame& g) {
+                MainMenuScreen* menu = g.mainMenuScreen;
+                return Attached(menu) && g.currentProfile && !Attached(menu->GetFade());
+            })
+            .Do([](ScriptedGame& g) { ClickButton(g, *g.mainMenuScreen->GetButton(MainMenuScreen::PlayId)); })
+            .Then(MapAtRest)
+            .Wait(20);
+    }
+    // W until the level is won, then its end's Next, until the map is back.
+    static void WinWithW(Steps& steps)
+    {
+        steps.Then([](ScriptedGame& g) {
+            if (Attached(g.globalMapScreen))
+                return true;
+            LevelScreen* level = g.currentLevel;
+            if (level && !level->levelComplete && g.frame % 50 == 0)
+                g.PressKey('W');
+            LevelEndScreen* end = level ? level->levelEndScreen : nullptr;
+            if (level && level->completionStarted && end && Attached(end) && end->phase >= 5.5f && g.frame % 50 == 0)
+                ClickButton(g, *end->nextButton);
+            return false;
+        });
+    }
+    static void PointAt(ScriptedGame& g, int level)
+    {
+        const IntPoint pin = CareerLevels[level].mapPos;
+        g.MoveMouse(pin.x - static_cast<int>(Map(g).scrollX), pin.y - 30);
+    }
+};
+
+TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
+{
+    GameFolder folder(Scratch("frames-map"), Product({{"cheatsEnabled", "true"}}));
+    Prepare(folder, 6);
+    std::map<std::string, Image> frames;
+    Steps steps;
+    PlayToTheMap(steps);
+    steps.Do([](ScriptedGame& g) { PointAt(g, 4); })
+        .Then([](ScriptedGame& g) { return Panel(g).levelTipLevel == 4 && Panel(g).levelTipAlpha >= 1; })
+        .Do([&](ScriptedGame& g) { frames["map-tip-replay"] = g.Capture(); })
+        .Do([](ScriptedGame& g) { PointAt(g, 6); })
+        .Then([](ScriptedGame& g) { return Panel(g).levelTipLevel == 6 && Panel(g).levelTipAlpha >= 1; })
+        .Do([&](ScriptedGame& g) {
+            frames["map-tip-continue"] = g.Capture();
+            g.MoveMouse(512, 300);
+        })
+        .Wait(30)
+        .Do([](ScriptedGame& g) { ClickButton(g, *Panel(g).trophyButton); })
+        .Then([](ScriptedGame& g) { return Panel(g).trophiesDialog->phase >= 1.2f; })
+        .Do([](ScriptedGame& g) { g.MoveMouse(245 + 155 + 30, 106 + 155 + 60); })
+        .Then([](ScriptedGame& g) { return Panel(g).trophiesDialog->tooltip->alpha >= 1; })
+        .Do([&](ScriptedGame& g) {
+            frames["map-trophies"] = g.Capture();
+            ClickButton(g, *Panel(g).trophyButton);
+        })
+        .Then([](ScriptedGame& g) { return !Attached(Panel(g).trophiesDialog); })
+        .Do([](ScriptedGame& g) { g.MoveMouse(222 + 110 + 47, 765 - 47); })
+        .Then([](ScriptedGame& g) { return Panel(g).itemsInfoDialog->alpha >= 1; })
+        .Do([&](ScriptedGame& g) {
+            frames["map-item"] = g.Capture();
+            g.MoveMouse(512, 300);
+            // The in-game pictures still loading, as on a slow machine: the bar shows.
+            g.inGameLoaded.store(false);
+            ClickButton(g, *Panel(g).playButton);
+        })
+        .Then([](ScriptedGame& g) { return Panel(g).loadingAlpha >= 1; })
+        .Do([&](ScriptedGame& g) {
+            frames["map-loading"] = g.Capture();
+            g.inGameLoaded.store(true);
+        });
+    WinWithW(steps);
+    const auto when = [&](const char* name, std::function<bool(ScriptedGame&)> ready) {
+        steps.Then([&frames, name, ready](ScriptedGame& g) {
+            if (!ready(g))
+                return false;
+            frames[name] = g.Capture();
+            return true;
+        });
+    };
+    when("map-zoom-out", [](ScriptedGame& g) { return Panel(g).zoomingOut && Panel(g).zoom <= 0.5f; });
+    when("map-region-blink", [](ScriptedGame& g) {
+        const GlobalMapScreen& map = Map(g);
+        return map.state == 0 && map.regionRevealRunning && map.regionRevealTime > 1.1f && map.regionRevealTime < 1.4f;
+    });
+    when("map-walk", [](ScriptedGame& g) { return Map(g).walkRunning && Map(g).walkTime > 1.1f; });
+    when("map-hop", [](ScriptedGame& g) { return Map(g).pinHopRunning && Map(g).pinHopTime > 1.25f; });
+    when("map-fog", [](ScriptedGame& g) {
+        for (AmbientSprite* sprite : Map(g).ownedSprites)
+            if (sprite->IsFog() && sprite->fogTimer > 1.6f)
+                return true;
+        return false;
+    });
+    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+    Save(frames);
+    for (const char* name : {"map-tip-replay", "map-tip-continue", "map-trophies", "map-item", "map-loading",
+                             "map-zoom-out", "map-region-blink", "map-walk", "map-hop", "map-fog"})
+        ASSERT_TRUE(frames.count(name)) << name;
+    // The tooltips' paper, the trophies dialog, the item panel, the loading bar, each where drawn.
+    EXPECT_GT(Brightness(rendertest::RgbAt(frames["map-trophies"], 512, 100)), 150);
+    EXPECT_NE(rendertest::RgbAt(frames["map-loading"], 512, 660), rendertest::RgbAt(frames["map-item"], 512, 660));
+}
+
+TEST_F(GlobalMapFramesTest, AConversationsArrowAndTheZoomIntoALevelInAWideWindow)
+{
+    plat::SetDesktopModeOverride({1366, 768, 32, 60});
+    plat::GraphicsConfig& config = plat::GetGraphicsConfig();
+    config.displayFromSdl = false;
+    config.adapters[0].desktopMode = {1366, 768, 60, D3DFMT_X8R8G8B8};
+    config.adapters[0].modes.push_back(config.adapters[0].desktopMode);
+    GameFolder folder(Scratch("frames-map-wide"), Product({{"cheatsEnabled", "true"}}));
+    Prepare(folder, 5);
+    std::map<std::string, Image> frames;
+    Steps steps;
+    PlayToTheMap(steps);
+    steps.Do([](ScriptedGame& g) { ClickButton(g, *Panel(g).playButton); })
+        .Then([](ScriptedGame& g) { return Panel(g).zoomingIn && Panel(g).zoom >= 0.6f; })
+        .Do([&](ScriptedGame& g) { frames["map-zoom-in-wide"] = g.Capture(1366, 768); });
+    WinWithW(steps);
+    steps.Then([](ScriptedGame& g) {
+             const GlobalMapHudPanel& panel = Panel(g);
+             return MapAtRest(g) && !panel.tutorialArrows.IsEmpty() && panel.arrowAlpha >= 1;
+         })
+        .Wait(10)
+        .Do([&](ScriptedGame& g) { frames["map-conversation"] = g.Capture(); });
+    const int code = RunFrames(steps);
+    plat::ClearDesktopModeOverride();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+    ASSERT_TRUE(frames.count("map-conversation"));
+    ASSERT_TRUE(frames.count("map-zoom-in-wide"));
+    rendertest::SaveFrame(frames["map-conversation"], ZV_TEST_SCRATCH, "map-conversation.png");
+    const Image& wide = frames["map-zoom-in-wide"];
+    ASSERT_EQ(wide.width, 1366);
+    rendertest::SaveFrame(wide, ZV_TEST_SCRATCH, "map-zoom-in-wide.png");
+}
+
+} // namespace
+} // namespace gamerun
