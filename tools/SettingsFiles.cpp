@@ -101,6 +101,17 @@ std::string WithBalanceValue(std::string xml, const std::string& key, const std:
     return xml.replace(from, xml.find(close, from) - from, value);
 }
 
+// The balance text without one element (its line and all).
+std::string WithoutBalanceElement(std::string xml, const std::string& key)
+{
+    const size_t start = xml.find("<" + key + ">");
+    if (start == std::string::npos)
+        return xml;
+    const size_t lineStart = xml.rfind('\n', start) + 1;
+    const size_t lineEnd = xml.find('\n', start);
+    return xml.erase(lineStart, lineEnd - lineStart + 1);
+}
+
 } // namespace
 
 std::vector<BalanceFixture> BalanceFixtures()
@@ -111,7 +122,7 @@ std::vector<BalanceFixture> BalanceFixtures()
     return {
         {"BalanceGlobalMap",
          WithBalanceValue(WithBalanceValue(BalanceXml(), "GlobalMapScoreUpgradeValues", ranks), "TrophyExpertNeed", "1,2")},
-        {"BalanceNoRanks", WithBalanceValue(BalanceXml(), "GlobalMapScoreUpgradeValues", "")},
+        {"BalanceNoRanks", WithoutBalanceElement(BalanceXml(), "GlobalMapScoreUpgradeValues")},
     };
 }
 

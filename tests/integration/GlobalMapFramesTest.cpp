@@ -100,10 +100,17 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
             ClickButton(g, *Panel(g).trophyButton);
         })
         .Then([](ScriptedGame& g) { return !Attached(Panel(g).trophiesDialog); })
-        .Do([](ScriptedGame& g) { g.MoveMouse(222 + 110 + 47, 765 - 47); })
+        // Pointing asks the system for the cursor, which the offscreen driver does not move: the
+        // second slot is touched instead.
+        .Do([](ScriptedGame& g) {
+            g.GetWidgetManager()->SetTouchMode(true);
+            Panel(g).OnButtonDown(1);
+        })
         .Then([](ScriptedGame& g) { return Panel(g).itemsInfoDialog->alpha >= 1; })
         .Do([&](ScriptedGame& g) {
             frames["map-item"] = g.Capture();
+            Panel(g).OnButtonUp(1);
+            g.GetWidgetManager()->SetTouchMode(false);
             g.MoveMouse(512, 300);
             // The in-game pictures still loading, as on a slow machine: the bar shows.
             g.inGameLoaded.store(false);
@@ -168,7 +175,7 @@ TEST_F(GlobalMapFramesTest, AConversationsArrowAndTheZoomIntoALevelInAWideWindow
              return MapAtRest(g) && !panel.tutorialArrows.IsEmpty() && panel.arrowAlpha >= 1;
          })
         .Wait(10)
-        .Do([&](ScriptedGame& g) { frames["map-conversation"] = g.Capture(); });
+        .Do([&](ScriptedGame& g) { frames["map-conversation"] = g.Capture(1366, 768); });
     const int code = RunFrames(steps);
     plat::ClearDesktopModeOverride();
     EXPECT_EQ(code, 0);

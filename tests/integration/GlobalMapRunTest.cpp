@@ -129,6 +129,7 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
                 EXPECT_TRUE(Panel(g).zoomingOut);
                 EXPECT_NE(map.snapshot, nullptr);
                 EXPECT_EQ(map.chosenLevel, 0);
+                EXPECT_FALSE(map.awardPopup->active) << "the expert trophy waits for the idle map";
                 ++zoomFrames;
                 return false;
             }
@@ -152,6 +153,8 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
         })
         .Then([&](ScriptedGame& g) {
             GlobalMapScreen& map = Map(g);
+            // The expert trophy the first level earned comes up once the map is idle.
+            expertShown = expertShown || (map.awardPopup->active && map.awardPopup->trophy);
             if (map.regionRevealRunning) {
                 revealSeen = map.regionRevealTime;
                 return false;
@@ -173,8 +176,6 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
         })
         .Then([&](ScriptedGame& g) {
             GlobalMapScreen& map = Map(g);
-            // The expert trophy the first level earned comes up once the map is idle.
-            expertShown = expertShown || (map.awardPopup->active && map.awardPopup->trophy);
             if (hopSoundAt < 0 && g.TimesHeard("Sounds/goalChecked") > 0)
                 hopSoundAt = map.pinHopTime;
             if (ringAt < 0 && map.ring->GetParent())
@@ -212,7 +213,7 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
             EXPECT_NEAR(ringAt, 1.1f, 0.015f);
             EXPECT_EQ(map.ring->rect.x, CareerLevels[1].mapPos.x);
             EXPECT_LE(fogWatch, 2.6f) << "the fog around the pin is gone 2.5 s after its dissolve began";
-            EXPECT_TRUE(expertShown || (map.awardPopup->active && map.awardPopup->trophy));
+            EXPECT_TRUE(expertShown);
             EXPECT_FALSE(map.pendingTrophyAward);
         })
         // The award goes by itself once its time is up.
