@@ -7,6 +7,7 @@
 
 #include "Platform/system/WinFiles.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <memory>
@@ -32,7 +33,14 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+std::atomic<uint64_t> gReadsMade{0};
+
 }  // namespace
+
+uint64_t GameStateDump::GetReadsMade()
+{
+    return gReadsMade.load(std::memory_order_relaxed);
+}
 
 GameStateDump::GameStateDump() : bytes_(256)
 {
@@ -57,6 +65,7 @@ void GameStateDump::Write(const void* source, int count)
 
 bool GameStateDump::Read(void* target, int count)
 {
+    gReadsMade.fetch_add(1, std::memory_order_relaxed);
     if (count < 0 || count > GetRemaining()) {
         position_ = bytes_.GetCount();
         return false;

@@ -64,6 +64,10 @@ public:
     String ReadString();
     WString ReadWString();
 
+    // Reads asked of every dump of the process so far, those past the end included: a restore's
+    // work, which tests bound where a damaged count could make it loop.
+    static uint64_t GetReadsMade();
+
     const Array<uint8_t>& GetBytes() const { return bytes_; }
     int GetPosition() const { return position_; }
     int GetRemaining() const { return bytes_.GetCount() - position_; }

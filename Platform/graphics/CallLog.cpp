@@ -42,7 +42,8 @@ const char* NumberOr(const char* name, DWORD value)
 bool CallLogActive()
 {
     const GraphicsConfig& config = GetGraphicsConfig();
-    return g_recordingDevices > 0 || config.recordCalls || config.backend == GraphicsBackend::Recording;
+    return config.renderFrames &&
+           (g_recordingDevices > 0 || config.recordCalls || config.backend == GraphicsBackend::Recording);
 }
 void RetainCallLog() { ++g_recordingDevices; }
 void ReleaseCallLog() { --g_recordingDevices; }

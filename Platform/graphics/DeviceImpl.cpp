@@ -213,7 +213,8 @@ HRESULT DeviceImpl::Present(const RECT* source, const RECT* dest, HWND destWindo
     if (source && (!RectInside(*source, params_.BackBufferWidth, params_.BackBufferHeight) ||
                    params_.SwapEffect != D3DSWAPEFFECT_COPY))
         return LogResult(D3DERR_INVALIDCALL);
-    backend_->Present(source);
+    if (GetGraphicsConfig().renderFrames)
+        backend_->Present(source);
     return D3D_OK;
 }
 

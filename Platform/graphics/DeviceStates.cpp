@@ -3,6 +3,7 @@
 #include "Platform/graphics/CallLog.h"
 #include "Platform/graphics/DeviceImpl.h"
 #include "Platform/graphics/FaultTable.h"
+#include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/graphics/PixelFormat.h"
 
 #include <algorithm>
@@ -143,7 +144,7 @@ HRESULT DeviceImpl::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
         LogCall("Clear(%u, 0x%X, 0x%08X)", count, flags, color);
     if (flags != D3DCLEAR_TARGET || (count > 0 && !rects))
         return LogResult(D3DERR_INVALIDCALL);
-    if (CheckLost())
+    if (CheckLost() || !GetGraphicsConfig().renderFrames)
         return D3D_OK;
     if (!backend_->RendersPixels()) {
         PixelStore& store = backBuffer_->Store();
@@ -308,7 +309,8 @@ HRESULT DeviceImpl::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, U
     const HRESULT code = CheckDraw(type, startIndex, primitiveCount, &call);
     if (FAILED(code))
         return LogResult(code);
-    backend_->Draw(state_, call);
+    if (GetGraphicsConfig().renderFrames)
+        backend_->Draw(state_, call);
     return D3D_OK;
 }
 

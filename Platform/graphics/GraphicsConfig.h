@@ -50,6 +50,10 @@ struct GraphicsConfig {
     UINT textureMemory = 256u << 20;
     // Log calls on OpenGL devices too (recording devices always log).
     bool recordCalls = false;
+    // False: devices check and answer every clear, draw and present as usual but neither render
+    // nor log them, so the back buffer keeps what it had. Long game runs in tests turn it off
+    // between the frames they read back; the game's own drawing runs either way.
+    bool renderFrames = true;
 };
 
 D3DCAPS8 DefaultGraphicsCaps();

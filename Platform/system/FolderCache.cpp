@@ -52,6 +52,7 @@ std::optional<std::string> FolderCache::FindName(int folder, const std::string& 
     if (it == listings_.end() || !SameTime(it->second.modified, st.st_mtim)) {
         Listing listing;
         listing.modified = st.st_mtim;
+        listingsRead_.fetch_add(1, std::memory_order_relaxed);
         if (!ReadListing(folder, listing))
             return std::nullopt;
         if (listings_.size() >= kMaxListings)

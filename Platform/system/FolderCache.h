@@ -2,6 +2,7 @@
 // Listings of folders, kept so that case-insensitive look-ups do not read a
 // folder again for every file. Internal to the system layer.
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <map>
@@ -29,6 +30,10 @@ public:
 
     void Clear();
 
+    // Folders read since the last reset.
+    uint64_t ListingsRead() const { return listingsRead_.load(std::memory_order_relaxed); }
+    void ResetListingsRead() { listingsRead_.store(0, std::memory_order_relaxed); }
+
 private:
     struct Key {
         uint64_t device;
@@ -48,6 +53,7 @@ private:
     void Forget(const struct stat& st);
 
     std::mutex mutex_;
+    std::atomic<uint64_t> listingsRead_{0};
     std::unordered_map<Key, Listing, KeyHash> listings_;
 };
 

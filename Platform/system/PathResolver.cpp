@@ -3,6 +3,8 @@
 #include "Platform/system/FileAt.h"
 #include "Platform/system/FolderCache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <climits>
 #include <optional>
 #include <fcntl.h>
@@ -12,8 +14,23 @@
 namespace plat {
 namespace {
 
+std::atomic<uint64_t> gComponentsLookedUp{0};
+
+// The system walks every component of a path it is given.
+void CountLookUp(std::string_view path)
+{
+    uint64_t components = 0;
+    for (size_t at = 0; at < path.size();) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        components += end > at ? 1 : 0;
+        at = end + 1;
+    }
+    gComponentsLookedUp.fetch_add(components > 0 ? components : 1, std::memory_order_relaxed);
+}
+
 bool Exists(const std::string& path)
 {
+    CountLookUp(path);
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
 }
@@ -29,17 +46,25 @@ void AppendComponent(std::string& out, bool absolute, std::string_view component
 // name instead of the whole prefix again.
 class WalkFolder {
 public:
-    explicit WalkFolder(bool absolute) : fd_(open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    explicit WalkFolder(bool absolute) : fd_(open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC))
+    {
+        CountLookUp(".");
+    }
 
     bool IsOpen() const { return fd_.IsOpen(); }
     int Get() const { return fd_.Get(); }
     bool Has(const std::string& name) const
     {
+        CountLookUp(name);
         struct stat st;
         return fstatat(fd_.Get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     }
     // Steps into a sub-folder; the walk ends where that is no folder.
-    void Enter(const std::string& name) { fd_.Reset(openat(fd_.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)); }
+    void Enter(const std::string& name)
+    {
+        CountLookUp(name);
+        fd_.Reset(openat(fd_.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
     void Leave() { fd_.Reset(); }
 
 private:
@@ -57,6 +82,7 @@ std::optional<std::string> ResolveInExistingParent(const std::string& given)
     if (name == "." || name == "..")
         return std::nullopt;
     const std::string parent = slash == 0 ? "/" : given.substr(0, slash);
+    CountLookUp(parent);
     Descriptor folder(open(parent.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen())
         return std::nullopt;
@@ -135,6 +161,17 @@ void NoteEntryChanged(const std::string& path)
 void ForgetFolderListings()
 {
     FolderCache::Instance().Clear();
+}
+
+ResolverWork GetResolverWork()
+{
+    return {gComponentsLookedUp.load(std::memory_order_relaxed), FolderCache::Instance().ListingsRead()};
+}
+
+void ResetResolverWork()
+{
+    gComponentsLookedUp.store(0, std::memory_order_relaxed);
+    FolderCache::Instance().ResetListingsRead();
 }
 
 } // namespace plat

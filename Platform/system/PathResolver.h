@@ -5,6 +5,7 @@
 // given goes through ResolvePath. Other platform layers that open files by
 // name use it too.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,15 @@ void NoteEntryChanged(const std::string& path);
 
 // Forgets every folder listing (for measurements).
 void ForgetFolderListings();
+
+// What the resolver has asked of the file system since the last reset: path components handed
+// to it (a whole path counts each of its components, as the system walks them all) and folders
+// listed. Tests hold the walk's cost to these, which no machine's speed changes.
+struct ResolverWork {
+    uint64_t componentsLookedUp = 0;
+    uint64_t foldersListed = 0;
+};
+ResolverWork GetResolverWork();
+void ResetResolverWork();
 
 } // namespace plat

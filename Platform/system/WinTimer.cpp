@@ -50,9 +50,9 @@ MMRESULT timeEndPeriod(UINT period)
 
 void Sleep(DWORD milliseconds)
 {
+    // No yield either: on a loaded machine giving up the slice costs real time in every frame.
     if (gFake && gSleepAdvances) {
         gFakeNow += milliseconds;
-        sched_yield();
         return;
     }
     if (milliseconds == 0) {

@@ -79,7 +79,7 @@ TEST_F(FrontEndRunTest, F8AndF9OnTheGlobalMap)
             EXPECT_FALSE(fs::exists(menuSave)) << "the menu village's save is gone";
             EXPECT_EQ(g.globalMapScreen->pins.GetCount(), pinsAtStart);
         });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -154,7 +154,7 @@ TEST_F(FrontEndRunTest, DeletingPlayersTakesOnlyTheirOwnSaves)
              ClickButton(g, *dialog->GetOkButton());
          })
         .Then([&](ScriptedGame&) { return !Attached(dialog); });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     const std::string written = ReadText(users / "profiles.xml");
     EXPECT_NE(written.find("name=\"Bob\" uid=\"0000000B\""), std::string::npos) << written;
     EXPECT_EQ(written.find("Bea"), std::string::npos) << written;
@@ -197,7 +197,7 @@ TEST_F(FrontEndRunTest, TheStorysSubtitlesShowAtTheirTimes)
             }
             return false;
         });
-    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    ScriptedGame game(22000, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
     EXPECT_EQ(game.Run(), 0);
     EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
     const struct {
@@ -260,7 +260,7 @@ TEST_F(FrontEndRunTest, TheTrailerAtACloseAndASecondClose)
                 }
                 return false;  // the program ends here
             });
-        ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+        ScriptedGame game(3000, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
         EXPECT_EQ(game.Run(), 0);
         EXPECT_EQ(steps.Reached(), 8u) << "the last step waits for the end";
         if (secondClose) {
@@ -309,7 +309,7 @@ TEST_F(FrontEndRunTest, AScriptPauseWithBordersSlidesTheHudAway)
             back.push_back(sample(g));
             return back.back().slide <= 0 && back.back().bars <= 0;
         });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     for (const std::vector<Sample>* run : {&away, &back}) {
         ASSERT_GE(run->size(), 3u);
         const DWORD took = run->back().at - run->front().at;
@@ -326,11 +326,11 @@ TEST_F(FrontEndRunTest, AScriptPauseWithBordersSlidesTheHudAway)
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
-// Software OpenGL draws only a few frames a second: the splash's holds are cut by a key.
+// The splash's holds are cut by a key: the run takes fewer frames.
 void CutTheSplash(Steps& steps)
 {
     steps.Then([](ScriptedGame& g) {
-        if (Attached(g.splashScreen) && g.splashScreen->GetImageAlpha() >= 1.0f)
+        if (Attached(g.splashScreen) && g.splashScreen->GetImageAlpha() >= 0.999f)
             g.DispatchKeyDown(VK_SPACE);
         return g.screensCreated && !Attached(g.splashScreen);
     });
@@ -388,7 +388,7 @@ TEST_F(FrontEndFramesTest, TheDebugViewsAndAScriptPause)
         .Then([](ScriptedGame& g) { return g.currentLevel->hud->slide >= 1 && g.currentLevel->hud->barsAmount >= 1; })
         .Wait(3)
         .Do([&](ScriptedGame& g) { frames["script-pause"] = Capture(g); });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
     ASSERT_EQ(frames.size(), 6u);
@@ -428,7 +428,7 @@ TEST_F(FrontEndFramesTest, AWideWindowShowsTheHudsSidePieces)
         wide.width = 0;
         g.CaptureScreen(IntRect(0, 0, 1366, 768), IntPoint(1366, 768), wide);
     });
-    const int code = RunFrames(steps);
+    const int code = Run(steps, 1500);
     plat::ClearDesktopModeOverride();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -442,8 +442,8 @@ TEST_F(FrontEndFramesTest, AWideWindowShowsTheHudsSidePieces)
 }
 
 // A story scene with its subtitle and the skip label under the pointer, and a still of the
-// comics that touch screens show instead. Software OpenGL draws a few frames a second, so a
-// known player skips the first start, the splash is cut short and the scene is started at once.
+// comics that touch screens show instead. To keep the run short, a known player skips the first
+// start, the splash is cut short and the scene is started at once.
 TEST_F(FrontEndFramesTest, ASceneFrameAndAComicsStill)
 {
     std::map<std::string, Image> frames;
@@ -493,7 +493,7 @@ TEST_F(FrontEndFramesTest, ASceneFrameAndAComicsStill)
                     frames["scene"] = Capture(g);
                 });
         }
-        EXPECT_EQ(RunFrames(steps), 0);
+        EXPECT_EQ(Run(steps, 2500), 0);
         EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     }
     Save(frames);

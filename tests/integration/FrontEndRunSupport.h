@@ -43,7 +43,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -121,28 +120,24 @@ public:
     void operator()(ScriptedGame& game)
     {
         if (done < steps.size()) {
-            if (steps[done](game)) {
+            if (steps[done](game))
                 ++done;
-                stepStarted = std::chrono::steady_clock::now();
-            } else if (std::chrono::steady_clock::now() - stepStarted > stepLimit) {
-                ADD_FAILURE() << "step " << done << " waited " << stepLimit.count() << " s";
-                game.QuitWithCode(98);
-            }
         } else if (!closed) {
             closed = true;
             game.Close();
         }
     }
     bool AllDone() const { return done == steps.size(); }
-    // Real time: a step may wait for the loader, which runs on the real clock, however many
-    // frames the fake clock runs meanwhile.
-    std::chrono::seconds stepLimit{240};
     size_t Reached() const { return done; }
+    // For the failure of a run that ran out of frames.
+    ScriptedGame::Progress Progress() const
+    {
+        return [this] { return "step " + std::to_string(done) + " of " + std::to_string(steps.size()); };
+    }
 
 private:
     std::vector<Step> steps;
     size_t done = 0;
-    std::chrono::steady_clock::time_point stepStarted = std::chrono::steady_clock::now();
     bool closed = false;
 };
 
@@ -193,12 +188,10 @@ protected:
             return xml;
         };
     }
-    // Runs the steps; the exit code. Every step must have been reached.
-    static int Run(Steps& steps)
+    // Runs the steps within frameLimit frames; the exit code. Every step must have been reached.
+    static int Run(Steps& steps, int frameLimit)
     {
-        ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
-        // Software OpenGL on a busy machine draws only a few frames a second.
-        game.secondsLimit = 300;
+        ScriptedGame game(frameLimit, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
         const int code = game.Run();
         EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
         return code;
@@ -267,17 +260,6 @@ protected:
             ASSERT_EQ(frame.width, 1024) << name;
             rendertest::SaveFrame(frame, ZV_TEST_SCRATCH, name + ".png");
         }
-    }
-    static int RunFrames(Steps& steps)
-    {
-        ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
-        // Software OpenGL on a busy machine, in the sanitizer build, draws a frame or two a
-        // second.
-        game.secondsLimit = 900;
-        steps.stepLimit = std::chrono::seconds(600);
-        const int code = game.Run();
-        EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
-        return code;
     }
 };
 

@@ -133,7 +133,7 @@ TEST_F(FrontEndRunTest, OptionsFromTheMainMenu)
             g.PressKey(VK_RETURN);
         })
         .Then([&](ScriptedGame&) { return !Attached(dialog); });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     const std::vector<std::string> problems = ProblemLines(folder.ReadLog());
     EXPECT_EQ(problems, std::vector<std::string>());
 }
@@ -185,7 +185,7 @@ TEST_F(FrontEndRunTest, OptionsFromThePauseMenu)
         })
         .Then([](ScriptedGame& g) { return !Attached(g.currentLevel->gameMenu); })
         .Do([](ScriptedGame& g) { EXPECT_FALSE(g.currentLevel->IsPaused()); });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -295,7 +295,7 @@ TEST_F(FrontEndRunTest, ProfilesFromTheMainMenu)
             ClickButton(g, *dialog->GetOkButton());
         })
         .Then(closed);
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2500), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -408,7 +408,7 @@ TEST_F(FrontEndRunTest, DeveloperKeysInACareerLevel)
                 .Wait(2)
                 .Do([](ScriptedGame& g) { EXPECT_TRUE(g.currentLevel->levelComplete); });
         }
-        EXPECT_EQ(Run(steps), 0);
+        EXPECT_EQ(Run(steps, 2000), 0);
         EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     }
 }
@@ -485,7 +485,7 @@ TEST_F(FrontEndRunTest, TheHudStartsShowsATipAndCompletesAGoal)
             EXPECT_TRUE(Met(GoalOf(g, "Timber"))) << "and it stays met";
             EXPECT_GE(timber->slot, 1) << "the completed widget goes after the open ones";
         });
-    EXPECT_EQ(Run(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -508,7 +508,7 @@ TEST_F(FrontEndRunTest, TheThankYouScreenEndsTheProgram)
         })
         .Do([](ScriptedGame& g) { g.PressKey(VK_RETURN); })
         .Then([](ScriptedGame&) { return false; });  // the program ends here
-    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    ScriptedGame game(1500, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
     EXPECT_EQ(game.Run(), 0);
     EXPECT_EQ(steps.Reached(), 9u) << "the last step waits for the end";
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -527,7 +527,7 @@ TEST_F(FrontEndRunTest, WinningTheLastLevelEndsAtTheMenuWithTheThankYouScreen)
          })
         .Then([](ScriptedGame& g) {
             // The score and the letters take their time; Enter is Next once they are done.
-            if (g.currentLevel && g.currentLevel->completionStarted && g.frame % 20 == 0)
+            if (g.currentLevel && g.currentLevel->completionStarted && g.PlayedFrames() % 20 == 0)
                 g.PressKey(VK_RETURN);
             NagScreen* thanks = g.mainMenuScreen->GetNagScreen();
             return Attached(thanks) && thanks->GetPhase() >= 1;
@@ -540,7 +540,7 @@ TEST_F(FrontEndRunTest, WinningTheLastLevelEndsAtTheMenuWithTheThankYouScreen)
             g.PressKey(VK_RETURN);
         })
         .Then([](ScriptedGame&) { return false; });  // the program ends here
-    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    ScriptedGame game(3000, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
     EXPECT_EQ(game.Run(), 0);
     EXPECT_EQ(steps.Reached(), 3u) << "the last step waits for the end";
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -575,7 +575,7 @@ std::vector<int> PlayTheStory(int skipAt, std::vector<int>* frames = nullptr)
             EXPECT_TRUE(g.careerMode);
             EXPECT_EQ(g.GetCurrentLevelDescription().name, CareerLevels[0].name);
         });
-    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    ScriptedGame game(22000, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
     EXPECT_EQ(game.Run(), 0);
     EXPECT_TRUE(steps.AllDone()) << "stopped before step " << steps.Reached();
     if (frames)
@@ -673,7 +673,7 @@ TEST_F(FrontEndRunTest, TheComicsAtACloseRequestEndTheProgram)
             g.PressKey(VK_ESCAPE);
         })
         .Then([](ScriptedGame&) { return false; });  // the program ends here
-    ScriptedGame game([&steps](ScriptedGame& g) { steps(g); });
+    ScriptedGame game(1500, [&steps](ScriptedGame& g) { steps(g); }, steps.Progress());
     EXPECT_EQ(game.Run(), 0);
     EXPECT_EQ(steps.Reached(), 8u) << "the last step waits for the end";
     EXPECT_FALSE(game.currentLevel && !game.menuLevelRunning) << "no level started";
@@ -729,7 +729,7 @@ TEST_F(FrontEndFramesTest, TheMenusDialogs)
             frames["thank-you"] = Capture(g);
             g.DispatchKeyDown(VK_RETURN);  // OK ends the program
         });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 2000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
     ASSERT_EQ(frames.size(), 4u);
@@ -770,7 +770,7 @@ TEST_F(FrontEndFramesTest, TheHudMidLevelAndTheOptionsOverThePauseMenu)
         .Do([](ScriptedGame& g) { g.currentLevel->gameMenu->OnClick(GameMenu::OptionsId); })
         .Then([](ScriptedGame& g) { return DialogOpen(OnScreen<OptionsDialog>(g)); })
         .Do([&](ScriptedGame& g) { frames["options-over-pause-menu"] = Capture(g); });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 1500), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
     ASSERT_EQ(frames.size(), 2u);

@@ -1,9 +1,9 @@
 // The game's first start drawn on OpenGL (SDL's offscreen driver): the frames a player sees are
 // read back at chosen moments, checked at chosen pixels and saved as PNG files under the test's
-// scratch folder for a person to look at: a splash image, the loading display half way, the
-// main menu with the name dialog, with the welcome line and with the quit question, and a wide
+// scratch folder for a person to look at: a splash image, the loading display half way when the
+// loader is still at work after the splash, the main menu with the name dialog, with the welcome line and with the quit question, and a wide
 // screen with its side fillers. Input reaches the game through the shell's input dispatch,
-// where the window's messages arrive.
+// where the window's messages arrive. The game runs on the fake clock.
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/integration/GameRun.h"
@@ -17,6 +17,7 @@
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/frontend/SplashScreen.h"
 #include "Platform/graphics/GraphicsConfig.h"
+#include "Platform/system/WinTimer.h"
 #include "Platform/window/VirtualKeys.h"
 #include "Platform/window/WindowConfig.h"
 
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card here; the mixer still runs
+        plat::SetFakeClock(1000, true);
         plat::ResetGraphicsConfig();
         plat::GetGraphicsConfig().backend = plat::GraphicsBackend::OpenGL;
         plat::UseSdlWindowBackend();
@@ -65,6 +67,7 @@ protected:
 
     void TearDown() override
     {
+        plat::RestoreRealClock();
         plat::ClearDesktopModeOverride();
         plat::ResetGraphicsConfig();
         plat::UseHeadlessWindowBackend();
@@ -82,19 +85,19 @@ TEST_F(GameFramesTest, TheFirstStartAsAPlayerSeesIt)
     });
     std::map<std::string, Image> frames;
     int step = 0;
-    const int code = ScriptedGame([&](ScriptedGame& game) {
+    const int code = ScriptedGame(1000, [&](ScriptedGame& game) {
         SplashScreen* splash = game.splashScreen;
         MainMenuScreen* menu = game.mainMenuScreen;
         switch (step) {
-        case 0:  // the first splash image fully shown
-            if (Attached(splash) && splash->GetImageIndex() == 0 && splash->GetImageAlpha() >= 1.0f) {
+        case 0:  // the first splash image fully shown: its fade ends once past 0.999
+            if (Attached(splash) && splash->GetImageIndex() == 0 && splash->GetImageAlpha() >= 0.999f) {
                 frames["splash"] = Capture(game, 1024, 768);
                 game.DispatchKeyDown(VK_SPACE);  // cuts the hold
                 step = 1;
             }
             break;
         case 1:
-            if (Attached(splash) && splash->GetImageAlpha() >= 1.0f && splash->GetImageIndex() == 1)
+            if (Attached(splash) && splash->GetImageAlpha() >= 0.999f && splash->GetImageIndex() == 1)
                 game.DispatchKeyDown(VK_SPACE);
             // The loading display, its bar filled as far as the menu's groups take it.
             if (Attached(splash) && splash->AreImagesDone() && splash->GetImageIndex() < 0 &&
@@ -126,7 +129,7 @@ TEST_F(GameFramesTest, TheFirstStartAsAPlayerSeesIt)
                 game.DispatchMouseDown(967, 737, 1);
                 step = 40;
             } else {
-                game.DispatchMouseMove(967 + game.frame % 2, 737);
+                game.DispatchMouseMove(967 + game.PlayedFrames() % 2, 737);
             }
             break;
         case 40:
@@ -143,7 +146,7 @@ TEST_F(GameFramesTest, TheFirstStartAsAPlayerSeesIt)
         default:
             break;
         }
-    }).Run();
+    }, ScriptedGame::StepOf(step)).Run();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(step, 6);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -188,7 +191,7 @@ TEST_F(GameFramesTest, AWideScreenShowsTheSideFillers)
     config.adapters[0].modes.push_back(config.adapters[0].desktopMode);
     GameFolder folder(fs::path(ZV_TEST_SCRATCH) / "frames-wide");
     Image wide;
-    const int code = ScriptedGame([&](ScriptedGame& game) {
+    const int code = ScriptedGame(1500, [&](ScriptedGame& game) {
         MainMenuScreen* menu = game.mainMenuScreen;
         if (Attached(menu) && Attached(menu->GetNameDialog()) && menu->GetNameDialog()->GetPhase() >= 1.2f) {
             wide = Capture(game, 1366, 768);

@@ -7,17 +7,19 @@
 #include "Platform/graphics/GraphicsConfig.h"
 #include "Platform/system/WinProcess.h"
 #include "Platform/system/WinTimer.h"
-#include "Platform/window/WindowConfig.h"
 #include "Platform/window/HeadlessWindow.h"
 #include "Platform/window/WindowConfig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -115,35 +117,54 @@ std::string SetVersionAttribute(std::string xml, const std::string& element, con
     return xml.insert(insertAt, key + value + "\"");
 }
 
+ScriptedGame::ScriptedGame(int frameLimit, Step step, Progress progress)
+    : frameLimit(frameLimit), script(std::move(step)), progress(std::move(progress))
+{
+    plat::GetGraphicsConfig().renderFrames = renderEveryFrame;
+    // The first frame takes no time, as in a new process.
+    FrameTime = 0;
+}
+
+ScriptedGame::~ScriptedGame()
+{
+    plat::GetGraphicsConfig().renderFrames = true;
+    std::printf("the run took %d frames (limit %d), and %d more waiting for the loader\n", playedFrames, frameLimit,
+                loaderFrames);
+}
+
+ScriptedGame::Progress ScriptedGame::StepOf(const int& step)
+{
+    return [&step] { return "step " + std::to_string(step); };
+}
+
 void ScriptedGame::Update(float dt)
 {
     ++frame;
-    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - started;
-    if (spent.count() > secondsLimit) {
-        ADD_FAILURE() << "the run did not end within " << secondsLimit << " s (" << frame << " frames)";
+    plat::GetGraphicsConfig().renderFrames = renderEveryFrame;
+    waiting = !IsLoadingDone() || pendingLevelStart;
+    if (waiting) {
+        ++loaderFrames;
+        // The loader's time is real: give it the processor instead of spinning frames.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } else if (++playedFrames > frameLimit && !IsQuitRequested()) {
+        ADD_FAILURE() << "the run did not end within " << frameLimit << " frames"
+                      << (progress ? "; it reached " + progress() : std::string());
         QuitWithCode(99);
-    } else if (!later.empty()) {
+    }
+    if (!later.empty()) {
         later.front()();
         later.pop_front();
-    } else if (script) {
+    } else if (script && !IsQuitRequested()) {
         script(*this);
     }
     MyGameApp::Update(dt);
 }
 
-void ScriptedGame::Draw()
+void ScriptedGame::CaptureScreen(const IntRect& area, const IntPoint& size, Image& image)
 {
-    if (drawEveryFrame || capturing)
-        MyGameApp::Draw();
-}
-
-Image ScriptedGame::Capture(int width, int height)
-{
-    Image frame;
-    capturing = true;
-    CaptureScreen(IntRect(0, 0, width, height), IntPoint(width, height), frame);
-    capturing = false;
-    return frame;
+    plat::GetGraphicsConfig().renderFrames = true;
+    MyGameApp::CaptureScreen(area, size, image);
+    plat::GetGraphicsConfig().renderFrames = renderEveryFrame;
 }
 
 void ScriptedGame::MoveMouse(int x, int y)

@@ -4,13 +4,11 @@
 // change) and an empty user folder, driven by a script that acts before each frame's update,
 // through the headless window backend on the fake clock or through SDL's offscreen driver.
 
-#include "Engine/runtime/resources/Image.h"
 #include "Game/app/MyGameApp.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -55,23 +53,39 @@ std::string SetVersionAttribute(std::string xml, const std::string& element, con
 
 // The game with a script: the script runs before every update and may drive input, look at the
 // screens and end the run.
+//
+// A run is bounded by its frames, never by seconds: one that has not ended after frameLimit
+// frames fails, naming the step it reached. Set the limit from the game time the script needs
+// (a frame is 10 ms of game time on the fake clock unless the script advances it), with room.
+// Frames in which the game waits for its loader are not counted: the loader runs on the real
+// clock, so their number is the machine's, not the script's. ctest's TIMEOUT ends a real hang.
+//
+// The game draws every frame, but the graphics device renders only the frames read back
+// through CaptureScreen: the state that drawing keeps (the depth sort, what a widget laid out)
+// is the same either way, and the saved pictures are the same bytes.
 class ScriptedGame : public MyGameApp {
 public:
     using Step = std::function<void(ScriptedGame& game)>;
-    explicit ScriptedGame(Step step) : script(std::move(step)) {}
+    // How far the script got, for the failure of a run that ran out of frames.
+    using Progress = std::function<std::string()>;
+    ScriptedGame(int frameLimit, Step step, Progress progress = nullptr);
+    ~ScriptedGame() override;
+
+    // A Progress that names a script's step counter.
+    static Progress StepOf(const int& step);
 
     void Update(float dt) override;
-    // Nothing while drawEveryFrame is off, except for Capture: software OpenGL is slow, and a
-    // run that saves a few frames need not draw the others.
-    void Draw() override;
-    // The screen drawn now and read back (the client area, borders included).
-    Image Capture(int width = 1024, int height = 768);
+    void CaptureScreen(const IntRect& area, const IntPoint& size, Image& image) override;
 
+    // Every frame so far, and those of them in which the game did not wait for its loader: the
+    // second is the same in every run of a script, so pace a script by it.
     int frame = 0;
-    bool drawEveryFrame = true;
-    // A run that has not ended after this many seconds of real time ends with a failure (the
-    // frames run on the fake clock, the loader on the real one).
-    double secondsLimit = 300;
+    int PlayedFrames() const { return playedFrames; }
+    // Render every frame, as the game does outside tests.
+    bool renderEveryFrame = false;
+    // Whether the game waits for its loader in this frame: asked once at the frame's start, so
+    // that the script and the frame count see the same answer all through the frame.
+    bool WaitingForLoader() const { return waiting; }
 
     // Input at virtual-screen pixels, turned into the window's client pixels. The widgets see
     // a mouse move at their next update, so a click presses in the frame after its move.
@@ -89,9 +103,12 @@ public:
     std::vector<std::string> heard;
 
 private:
+    int frameLimit;
+    int playedFrames = 0;
+    int loaderFrames = 0;
+    bool waiting = true;
     Step script;
-    bool capturing = false;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    Progress progress;
     std::deque<std::function<void()>> later;  // one per frame, before the script
 };
 

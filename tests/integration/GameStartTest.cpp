@@ -50,10 +50,10 @@ protected:
 
     static bool Attached(const Widget* widget) { return widget && widget->GetParent(); }
 
-    // Runs the game with the script; the exit code.
-    static int Run(const ScriptedGame::Step& step, ScriptedGame** running = nullptr)
+    // Runs the game with the script within frameLimit frames; the exit code.
+    static int Run(int frameLimit, const ScriptedGame::Step& step, ScriptedGame** running = nullptr)
     {
-        ScriptedGame game(step);
+        ScriptedGame game(frameLimit, step);
         if (running)
             *running = &game;
         return game.Run();
@@ -98,7 +98,7 @@ TEST_F(GameStartTest, FirstStartAsksTheNameAndASecondStartGreetsThePlayer)
     std::vector<Seen> seen;
     bool typed = false;
     int step = 0;
-    const int code = Run([&](ScriptedGame& game) {
+    const int code = Run(1500, [&](ScriptedGame& game) {
         NoteScreens(game, seen);
         MainMenuScreen* menu = game.mainMenuScreen;
         if (!Attached(menu))
@@ -143,7 +143,7 @@ TEST_F(GameStartTest, FirstStartAsksTheNameAndASecondStartGreetsThePlayer)
 
     // The next start reads the profile: no name dialog, the welcome line greets the player.
     bool greeted = false;
-    const int second = Run([&](ScriptedGame& game) {
+    const int second = Run(1500, [&](ScriptedGame& game) {
         MainMenuScreen* menu = game.mainMenuScreen;
         if (!Attached(menu) || menu->GetFade()->GetParent())
             return;
@@ -169,6 +169,7 @@ TEST_F(GameStartTest, ACloseWhileLoadingQuitsAtOnce)
         int closedAt = -1;
         ScriptedGame* running = nullptr;
         const int code = Run(
+            100,
             [&](ScriptedGame& game) {
                 if (game.frame == 2) {
                     EXPECT_FALSE(game.screensCreated);
@@ -239,7 +240,7 @@ TEST_F(GameStartTest, ProductVariantsStartToTheirMainMenu)
         SCOPED_TRACE(v.name);
         GameFolder folder(Scratch() / "variant", v.edit);
         bool checked = false;
-        const int code = Run([&](ScriptedGame& game) {
+        const int code = Run(1500, [&](ScriptedGame& game) {
             if (game.frame == 1 && std::string(v.name) == "memory-efficient") {
                 EXPECT_TRUE(game.IsLoadingDone());
                 EXPECT_TRUE(game.IsMainMenuLoaded());

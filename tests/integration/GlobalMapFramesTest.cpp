@@ -17,6 +17,14 @@
 namespace gamerun {
 namespace {
 
+// The client area drawn now and read back.
+Image Shot(ScriptedGame& g, int width = 1024, int height = 768)
+{
+    Image frame;
+    g.CaptureScreen(IntRect(0, 0, width, height), IntPoint(width, height), frame);
+    return frame;
+}
+
 GlobalMapScreen& Map(ScriptedGame& g)
 {
     return *g.globalMapScreen;
@@ -34,7 +42,7 @@ bool MapAtRest(ScriptedGame& g)
 
 class GlobalMapFramesTest : public FrontEndFramesTest {
 protected:
-    // The player far on in the long list, won levels as told; the game draws only its captures.
+    // The player far on in the long list, won levels as told.
     static void Prepare(const GameFolder& folder, int won)
     {
         fs::create_directories(folder.UserFolder());
@@ -59,10 +67,10 @@ protected:
             if (Attached(g.globalMapScreen))
                 return true;
             LevelScreen* level = g.currentLevel;
-            if (level && !level->levelComplete && g.frame % 50 == 0)
+            if (level && !level->levelComplete && g.PlayedFrames() % 50 == 0)
                 g.PressKey('W');
             LevelEndScreen* end = level ? level->levelEndScreen : nullptr;
-            if (level && level->completionStarted && end && Attached(end) && end->phase >= 5.5f && g.frame % 50 == 0)
+            if (level && level->completionStarted && end && Attached(end) && end->phase >= 5.5f && g.PlayedFrames() % 50 == 0)
                 ClickButton(g, *end->nextButton);
             return false;
         });
@@ -83,11 +91,11 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
     PlayToTheMap(steps);
     steps.Do([](ScriptedGame& g) { PointAt(g, 4); })
         .Then([](ScriptedGame& g) { return Panel(g).levelTipLevel == 4 && Panel(g).levelTipAlpha >= 1; })
-        .Do([&](ScriptedGame& g) { frames["map-tip-replay"] = g.Capture(); })
+        .Do([&](ScriptedGame& g) { frames["map-tip-replay"] = Shot(g); })
         .Do([](ScriptedGame& g) { PointAt(g, 6); })
         .Then([](ScriptedGame& g) { return Panel(g).levelTipLevel == 6 && Panel(g).levelTipAlpha >= 1; })
         .Do([&](ScriptedGame& g) {
-            frames["map-tip-continue"] = g.Capture();
+            frames["map-tip-continue"] = Shot(g);
             g.MoveMouse(512, 300);
         })
         .Wait(30)
@@ -96,7 +104,7 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
         .Do([](ScriptedGame& g) { g.MoveMouse(245 + 155 + 30, 106 + 155 + 60); })
         .Then([](ScriptedGame& g) { return Panel(g).trophiesDialog->tooltip->alpha >= 1; })
         .Do([&](ScriptedGame& g) {
-            frames["map-trophies"] = g.Capture();
+            frames["map-trophies"] = Shot(g);
             ClickButton(g, *Panel(g).trophyButton);
         })
         .Then([](ScriptedGame& g) { return !Attached(Panel(g).trophiesDialog); })
@@ -108,7 +116,7 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
         })
         .Then([](ScriptedGame& g) { return Panel(g).itemsInfoDialog->alpha >= 1; })
         .Do([&](ScriptedGame& g) {
-            frames["map-item"] = g.Capture();
+            frames["map-item"] = Shot(g);
             Panel(g).OnButtonUp(1);
             g.GetWidgetManager()->SetTouchMode(false);
             g.MoveMouse(512, 300);
@@ -118,7 +126,7 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
         })
         .Then([](ScriptedGame& g) { return Panel(g).loadingAlpha >= 1; })
         .Do([&](ScriptedGame& g) {
-            frames["map-loading"] = g.Capture();
+            frames["map-loading"] = Shot(g);
             g.inGameLoaded.store(true);
         });
     WinWithW(steps);
@@ -126,7 +134,7 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
         steps.Then([&frames, name, ready](ScriptedGame& g) {
             if (!ready(g))
                 return false;
-            frames[name] = g.Capture();
+            frames[name] = Shot(g);
             return true;
         });
     };
@@ -143,7 +151,7 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
                 return true;
         return false;
     });
-    EXPECT_EQ(RunFrames(steps), 0);
+    EXPECT_EQ(Run(steps, 20000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
     for (const char* name : {"map-tip-replay", "map-tip-continue", "map-trophies", "map-item", "map-loading",
@@ -168,15 +176,15 @@ TEST_F(GlobalMapFramesTest, AConversationsArrowAndTheZoomIntoALevelInAWideWindow
     PlayToTheMap(steps);
     steps.Do([](ScriptedGame& g) { ClickButton(g, *Panel(g).playButton); })
         .Then([](ScriptedGame& g) { return Panel(g).zoomingIn && Panel(g).zoom >= 0.6f; })
-        .Do([&](ScriptedGame& g) { frames["map-zoom-in-wide"] = g.Capture(1366, 768); });
+        .Do([&](ScriptedGame& g) { frames["map-zoom-in-wide"] = Shot(g, 1366, 768); });
     WinWithW(steps);
     steps.Then([](ScriptedGame& g) {
              const GlobalMapHudPanel& panel = Panel(g);
              return MapAtRest(g) && !panel.tutorialArrows.IsEmpty() && panel.arrowAlpha >= 1;
          })
         .Wait(10)
-        .Do([&](ScriptedGame& g) { frames["map-conversation"] = g.Capture(1366, 768); });
-    const int code = RunFrames(steps);
+        .Do([&](ScriptedGame& g) { frames["map-conversation"] = Shot(g, 1366, 768); });
+    const int code = Run(steps, 20000);
     plat::ClearDesktopModeOverride();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());

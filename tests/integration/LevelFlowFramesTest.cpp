@@ -1,7 +1,8 @@
 // The road of the levels drawn on OpenGL (SDL's offscreen driver) and saved as PNG files for a
 // person to look at: the main menu over its village, the first level, its score, the global map,
 // the second level in rain under the pause menu; then a developer's last level in snow and the
-// credits after the closing level. A few pixels are checked in each.
+// credits after the closing level. A few pixels are checked in each. A short run shows that
+// rendering only the frames a test saves keeps their bytes.
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
 #include "tests/integration/GameRun.h"
@@ -30,7 +31,9 @@
 
 #include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace fs = std::filesystem;
@@ -85,7 +88,7 @@ public:
         const int x = static_cast<int>(-origin.x + widget->GetWidth() / 2);
         const int y = static_cast<int>(-origin.y + widget->GetHeight() / 2);
         queue.push_back([this, widget, x, y] {
-            game.DispatchMouseMove(x + game.frame % 2, y);
+            game.DispatchMouseMove(x + game.PlayedFrames() % 2, y);
             if (!widget->hovered)
                 queue.push_front([] {});
         });
@@ -97,6 +100,12 @@ private:
     ScriptedGame& game;
     std::deque<std::function<void()>> queue;
 };
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 bool Raining(const LevelScreen& level)
 {
@@ -113,7 +122,7 @@ protected:
         plat::UseSdlWindowBackend();
         plat::ResetWindowLayer();
         ResetDeviceFactory();
-        // Large frames on the fake clock: the road takes seconds, not minutes.
+        // Large frames on the fake clock: the road takes fewer frames.
         plat::SetFakeClock(1000, true);
         CareerLevels.Clear();
         LevelsLoaded = false;
@@ -144,11 +153,11 @@ TEST_F(LevelFlowFramesTest, PlayThroughTheFirstLevelTheMapAndTheSecondInRain)
     int step = 0;
     float wonAt = -1;
     std::unique_ptr<Hand> hand;
-    const int code = ScriptedGame([&](ScriptedGame& g) {
-        // Software OpenGL on a busy machine may draw only a dozen frames a second.
-        g.secondsLimit = 300;
-        // Each frame a tenth of a second, the most the shell steps.
-        plat::AdvanceFakeClock(90);
+    const int code = ScriptedGame(3000, [&](ScriptedGame& g) {
+        // Each frame a tenth of a second, the most the shell steps; none while the loader works,
+        // so that the pictures do not depend on how long it takes.
+        if (!g.WaitingForLoader())
+            plat::AdvanceFakeClock(90);
         if (!hand)
             hand = std::make_unique<Hand>(g);
         if (hand->Busy()) {
@@ -168,7 +177,7 @@ TEST_F(LevelFlowFramesTest, PlayThroughTheFirstLevelTheMapAndTheSecondInRain)
             break;
         case 1:
             if (!Attached(menu->GetNameDialog()) && g.currentProfile && !menu->GetFade()->GetParent() &&
-                g.menuLevelRunning && g.frame % 30 == 0) {
+                g.menuLevelRunning && g.PlayedFrames() % 30 == 0) {
                 frames["menu"] = Capture(g);
                 hand->ClickOn(menu->GetButton(MainMenuScreen::PlayId));
                 step = 2;
@@ -189,9 +198,9 @@ TEST_F(LevelFlowFramesTest, PlayThroughTheFirstLevelTheMapAndTheSecondInRain)
                 const LevelEndScreen* end = level->levelEndScreen;
                 if (Attached(end) && end->alpha >= 1 && end->phase >= 5.5f && !frames.count("score"))
                     frames["score"] = Capture(g);
-                if (frames.count("score") && g.frame % 20 == 0)
+                if (frames.count("score") && g.PlayedFrames() % 20 == 0)
                     g.DispatchKeyDown(VK_RETURN);
-            } else if (!level && Attached(g.globalMapScreen) && g.globalMapScreen->state == 0 && g.frame % 30 == 0) {
+            } else if (!level && Attached(g.globalMapScreen) && g.globalMapScreen->state == 0 && g.PlayedFrames() % 30 == 0) {
                 frames["map"] = Capture(g);
                 const IntPoint pin = CareerLevels[1].mapPos;
                 hand->Click(pin.x - static_cast<int>(g.globalMapScreen->scrollX), pin.y - 30);
@@ -214,7 +223,7 @@ TEST_F(LevelFlowFramesTest, PlayThroughTheFirstLevelTheMapAndTheSecondInRain)
         default:
             break;
         }
-    }).Run();
+    }, ScriptedGame::StepOf(step)).Run();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(step, 6);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -240,18 +249,18 @@ TEST_F(LevelFlowFramesTest, TheLastLevelInSnowThenTheCredits)
     plat::SetProcessArguments(3, argv);
     std::map<std::string, Image> frames;
     int step = 0;
-    const int code = ScriptedGame([&](ScriptedGame& g) {
-        // Software OpenGL on a busy machine may draw only a dozen frames a second.
-        g.secondsLimit = 300;
-        // Each frame a tenth of a second, the most the shell steps.
-        plat::AdvanceFakeClock(90);
+    const int code = ScriptedGame(600, [&](ScriptedGame& g) {
+        // Each frame a tenth of a second, the most the shell steps; none while the loader works,
+        // so that the pictures do not depend on how long it takes.
+        if (!g.WaitingForLoader())
+            plat::AdvanceFakeClock(90);
         LevelScreen* level = g.currentLevel;
         switch (step) {
         case 0:
             if (level && !level->IsFadeShown() && level->levelClock > 3 && Raining(*level)) {
                 frames["test3-snow"] = Capture(g);
                 step = 1;
-            } else if (level && level->completionStarted && g.frame % 20 == 0) {
+            } else if (level && level->completionStarted && g.PlayedFrames() % 20 == 0) {
                 g.DispatchKeyDown(VK_RETURN);
             }
             break;
@@ -262,7 +271,7 @@ TEST_F(LevelFlowFramesTest, TheLastLevelInSnowThenTheCredits)
                 frames["credits"] = Capture(g);
                 step = 2;
                 g.QuitWithCode(0);
-            } else if (level && level->completionStarted && g.frame % 20 == 0 &&
+            } else if (level && level->completionStarted && g.PlayedFrames() % 20 == 0 &&
                        !(level->creditsDialog && Attached(level->creditsDialog))) {
                 g.DispatchKeyDown(VK_RETURN);
             }
@@ -270,7 +279,7 @@ TEST_F(LevelFlowFramesTest, TheLastLevelInSnowThenTheCredits)
         default:
             break;
         }
-    }).Run();
+    }, ScriptedGame::StepOf(step)).Run();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(step, 2);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
@@ -279,6 +288,55 @@ TEST_F(LevelFlowFramesTest, TheLastLevelInSnowThenTheCredits)
     ASSERT_TRUE(frames.count("credits"));
     EXPECT_GT(Brightness(RgbAt(frames["test3-snow"], 512, 384)), 30);
     EXPECT_NE(RgbAt(frames["credits"], 512, 300), RgbAt(frames["test3-snow"], 512, 300));
+}
+
+// The device renders only the frames a run reads back; the game draws every frame either way.
+// The same short run, rendered in every frame and only in its saved ones, saves the same bytes.
+TEST_F(LevelFlowFramesTest, RenderingOnlyTheSavedFramesSavesTheSameBytes)
+{
+    static const char* argv[] = {"StoneVillage", "-level", "test3"};
+    std::map<bool, std::map<std::string, std::string>> saved;
+    for (const bool everyFrame : {true, false}) {
+        SCOPED_TRACE(everyFrame ? "every frame rendered" : "only the saved frames rendered");
+        const std::string mode = everyFrame ? "every" : "saved";
+        GameFolder folder(fs::path(ZV_TEST_SCRATCH) / ("rendering-" + mode), [](std::string xml) {
+            return SetVersionAttribute(xml, "product", "cheatsEnabled", "true");
+        });
+        CareerLevels.Clear();
+        LevelsLoaded = false;
+        plat::SetFakeClock(1000, true);
+        plat::SetProcessArguments(3, argv);
+        std::map<std::string, Image> frames;
+        int step = 0;
+        ScriptedGame game(400, [&](ScriptedGame& g) {
+            if (!g.WaitingForLoader())
+                plat::AdvanceFakeClock(90);
+            LevelScreen* level = g.currentLevel;
+            if (step == 0 && level && !level->IsFadeShown() && level->levelClock > 3 && Raining(*level)) {
+                frames["snow"] = Capture(g);
+                g.DispatchKeyDown(VK_ESCAPE);
+                step = 1;
+            } else if (step == 1 && level->gameMenu->IsShown() && level->gameMenu->GetPhase() >= 1.0f) {
+                frames["pause"] = Capture(g);
+                step = 2;
+                g.QuitWithCode(0);
+            }
+        }, ScriptedGame::StepOf(step));
+        game.renderEveryFrame = everyFrame;
+        EXPECT_EQ(game.Run(), 0);
+        EXPECT_EQ(step, 2);
+        for (const auto& [name, frame] : frames) {
+            ASSERT_EQ(frame.width, 1024) << name;
+            const std::string file = "rendering-" + mode + "-" + name + ".png";
+            rendertest::SaveFrame(frame, Folder(), file);
+            saved[everyFrame][name] = ReadText(fs::path(Folder()) / file);
+        }
+        ASSERT_TRUE(frames.count("snow") && frames.count("pause"));
+        EXPECT_GT(Brightness(RgbAt(frames["snow"], 512, 384)), 30);
+    }
+    ASSERT_EQ(saved[true].size(), 2u);
+    for (const auto& [name, bytes] : saved[true])
+        EXPECT_TRUE(bytes == saved[false][name]) << name << ": the PNG files differ";
 }
 
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
     Arguments({"-level", "test3"});
     int step = 0;
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(5000, [&](ScriptedGame& g) {
             if (step == 0 && g.currentLevel) {
                 EXPECT_EQ(RunningLevel(g), "test3");
                 EXPECT_TRUE(g.careerMode);
@@ -96,7 +96,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 // Next once they are done.
                 for (Goal* goal : g.currentLevel->goals)
                     EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
-                if (g.frame % 20 == 0)
+                if (g.PlayedFrames() % 20 == 0)
                     g.PressKey(VK_RETURN);
                 if (g.gameEndRunning)
                     step = 2;
@@ -108,7 +108,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 step = 3;
             } else if (step == 3 && g.currentLevel && g.currentLevel->completionStarted) {
                 // The closing level's caption, then the credits: Enter answers each.
-                if (g.frame % 20 == 0)
+                if (g.PlayedFrames() % 20 == 0)
                     g.PressKey(VK_RETURN);
             } else if (step == 3 && !g.currentLevel) {
                 step = 4;
@@ -119,7 +119,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
                 step = 5;
                 g.Close();
             }
-        });
+        }, ScriptedGame::StepOf(step));
         return game.Run();
     }();
     EXPECT_EQ(code, 0);
@@ -133,7 +133,7 @@ TEST_F(LevelFlowRunTest, ARefusedLevelNameLeavesThePlayerOnTheMenu)
     Arguments({"-level", "../test3"});
     bool menu = false;
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(1500, [&](ScriptedGame& g) {
             if (Attached(g.mainMenuScreen) && !menu) {
                 menu = true;
                 EXPECT_TRUE(g.menuLevelRunning) << "the menu over its village";
@@ -162,7 +162,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
         int step = 0;
         bool typed = false;
         const int code = [&] {
-            ScriptedGame game([&](ScriptedGame& g) {
+            ScriptedGame game(25000, [&](ScriptedGame& g) {
                 MainMenuScreen* menu = g.mainMenuScreen;
                 if (step == 0) {
                     if (!Attached(menu))
@@ -189,7 +189,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                 } else if (step == 2 && g.currentLevel && g.currentLevel->completionStarted) {
                     for (Goal* goal : g.currentLevel->goals)
                         EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
-                    if (g.frame % 20 == 0)
+                    if (g.PlayedFrames() % 20 == 0)
                         g.PressKey(VK_RETURN);  // Next, once the score has counted up
                 } else if (step == 3 && !g.currentLevel && Attached(g.globalMapScreen) &&
                            g.globalMapScreen->state == 0) {
@@ -221,7 +221,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                     step = 7;
                     g.Close();
                 }
-            });
+            }, ScriptedGame::StepOf(step));
             return game.Run();
         }();
         EXPECT_EQ(code, 0);

@@ -62,7 +62,7 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
     Vector2 roadFrom, roadTo;
 
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(2000, [&](ScriptedGame& g) {
             MainMenuScreen* menu = g.mainMenuScreen;
             WidgetManager* root = g.GetWidgetManager();
             if (step == 0) {
@@ -178,7 +178,7 @@ TEST_F(LevelInputTest, ClicksDragsKeysAndTheRoadToolReachTheLevelThroughTheWindo
                 step = 13;
                 g.Close();
             }
-        });
+        }, ScriptedGame::StepOf(step));
         return game.Run();
     }();
     EXPECT_EQ(code, 0);

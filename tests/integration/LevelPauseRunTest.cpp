@@ -200,7 +200,7 @@ TEST_F(LevelPauseRunTest, EveryPauseMenuChoiceThenTheMainMenusExit)
             frameOfStep = g.frame;
         };
         const int code = [&] {
-            ScriptedGame game([&](ScriptedGame& g) {
+            ScriptedGame game(26000, [&](ScriptedGame& g) {
                 LevelScreen* level = g.currentLevel;
                 // Clicks take two frames to land: each step waits a few before it looks again.
                 if (g.frame < frameOfStep + 4)
@@ -224,7 +224,7 @@ TEST_F(LevelPauseRunTest, EveryPauseMenuChoiceThenTheMainMenusExit)
                     if (level && level->completionStarted) {
                         for (Goal* goal : level->goals)
                             EXPECT_EQ(goal->state, Goal::Complete) << goal->id.CStr();
-                        if (g.frame % 20 == 0)
+                        if (g.PlayedFrames() % 20 == 0)
                             g.PressKey(VK_RETURN);
                     } else if (MapAtRest(g)) {
                         next(g, MapAfterWin);
@@ -378,7 +378,7 @@ TEST_F(LevelPauseRunTest, EveryPauseMenuChoiceThenTheMainMenusExit)
                 default:
                     break;
                 }
-            });
+            }, ScriptedGame::StepOf(step));
             return game.Run();
         }();
         EXPECT_EQ(code, 0);
@@ -412,10 +412,10 @@ TEST_F(LevelPauseRunTest, ACutFirstMapLeavesTheNewPlayerOnTheMapWithNothingRecor
     bool typed = false;
     int step = 0;
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(22000, [&](ScriptedGame& g) {
             if (step == 0 && EnterNameAndPlay(g, typed)) {
                 step = 1;
-            } else if (step == 1 && g.frame % 10 == 0 && MapAtRest(g) && !g.mainMenuScreen->GetParent()) {
+            } else if (step == 1 && g.PlayedFrames() % 10 == 0 && MapAtRest(g) && !g.mainMenuScreen->GetParent()) {
                 EXPECT_FALSE(g.currentLevel);
                 PlayerProfile& profile = *g.currentProfile;
                 EXPECT_EQ(profile.numCareerLevelsCompleted, 0);
@@ -427,7 +427,7 @@ TEST_F(LevelPauseRunTest, ACutFirstMapLeavesTheNewPlayerOnTheMapWithNothingRecor
                 step = 2;
                 g.Close();
             }
-        });
+        }, ScriptedGame::StepOf(step));
         return game.Run();
     }();
     EXPECT_EQ(code, 0);

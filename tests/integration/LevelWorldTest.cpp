@@ -119,7 +119,7 @@ TEST_F(LevelWorldTest, AVillageLevelCountsPaysPlacesAndShowsItsHintsInTheRealGam
     float ripplesGoneBy = 0, dayStartClock = 0;
 
     const int code = [&] {
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(7000, [&](ScriptedGame& g) {
             MainMenuScreen* menu = g.mainMenuScreen;
             WidgetManager* root = g.GetWidgetManager();
             switch (step) {
@@ -315,7 +315,7 @@ TEST_F(LevelWorldTest, AVillageLevelCountsPaysPlacesAndShowsItsHintsInTheRealGam
             default:
                 break;
             }
-        });
+        }, ScriptedGame::StepOf(step));
         return game.Run();
     }();
     EXPECT_EQ(code, 0);

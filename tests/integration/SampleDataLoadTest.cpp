@@ -43,7 +43,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -153,7 +152,6 @@ protected:
 
 TEST_F(SampleDataLoad, EveryCatalogueResourceLoadsAsTheGeneratorPlannedIt)
 {
-    const auto start = std::chrono::steady_clock::now();
     const ProductFile product = ReadProductFile();
     ASSERT_GT(product.settings.numCommonResoures, 0);
 
@@ -182,8 +180,7 @@ TEST_F(SampleDataLoad, EveryCatalogueResourceLoadsAsTheGeneratorPlannedIt)
     EXPECT_EQ(createdForMenu, product.settings.numCommonResoures);
     EXPECT_EQ(createdInAll, product.settings.numTotalResources);
 
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("loaded through the engine in %.0f ms:", ms);
+    std::printf("loaded through the engine:");
     for (const auto& [kind, names] : loaded)
         std::printf(" %zu %s", names.size(), KindName(kind));
     std::printf("\n");

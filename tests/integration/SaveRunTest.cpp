@@ -79,8 +79,11 @@ std::string ReadBytes(const fs::path& path)
 class SaveRunGame : public ScriptedGame {
 public:
     using Action = std::function<bool(SaveRunGame& game)>;
-    explicit SaveRunGame(std::vector<Action> list, bool holdLoader = false)
-        : ScriptedGame([this](ScriptedGame&) { Next(); }), loaderHeld(holdLoader), actions(std::move(list))
+    SaveRunGame(int frameLimit, std::vector<Action> list, bool holdLoader = false)
+        : ScriptedGame(
+              frameLimit, [this](ScriptedGame&) { Next(); },
+              [this] { return "action " + std::to_string(reached) + " of " + std::to_string(actions.size()); }),
+          loaderHeld(holdLoader), actions(std::move(list))
     {
     }
 
@@ -433,7 +436,7 @@ protected:
     // Runs the game through the actions; true when it went through all of them and ended well.
     static bool Run(std::vector<Action> actions, bool holdLoader = false)
     {
-        SaveRunGame game(std::move(actions), holdLoader);
+        SaveRunGame game(3000, std::move(actions), holdLoader);
         const int code = game.Run();
         EXPECT_TRUE(game.Finished()) << "stopped before action " << game.Reached();
         return code == 0 && game.Finished();
@@ -656,11 +659,9 @@ TEST_F(SaveRunFramesTest, TheLevelAtTheCloseAndAfterItsResume)
         return SetVersionAttribute(xml, "product", "cheatsEnabled", "true");
     });
     std::map<std::string, Image> frames;
-    // Software OpenGL on a busy machine may draw only a dozen frames a second: each frame is a
-    // tenth of a second on the fake clock.
+    // Each frame is a tenth of a second on the fake clock: the run takes fewer frames.
     const auto tenth = [](Action action) {
         return [action](SaveRunGame& g) {
-            g.secondsLimit = 300;
             plat::AdvanceFakeClock(90);
             return action(g);
         };
@@ -670,7 +671,7 @@ TEST_F(SaveRunFramesTest, TheLevelAtTheCloseAndAfterItsResume)
     LevelsLoaded = false;
     plat::SetProcessArguments(3, first);
     {
-        SaveRunGame game({tenth(Ready("test1")), tenth(LayRoad()), tenth(StartConstruction()), tenth(PlayFor(1.0f)),
+        SaveRunGame game(200, {tenth(Ready("test1")), tenth(LayRoad()), tenth(StartConstruction()), tenth(PlayFor(1.0f)),
                           tenth([&](SaveRunGame& g) {
                               frames["save-at-close"] = Capture(g);
                               g.Quit();
@@ -684,7 +685,7 @@ TEST_F(SaveRunFramesTest, TheLevelAtTheCloseAndAfterItsResume)
     LevelsLoaded = false;
     plat::SetProcessArguments(1, second);
     {
-        SaveRunGame game({tenth(Play()),
+        SaveRunGame game(200, {tenth(Play()),
                           tenth([](SaveRunGame& g) {
                               if (!g.currentLevel || g.menuLevelRunning)
                                   return false;

@@ -65,7 +65,7 @@ protected:
         LevelsLoaded = false;
         step = 0;
         bool typed = false;
-        ScriptedGame game([&](ScriptedGame& g) {
+        ScriptedGame game(25000, [&](ScriptedGame& g) {
             MainMenuScreen* menu = g.mainMenuScreen;
             GlobalMapScreen* map = g.globalMapScreen;
             const bool mapReady = !g.currentLevel && Attached(map) && map->state == 0;
@@ -91,7 +91,7 @@ protected:
             } else if (step == 2 && Attached(map)) {
                 step = 3;  // up as the won level fades out
             } else if (step == 2 && g.currentLevel && g.currentLevel->completionStarted) {
-                if (g.frame % 20 == 0)
+                if (g.PlayedFrames() % 20 == 0)
                     g.PressKey(VK_RETURN);  // Next, once the score has counted up
             } else if (step == 3 && mapReady) {
                 ClickPin(g, 1);
@@ -101,7 +101,7 @@ protected:
                 step = 5;
                 g.Close();
             }
-        });
+        }, ScriptedGame::StepOf(step));
         return game.Run();
     }
     static void ClickPin(ScriptedGame& g, int index)

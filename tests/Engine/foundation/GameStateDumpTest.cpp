@@ -338,7 +338,8 @@ TEST_F(GameStateDumpFileTest, ASaveThatIsAPipeFailsAtOnce)
     GameStateDump loaded;
     bool read = true;
     testing::internal::CaptureStderr();
-    EXPECT_LT(TimeOf([&] { read = loaded.LoadFromFile(S(scratch_ / "level1.sav")); }).count(), 1000);
+    read = loaded.LoadFromFile(S(scratch_ / "level1.sav"));
+    EXPECT_FALSE(pipe.Rescued());
     std::string told = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(read);
     EXPECT_NE(told.find("level1.sav"), std::string::npos) << told;

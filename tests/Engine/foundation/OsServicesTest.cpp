@@ -272,7 +272,8 @@ TEST(OsServicesTest, CopyFolderTakesEveryNameAsListedAndLeavesLinksOut)
     FifoGuard pipe(scratch / "top/source/sub/pipe");
     ASSERT_TRUE(pipe.Made());
     const auto before = Snapshot(scratch.Root());
-    EXPECT_LT(TimeOf([&] { CopyFolder(S(scratch / "top/source"), S(scratch / "top/copy")); }).count(), 1000);
+    CopyFolder(S(scratch / "top/source"), S(scratch / "top/copy"));
+    EXPECT_FALSE(pipe.Rescued());
     EXPECT_EQ(Without(Snapshot(scratch.Root()), "top/copy"), before);
 
     std::map<std::string, std::string> expected;

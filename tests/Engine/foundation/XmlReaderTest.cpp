@@ -547,7 +547,8 @@ TEST(XmlReaderTest, AFileThatIsAPipeFailsAtOnce)
     XmlReader reader(String((scratch / "levels.XML").c_str()));
     bool read = true;
     testing::internal::CaptureStderr();
-    EXPECT_LT(TimeOf([&] { read = reader.Read(); }).count(), 1000);
+    read = reader.Read();
+    EXPECT_FALSE(pipe.Rescued());
     testing::internal::GetCapturedStderr();
     EXPECT_FALSE(read);
     const std::vector<std::string> lines = LogCapture::Taken();

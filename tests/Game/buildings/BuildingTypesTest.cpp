@@ -61,6 +61,8 @@ TEST(BuildingTypesTest, InvalidTypesAreOutsideTheRange)
 
 TEST(BuildingTypesTest, DisplayNameLooksUpTheTypeKey)
 {
+    // A missing key is logged only at its first miss in the process: the table starts empty.
+    LocalizedText::Clear();
     LocalizedText::Add("Hud.BuildingName.PigFarm", u"Pig farm");
     EXPECT_EQ(GetBuildingDisplayName(16), WString(u"Pig farm"));
     LogCapture log;

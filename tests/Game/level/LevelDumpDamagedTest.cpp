@@ -2,7 +2,7 @@
 // section tag and inside each part, a foreign fingerprint, changed tags, impossible counts and
 // index values, names that resolve to nothing or lead out of the data folder, unknown goal
 // kinds, and files of the wrong size or version. Each is refused: no level, nothing of it left
-// attached or current, in bounded time.
+// attached or current, and no more of the stream read than an intact save's restore reads.
 
 #include "Engine/foundation/GameStateDump.h"
 #include "Engine/runtime/gui/WidgetManager.h"
@@ -13,7 +13,6 @@
 #include "tests/Game/level/LevelDumpTestSupport.h"
 #include "tools/LevelMaps.h"
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -255,7 +254,9 @@ TEST_F(DumpTest, EveryDamagedSaveIsRefusedAndLeavesNothing)
 
         // The intact save restores, so each refusal below is the damage's.
         dumptest::WriteSave(SavePath("intact"), saved);
+        const uint64_t readsBefore = GameStateDump::GetReadsMade();
         ASSERT_NE(Restore(SavePath("intact")), nullptr) << map.name;
+        const uint64_t intactReads = GameStateDump::GetReadsMade() - readsBefore;
         CloseLevel();
 
         for (const Damage& damage : DamageTable(layout)) {
@@ -265,9 +266,10 @@ TEST_F(DumpTest, EveryDamagedSaveIsRefusedAndLeavesNothing)
                 continue;
             dumptest::WriteSave(SavePath("broken"), broken);
             LogCapture capture;
-            const auto start = std::chrono::steady_clock::now();
+            const uint64_t before = GameStateDump::GetReadsMade();
             EXPECT_EQ(Restore(SavePath("broken")), nullptr);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+            // No damaged count makes the restore read on: it stops where the intact one ends.
+            EXPECT_LE(GameStateDump::GetReadsMade() - before, intactReads);
             EXPECT_EQ(app.currentLevel, nullptr);
             EXPECT_EQ(Root().GetChildCount(), 0);
             const std::vector<std::string> errors = Errors();

@@ -59,7 +59,8 @@ struct RecordedStop {
 class RecordingCallback : public StopCallback {
 public:
     void OnStreamStopped(const StopEvent& event) override;
-    // Waits until at least `count` events arrived; false on timeout.
+    // Waits until at least `count` events arrived; false on timeout. The wait is on the device's
+    // thread: 5 s is hundreds of times a delivery's usual time.
     bool WaitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
     std::vector<RecordedStop> Events();
 

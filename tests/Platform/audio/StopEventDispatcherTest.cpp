@@ -172,7 +172,8 @@ TEST(StopEventDispatcherTest, AnEventsStreamIsReleasedOutsideTheQueueLock)
                 dispatcher.Post(Ended());
                 posted.set_value();
             });
-            postedAtOnce = postedDone.wait_for(1s) == std::future_status::ready;
+            // Waits on the poster's thread: 10 s is far past a post's time, so only a block fails it.
+            postedAtOnce = postedDone.wait_for(10s) == std::future_status::ready;
         }));
         Ref<OutputStream> stream = device->OpenStream(source.Get());
         ASSERT_TRUE(stream);

@@ -304,6 +304,25 @@ TEST_F(GlTest, PresentBlitsWithoutDisturbingTheBackBuffer)
     EXPECT_EQ(device->Present(&half, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
 }
 
+TEST_F(GlTest, FramesLeftUnrenderedAreAnsweredButLeaveTheBackBufferAsItWas)
+{
+    UseVertexColour(device);
+    DrawQuads(Quad(0, 0, 4, 4, 0xFF00FF00));
+    plat::GetGraphicsConfig().renderFrames = false;
+    D3DRECT r{0, 0, 8, 8};
+    EXPECT_EQ(device->Clear(1, &r, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0), D3D_OK);
+    DrawQuads(Quad(4, 4, 4, 4, 0xFF0000FF));
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    // Checked as ever: a bad call still fails.
+    const RECT half{0, 0, kWidth / 2, kHeight / 2};
+    EXPECT_EQ(device->Present(&half, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(PixelAt(1, 1), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(5, 5), 0xFF000000u);
+    plat::GetGraphicsConfig().renderFrames = true;
+    DrawQuads(Quad(4, 4, 4, 4, 0xFF0000FF));
+    EXPECT_EQ(PixelAt(5, 5), 0xFF0000FFu);
+}
+
 TEST_F(GlTest, SavesAFrameToLookAt)
 {
     std::vector<uint32_t> texels(16 * 16);

@@ -352,5 +352,25 @@ TEST_F(RecordingTest, ClearFillsTheBackBufferBytes)
     target->Release();
 }
 
+TEST_F(RecordingTest, FramesLeftUnrenderedNeitherFillNorLog)
+{
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1, 0), D3D_OK);
+    plat::GetGraphicsConfig().renderFrames = false;
+    plat::ClearGraphicsCallLog();
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFA0B0C0, 1, 0), D3D_OK);
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | 2, 0, 1, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    EXPECT_EQ(plat::GraphicsCallLog(), std::vector<std::string>());
+    plat::GetGraphicsConfig().renderFrames = true;
+    IDirect3DSurface8* target = nullptr;
+    ASSERT_EQ(device->GetRenderTarget(&target), D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(target->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<const uint32_t*>(locked.pBits), 0xFF102030u);
+    target->UnlockRect();
+    target->Release();
+    EXPECT_EQ(plat::CountGraphicsCalls("GetRenderTarget"), 1u);
+}
+
 } // namespace
 } // namespace gfxtest

@@ -1,8 +1,9 @@
 #pragma once
 // A named pipe for tests of code that must never wait on one. Should that code
 // block in an open or a read all the same, the guard opens the other end after
-// a while and closes it again, so that the test fails instead of hanging.
+// a while and closes it again, and says so: the test fails instead of hanging.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -14,7 +15,9 @@
 
 class FifoGuard {
 public:
-    explicit FifoGuard(std::string path, std::chrono::milliseconds patience = std::chrono::seconds(2))
+    // The patience waits on the thread under test: far past any open's or read's time on a
+    // loaded machine, so only a wait on the pipe outlasts it.
+    explicit FifoGuard(std::string path, std::chrono::milliseconds patience = std::chrono::seconds(30))
         : path_(std::move(path)), made_(mkfifo(path_.c_str(), 0600) == 0)
     {
         if (made_)
@@ -34,6 +37,8 @@ public:
     FifoGuard& operator=(const FifoGuard&) = delete;
 
     bool Made() const { return made_; }
+    // Whether the guard had to open the other end: something waited on the pipe.
+    bool Rescued() const { return rescued_.load(); }
 
 private:
     void Watch(std::chrono::milliseconds patience)
@@ -41,6 +46,7 @@ private:
         std::unique_lock<std::mutex> lock(mutex_);
         if (changed_.wait_for(lock, patience, [this] { return done_; }))
             return;
+        rescued_ = true;
         // Both ends at once never block; closing them again ends a waiting reader's read.
         while (!changed_.wait_for(lock, std::chrono::milliseconds(50), [this] { return done_; })) {
             int fd = open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -54,14 +60,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool done_ = false;
+    std::atomic<bool> rescued_{false};
     std::thread guard_;
 };
-
-// How long a call takes.
-template <class Call>
-std::chrono::milliseconds TimeOf(Call call)
-{
-    auto start = std::chrono::steady_clock::now();
-    call();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-}

@@ -4,7 +4,7 @@
 #include "Platform/system/WinTimer.h"
 #include "ScratchFolder.h"
 
-#include <chrono>
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -138,11 +138,13 @@ TEST_F(PathResolverTest, AVeryLongMissingNameIsAnsweredAtOnce)
         (dir / deep).substr(0, PATH_MAX - 1), // just short enough: walked, in one pass
     };
     for (const std::string& asked : cases) {
-        std::string found;
-        auto start = std::chrono::steady_clock::now();
-        found = plat::ResolvePath(asked);
-        auto took = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(took, std::chrono::milliseconds(10)) << asked.size() << " bytes";
+        const uint64_t components = static_cast<uint64_t>(std::count(asked.begin(), asked.end(), '/')) + 1;
+        plat::ResetResolverWork();
+        const std::string found = plat::ResolvePath(asked);
+        const plat::ResolverWork work = plat::GetResolverWork();
+        // One pass: each component is looked up two or three times, never once per prefix.
+        EXPECT_LE(work.componentsLookedUp, 3 * components) << asked.size() << " bytes";
+        EXPECT_LE(work.foldersListed, 2u) << asked.size() << " bytes";
         EXPECT_EQ(found.size(), asked.size());
     }
     // Past the limit nothing is looked up, not even the case of an existing prefix.

@@ -331,7 +331,8 @@ TEST_F(FilesTest, FOpenRefusesToReadWhatIsNoRegularFileWithoutWaiting)
         testing::internal::CaptureStderr();
         FILE* file = nullptr;
         errno = 0;
-        EXPECT_LT(TimeOf([&] { file = plat::FOpen(c.path.c_str(), c.mode); }).count(), 1000) << c.path;
+        file = plat::FOpen(c.path.c_str(), c.mode);
+        EXPECT_FALSE(pipe.Rescued()) << c.path;
         int error = errno;
         std::string told = testing::internal::GetCapturedStderr();
         EXPECT_EQ(file, nullptr) << c.path;

@@ -176,7 +176,8 @@ TEST_F(ShellOpenTest, StartsTheOpenerWithTheTargetAsOneArgumentInItsOwnSession)
 
     const char* target = "x-test:a b;touch pwned $(touch pwned2)";
     EXPECT_GT(Open("open", target, nullptr, dir.Root().c_str()), 32);
-    for (int i = 0; i < 500 && !dir.Exists("out.txt"); ++i)
+    // The opener is another process: up to 30 s, far past a shell's start on a loaded machine.
+    for (int i = 0; i < 3000 && !dir.Exists("out.txt"); ++i)
         Sleep(10);
     std::string expected = "1\n" + std::string(target) + "\n" + dir.Root() + "\n";
     std::string written = dir.Read("out.txt");

@@ -117,8 +117,9 @@ TEST(ThreadPriority, AnotherThreadIsReachedThroughItsHandle)
     EXPECT_EQ(nice.get(), std::min(getpriority(PRIO_PROCESS, 0) + 10, 19));
 
     // Once the thread has ended its handle reaches nothing.
+    // The thread's end is another thread's to reach: up to 10 s, far past its usual moment.
     BOOL stillThere = TRUE;
-    for (int i = 0; i < 200 && stillThere; ++i) {
+    for (int i = 0; i < 2000 && stillThere; ++i) {
         Sleep(5);
         stillThere = SetThreadPriority(thread, THREAD_PRIORITY_NORMAL);
     }
@@ -199,6 +200,7 @@ TEST(BeginThreadEx, AClosedHandleLeavesTheThreadRunningAndFailuresGiveZero)
     }, &ran, 0, nullptr);
     ASSERT_NE(handle, 0u);
     EXPECT_TRUE(CloseHandle(reinterpret_cast<HANDLE>(handle)));
+    // Waits on the thread: 5 s is hundreds of times its 20 ms.
     EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 
     auto idle = [](void*) -> unsigned { return 0; };

@@ -33,15 +33,14 @@ TEST_F(FakeClockTest, AnswersWhatItIsSetToAndWraps)
 
 TEST_F(FakeClockTest, SleepAdvancesItOnlyWhenAsked)
 {
+    // A real sleep of a day would hang the test until ctest ends it.
     plat::SetFakeClock(50, true);
-    Clock::time_point start = Clock::now();
     Sleep(9);
-    Sleep(1000);
-    EXPECT_EQ(timeGetTime(), 1059u);
-    EXPECT_LT(ElapsedMs(start), 500);
+    Sleep(24 * 3600 * 1000);
+    EXPECT_EQ(timeGetTime(), 50u + 9u + 24u * 3600u * 1000u);
 
     plat::SetFakeClock(50);
-    start = Clock::now();
+    const Clock::time_point start = Clock::now();
     Sleep(20);
     EXPECT_GE(ElapsedMs(start), 20);
     EXPECT_EQ(timeGetTime(), 50u);
@@ -52,13 +51,15 @@ TEST_F(FakeClockTest, RestoringReturnsToTheRealClock)
     DWORD real = timeGetTime();
     plat::SetFakeClock(real - 100000);
     plat::RestoreRealClock();
-    EXPECT_LT(timeGetTime() - real, 1000u);
+    // Not before the real time read first, as the fake time would be.
+    EXPECT_LT(timeGetTime() - real, 0x80000000u);
 }
 
 TEST(RealClock, IsMonotonicInMillisecondsAndSleepWaitsAtLeastTheTimeAsked)
 {
-    DWORD t0 = timeGetTime();
+    // The steady clock's span encloses the millisecond clock's, however the thread is held up.
     Clock::time_point start = Clock::now();
+    DWORD t0 = timeGetTime();
     Sleep(30);
     DWORD t1 = timeGetTime();
     long measured = ElapsedMs(start);

@@ -48,6 +48,8 @@ public:
     void Update(float dt) override
     {
         GameAppBase::Update(dt);
+        if (IsInactive())
+            ++inactiveFrames;
         if (++frames == kFrames) {
             Log("  %d frames, %.0f frames per second\n", frames, GetAverageFps());
             QuitWithCode(0);
@@ -61,6 +63,7 @@ public:
     }
 
     int frames = 0;
+    int inactiveFrames = 0;
 };
 
 // The program entry of the run.
@@ -70,10 +73,10 @@ int RunMiniGame(int argc, const char* const* argv)
     MiniGame game;
     const int code = game.Run();
     EXPECT_EQ(game.frames, kFrames);
-    // The floor only tells the active rate from the inactive 30: how far below 100 a loaded
-    // machine's software renderer falls is no property of the loop.
-    EXPECT_GT(game.GetAverageFps(), 40.0f);
-    // A frame of whole milliseconds sleeps one millisecond short of the 10 ms period.
+    // The shown window has the focus, so the limiter holds the active rate, never the inactive 30.
+    EXPECT_EQ(game.inactiveFrames, 0);
+    // A frame of whole milliseconds sleeps one millisecond short of the 10 ms period, on any
+    // machine: the limiter only ever adds time.
     EXPECT_LT(game.GetAverageFps(), 115.0f);
     return code;
 }

@@ -17,7 +17,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls until the implementation holds `count` channels; false after a few seconds.
+// Polls until the implementation holds `count` channels; false after 5 s, hundreds of times the
+// audio thread's usual time to drop a finished one.
 bool WaitForChannels(AudioAudiereImpl& audio, int count)
 {
     for (int i = 0; i < 500; ++i) {

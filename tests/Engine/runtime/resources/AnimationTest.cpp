@@ -580,7 +580,8 @@ TEST_F(AnimationTest, AnArchiveThatIsAPipeIsLoggedAndLeftEmptyAtOnce)
     ASSERT_TRUE(pipe.Made());
     Animation* animation = nullptr;
     testing::internal::CaptureStderr();
-    EXPECT_LT(TimeOf([&] { animation = manager_.GetAnimation("Pipe", ""); }).count(), 1000);
+    animation = manager_.GetAnimation("Pipe", "");
+    EXPECT_FALSE(pipe.Rescued());
     testing::internal::GetCapturedStderr();
     ASSERT_NE(animation, nullptr);
     EXPECT_TRUE(animation->IsEmpty());
