@@ -51,8 +51,7 @@ protected:
     }
     static void PlayToTheMap(Steps& steps)
     {
-        steps.Do([](ScriptedGame& g) { g.drawEveryFrame = false; })
-            .Then([](ScriptedGame& g) {
+        steps.Then([](ScriptedGame& g) {
                 MainMenuScreen* menu = g.mainMenuScreen;
                 return Attached(menu) && g.currentProfile && !Attached(menu->GetFade());
             })
