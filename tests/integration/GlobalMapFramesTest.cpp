@@ -129,6 +129,8 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
             g.inGameLoaded.store(true);
         });
     WinWithW(steps);
+    // The Next button's place is over a pin: the pointer leaves, and no tooltip comes up.
+    steps.Do([](ScriptedGame& g) { g.MoveMouse(900, 150); });
     const auto when = [&](const char* name, std::function<bool(ScriptedGame&)> ready) {
         steps.Then([&frames, name, ready](ScriptedGame& g) {
             if (!ready(g))
@@ -142,15 +144,16 @@ TEST_F(GlobalMapFramesTest, ThePanelsTipsDialogsAndBarThenTheArrivalsAfterAWin)
         const GlobalMapScreen& map = Map(g);
         return map.state == 0 && map.regionRevealRunning && map.regionRevealTime > 1.1f && map.regionRevealTime < 1.4f;
     });
-    when("map-walk", [](ScriptedGame& g) { return Map(g).walkRunning && Map(g).walkTime > 1.1f; });
-    when("map-hop", [](ScriptedGame& g) { return Map(g).pinHopRunning && Map(g).pinHopTime > 1.25f; });
+    // The fog around the new pin dissolves while the region blinks.
     when("map-fog", [](ScriptedGame& g) {
         for (AmbientSprite* sprite : Map(g).ownedSprites)
             if (sprite->IsFog() && sprite->fogTimer > 1.6f)
                 return true;
         return false;
     });
-    EXPECT_EQ(Run(steps, 20000), 0);
+    when("map-walk", [](ScriptedGame& g) { return Map(g).walkRunning && Map(g).walkTime > 1.1f; });
+    when("map-hop", [](ScriptedGame& g) { return Map(g).pinHopRunning && Map(g).pinHopTime > 1.25f; });
+    EXPECT_EQ(Run(steps, 7000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
     Save(frames);
     for (const char* name : {"map-tip-replay", "map-tip-continue", "map-trophies", "map-item", "map-loading",
@@ -183,7 +186,7 @@ TEST_F(GlobalMapFramesTest, AConversationsArrowAndTheZoomIntoALevelInAWideWindow
          })
         .Wait(10)
         .Do([&](ScriptedGame& g) { frames["map-conversation"] = Shot(g, 1366, 768); });
-    const int code = Run(steps, 20000);
+    const int code = Run(steps, 5000);
     plat::ClearDesktopModeOverride();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());

@@ -344,7 +344,7 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
             EXPECT_TRUE(crossed) << "the rank's pop-up";
             EXPECT_EQ(panel.rankIndex, 1);
         });
-    EXPECT_EQ(Run(steps, 40000), 0);
+    EXPECT_EQ(Run(steps, 32000), 0);
     ::Balance::GlobalMapScoreUpgradeValues = ranks;
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
@@ -380,7 +380,7 @@ TEST_F(GlobalMapRunTest, InMemoryEfficientModeTheMapFadesAndItsPicturesGoWithIt)
             EXPECT_FALSE(Panel(g).zoomingOut);
         })
         .Then(MapAtRest);
-    EXPECT_EQ(Run(steps, 8000), 0);
+    EXPECT_EQ(Run(steps, 5000), 0);
     const std::string log = folder.ReadLog();
     EXPECT_NE(log.find("Unloading Global Map Screen resources"), std::string::npos);
     EXPECT_EQ(ProblemLines(log), std::vector<std::string>());
@@ -455,7 +455,7 @@ TEST_F(GlobalMapRunTest, TheLongListsStripItsItemsAndTheSixthLevelsConversation)
             EXPECT_EQ(Map(g).state, 5);
         })
         .Then([](ScriptedGame& g) { return Attached(g.mainMenuScreen); });
-    EXPECT_EQ(Run(steps, 8000), 0);
+    EXPECT_EQ(Run(steps, 5000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
@@ -511,7 +511,7 @@ TEST_F(GlobalMapRunTest, DamagedDataStillGivesAWorkingMapAndItsLogLine)
                 EXPECT_EQ(Panel(g).barFill, 0) << "one open rank";
             }
         });
-        EXPECT_EQ(Run(steps, 3000), 0);
+        EXPECT_EQ(Run(steps, 2000), 0);
         const std::vector<std::string> problems = ProblemLines(folder.ReadLog());
         const std::string log = folder.ReadLog();
         if (line.empty()) {

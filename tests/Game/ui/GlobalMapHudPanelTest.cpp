@@ -309,6 +309,7 @@ TEST_F(GlobalMapHudPanelTest, TheLoadingTextIsCentredUntilTheSharedPlaceIsKnown)
     panel.OnClick(GlobalMapHudPanel::PlayButtonId);
     Run(0.6f);
     ASSERT_EQ(panel.loadingAlpha, 1);
+    const int kept = LoadingProgressTextX;
     for (const int shared : {-1, 300}) {
         LoadingProgressTextX = shared;
         DrawFrame();
@@ -321,7 +322,7 @@ TEST_F(GlobalMapHudPanelTest, TheLoadingTextIsCentredUntilTheSharedPlaceIsKnown)
         const float width = static_cast<float>(text.size() * uitest::GlyphWidth);
         EXPECT_NEAR(left, shared < 0 ? 512 - width / 2 : shared, 1) << shared;
     }
-    LoadingProgressTextX = -1;
+    LoadingProgressTextX = kept;
     (void)m;
 }
 
