@@ -1,6 +1,7 @@
 #include "tools/GlobalMapData.h"
 
 #include "tools/OutputTree.h"
+#include "tools/SettingsFiles.h"
 #include "tools/XmlText.h"
 
 #include <cmath>
@@ -55,14 +56,6 @@ std::string SmallMap(int n)
 }
 
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-
-std::string Repeat(const std::string& text, int times)
-{
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
 
 // The file broken off inside a tag, after its sites and objects.
 std::string CutInsideATag(const std::string& text)
@@ -134,25 +127,14 @@ std::string GlobalMapXml()
 
 std::string Campaign25Xml()
 {
-    XmlText xml;
-    xml.Open("Levels");
     const auto& pins = Campaign25Pins();
     const std::vector<std::string> extra = Campaign25ExtraLevels();
-    for (size_t i = 0; i < pins.size(); ++i) {
-        const std::string name = i < 3 ? "test" + std::to_string(i + 1) : extra[i - 3];
-        const std::string music = "Music" + std::to_string(i % 3 + 1);
-        XmlAttributes a = {{"name", name}, {"mapPos", Pair(pins[i].first, pins[i].second)}, {"nameMusic", music}};
-        if (i + 1 < pins.size())
-            a.push_back({"unlock", i + 1 < 3 ? "test" + std::to_string(i + 2) : extra[i - 2]});
-        a.push_back({"fireAvailable", i == 0 ? "false" : "true"});
-        a.push_back({"hungerAvailable", "true"});
-        a.push_back({"wishesAvailable", "true"});
-        a.push_back({"roadAvailable", "true"});
-        a.push_back({"foodBoostAvailable", "true"});
-        xml.Empty("Level", a);
-    }
-    xml.Close();
-    return xml.Text();
+    const auto name = [&extra](size_t i) { return i < 3 ? "test" + std::to_string(i + 1) : extra[i - 3]; };
+    std::vector<LevelEntry> levels;
+    for (size_t i = 0; i < pins.size(); ++i)
+        levels.push_back({name(i), Pair(pins[i].first, pins[i].second), "Music" + std::to_string(i % 3 + 1),
+                          i + 1 < pins.size() ? name(i + 1) : std::string(), i != 0});
+    return LevelListXml(levels);
 }
 
 const std::vector<GlobalMapFixture>& GlobalMapFixtures()

@@ -55,29 +55,15 @@ std::vector<VersionFixture> VersionXmlFixtures(const ProductCounts& counts)
     };
 }
 
-std::string LevelsXml()
+std::string LevelListXml(const std::vector<LevelEntry>& levels)
 {
-    // The sample career: three levels whose pins stand on the first world-map part, each
-    // opening the next, each with its own music. The first teaches without fires.
-    struct Level {
-        const char* name;
-        const char* mapPos;
-        const char* music;
-        const char* unlock;
-        const char* fire;
-    };
-    static const Level kLevels[] = {
-        {"test1", "240 560", "Music1", "test2", "false"},
-        {"test2", "520 430", "Music2", "test3", "true"},
-        {"test3", "800 540", "Music3", nullptr, "true"},
-    };
     XmlText xml;
     xml.Open("Levels");
-    for (const Level& level : kLevels) {
+    for (const LevelEntry& level : levels) {
         XmlAttributes a = {{"name", level.name}, {"mapPos", level.mapPos}, {"nameMusic", level.music}};
-        if (level.unlock)
+        if (!level.unlock.empty())
             a.push_back({"unlock", level.unlock});
-        a.push_back({"fireAvailable", level.fire});
+        a.push_back({"fireAvailable", level.fire ? "true" : "false"});
         a.push_back({"hungerAvailable", "true"});
         a.push_back({"wishesAvailable", "true"});
         a.push_back({"roadAvailable", "true"});
@@ -86,6 +72,15 @@ std::string LevelsXml()
     }
     xml.Close();
     return xml.Text();
+}
+
+std::string LevelsXml()
+{
+    // The sample career: three levels whose pins stand on the first world-map part, each
+    // opening the next, each with its own music. The first teaches without fires.
+    return LevelListXml({{"test1", "240 560", "Music1", "test2", false},
+                         {"test2", "520 430", "Music2", "test3", true},
+                         {"test3", "800 540", "Music3", "", true}});
 }
 
 namespace {

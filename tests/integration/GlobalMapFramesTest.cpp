@@ -5,14 +5,10 @@
 // dissolving; a conversation's arrow; and, in a window wider than 4:3, the zoom into a level
 // with the HUD's side pieces coming in. The game draws only the frames it saves.
 
-#include "tests/integration/FrontEndRunSupport.h"
+#include "tests/integration/GlobalMapRunSupport.h"
 
 #include "Game/ui/frontend/ItemsInfoDialog.h"
-#include "Game/ui/frontend/LevelEndScreen.h"
 #include "Game/ui/frontend/TrophiesDialog.h"
-#include "Game/ui/globalmap/GlobalMapHudPanel.h"
-#include "Game/ui/globalmap/GlobalMapScreen.h"
-#include "tools/GlobalMapData.h"
 
 namespace gamerun {
 namespace {
@@ -25,54 +21,13 @@ Image Shot(ScriptedGame& g, int width = 1024, int height = 768)
     return frame;
 }
 
-GlobalMapScreen& Map(ScriptedGame& g)
-{
-    return *g.globalMapScreen;
-}
-
-GlobalMapHudPanel& Panel(ScriptedGame& g)
-{
-    return *g.globalMapScreen->hudPanel;
-}
-
-bool MapAtRest(ScriptedGame& g)
-{
-    return Attached(g.globalMapScreen) && Map(g).state == 0 && !g.currentLevel;
-}
-
 class GlobalMapFramesTest : public FrontEndFramesTest {
 protected:
     // The player far on in the long list, won levels as told.
     static void Prepare(const GameFolder& folder, int won)
     {
-        fs::create_directories(folder.UserFolder());
-        std::ofstream(folder.UserFolder() / "profiles.xml", std::ios::binary) << CampaignProfilesXml(won);
+        FarOnPlayer(folder, won);
         Arguments({"-levelspack", "Campaign25"});
-    }
-    static void PlayToTheMap(Steps& steps)
-    {
-        steps.Then([](ScriptedGame& g) {
-                MainMenuScreen* menu = g.mainMenuScreen;
-                return Attached(menu) && g.currentProfile && !Attached(menu->GetFade());
-            })
-            .Do([](ScriptedGame& g) { ClickButton(g, *g.mainMenuScreen->GetButton(MainMenuScreen::PlayId)); })
-            .Then(MapAtRest)
-            .Wait(20);
-    }
-    // W until the level is won, then its end's Next, until the map is back.
-    static void WinWithW(Steps& steps)
-    {
-        steps.Then([](ScriptedGame& g) {
-            if (Attached(g.globalMapScreen))
-                return true;
-            LevelScreen* level = g.currentLevel;
-            if (level && !level->levelComplete && g.PlayedFrames() % 50 == 0)
-                g.PressKey('W');
-            LevelEndScreen* end = level ? level->levelEndScreen : nullptr;
-            if (level && level->completionStarted && end && Attached(end) && end->phase >= 5.5f && g.PlayedFrames() % 50 == 0)
-                ClickButton(g, *end->nextButton);
-            return false;
-        });
     }
     static void PointAt(ScriptedGame& g, int level)
     {

@@ -4,37 +4,18 @@
 // memory-efficient mode; the long level list with a player far on; and damaged map files,
 // missing fog pictures and an empty rank list, each giving a working map and its log line.
 
-#include "tests/integration/FrontEndRunSupport.h"
+#include "tests/integration/GlobalMapRunSupport.h"
 
 #include "Engine/foundation/LocalizedText.h"
 #include "Game/app/Balance.h"
 #include "Game/effects/HighlightRing.h"
 #include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/frontend/ItemsInfoDialog.h"
-#include "Game/ui/frontend/LevelEndScreen.h"
 #include "Game/ui/frontend/TrophiesDialog.h"
-#include "Game/ui/globalmap/GlobalMapHudPanel.h"
-#include "Game/ui/globalmap/GlobalMapScreen.h"
-#include "tools/GlobalMapData.h"
 #include "tools/SettingsFiles.h"
 
 namespace gamerun {
 namespace {
-
-bool MapAtRest(ScriptedGame& g)
-{
-    return Attached(g.globalMapScreen) && g.globalMapScreen->state == 0 && !g.currentLevel;
-}
-
-GlobalMapScreen& Map(ScriptedGame& g)
-{
-    return *g.globalMapScreen;
-}
-
-GlobalMapHudPanel& Panel(ScriptedGame& g)
-{
-    return *g.globalMapScreen->hudPanel;
-}
 
 // The level of that name running, faded in.
 Steps::Step LevelRunning(const char* name)
@@ -43,24 +24,6 @@ Steps::Step LevelRunning(const char* name)
         return g.currentLevel && !g.menuLevelRunning && g.GetCurrentLevelDescription().name == name &&
                !g.currentLevel->IsFadeShown();
     };
-}
-
-// W wins the running level (pressed again while the level holds its keys back, as during its
-// opening scene); its end's Next (not Enter, which the developer keys take for the next level)
-// until the map comes up.
-void WinWithW(Steps& steps)
-{
-    steps.Then([](ScriptedGame& g) {
-        if (Attached(g.globalMapScreen))
-            return true;
-        LevelScreen* level = g.currentLevel;
-        if (level && !level->levelComplete && g.PlayedFrames() % 50 == 0)
-            g.PressKey('W');
-        LevelEndScreen* end = level ? level->levelEndScreen : nullptr;
-        if (level && level->completionStarted && end && Attached(end) && end->phase >= 5.5f && g.PlayedFrames() % 50 == 0)
-            ClickButton(g, *end->nextButton);
-        return false;
-    });
 }
 
 class GlobalMapRunTest : public FrontEndRunTest {
@@ -80,22 +43,6 @@ protected:
                 return fixture.text;
         ADD_FAILURE() << name;
         return std::string();
-    }
-    // A player far on in the long list, current at the menu.
-    static void FarOnPlayer(const GameFolder& folder)
-    {
-        fs::create_directories(folder.UserFolder());
-        std::ofstream(folder.UserFolder() / "profiles.xml", std::ios::binary) << CampaignProfilesXml();
-    }
-    // From the menu with a current player, Play: the map.
-    static void PlayToTheMap(Steps& steps)
-    {
-        steps.Then([](ScriptedGame& g) {
-                 MainMenuScreen* menu = g.mainMenuScreen;
-                 return Attached(menu) && g.currentProfile && !Attached(menu->GetFade()) && menu->GetButton(MainMenuScreen::PlayId);
-             })
-            .Do([](ScriptedGame& g) { ClickButton(g, *g.mainMenuScreen->GetButton(MainMenuScreen::PlayId)); })
-            .Then(MapAtRest);
     }
 };
 

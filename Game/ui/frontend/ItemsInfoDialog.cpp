@@ -10,6 +10,7 @@
 #include "Game/app/Formatting.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/ui/frontend/AwardPopup.h"
 
@@ -74,16 +75,7 @@ void ItemsInfoDialog::OnDetached()
 
 void ItemsInfoDialog::OnUpdate(float dt)
 {
-    if (showing) {
-        alpha = MinFloat(alpha + 3 * dt, 1);
-        return;
-    }
-    alpha -= 3 * dt;
-    if (alpha <= 0) {
-        alpha = 0;
-        if (parent)
-            parent->RemoveChild(this);
-    }
+    StepPanelFade(*this, alpha, showing, dt);
 }
 
 void ItemsInfoDialog::OnDraw(Canvas& canvas)

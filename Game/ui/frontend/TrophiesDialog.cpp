@@ -12,6 +12,7 @@
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/Balance.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/PushButton.h"
 #include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
@@ -110,16 +111,7 @@ void TrophyTooltip::OnAttached()
 
 void TrophyTooltip::OnUpdate(float dt)
 {
-    if (showing) {
-        alpha = MinFloat(alpha + 3 * dt, 1);
-        return;
-    }
-    alpha -= 3 * dt;
-    if (alpha <= 0) {
-        alpha = 0;
-        if (parent)
-            parent->RemoveChild(this);
-    }
+    StepPanelFade(*this, alpha, showing, dt);
 }
 
 void TrophyTooltip::OnDraw(Canvas& canvas)
