@@ -3,6 +3,7 @@
 #include "tools/AnimationWriter.h"
 #include "tools/AudioWriter.h"
 #include "tools/Catalog.h"
+#include "tools/CharacterArt.h"
 #include "tools/CursorWriter.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
@@ -59,6 +60,8 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     for (const std::string& name : GroundImageNames())
         images.push_back(name);
     for (const std::string& name : CaptionLetterImageNames())
+        images.push_back(name);
+    for (const std::string& name : CharacterImageNames())
         images.push_back(name);
     for (const std::string& name : DefinitionAnimationNames())
         animations.push_back(name);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "tools/AwardArt.h"
+#include "tools/CharacterArt.h"
 #include "tools/DialogArt.h"
 #include "tools/EffectsArt.h"
 #include "tools/FrontEndArt.h"
@@ -49,7 +50,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
                                                                    &LevelEndArt(), &WeatherArt(), &FrontEndArt(), &HudArt(),
-                                                                   &AwardArt(), &PileArt(), &GlobalMapArt()})
+                                                                   &AwardArt(), &PileArt(), &CharacterArt(), &GlobalMapArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

@@ -139,6 +139,26 @@ std::string Test1Map()
     return xml.Text();
 }
 
+// The lantern man's talk: both sides with and without a height, moods and highlights, a line
+// that waits for a click on the main building, a hint, then the whole talk is waited for.
+const char* Test2NpcScript()
+{
+    return "popup !\n"
+           "waitclick\n"
+           "showDialogLeft oldmanLantern\n"
+           "showDialogRight Hero\n"
+           "addDialogText oldmanLantern Dialog.Lantern.Welcome\n"
+           "addDialogText Hero Dialog.Lantern.Answer\n"
+           "showDialogRight Rainbow 300\n"
+           "addDialogText Rainbow Dialog.Lantern.Rainbow\n"
+           "showDialogLeft BullSpear 420\n"
+           "addDialogText oldmanLantern Dialog.Lantern.Storehouse wait.Trigger.Entity.Clicked.main waitingDialog\n"
+           "addDialogText BullSpear Dialog.Lantern.Farewell\n"
+           "showHint Hero Hint.Lantern\n"
+           "waitDialog All\n"
+           "hideDialog All";
+}
+
 // Fall, rain after a dry spell: every object the map format knows and every building attribute;
 // its first goals read the level's state.
 std::string Test2Map()
@@ -160,8 +180,9 @@ std::string Test2Map()
     CellList(xml, "ForbiddenSquares", Row(22, 10, 13));
     CellList(xml, "NotForConstructionSquares", Row(21, 9, 12));
     CellList(xml, "BonusCornSquares", {{17, 17}, {18, 17}, {17, 18}});
-    xml.Open("Npc", {{"id", "elder"}, {"class", "oldmanLantern"}, {"position", At(13, 16)}});
-    xml.Element("script", "showArrow Entity.elder\nsay Elder.Hello\nwait 2\nhideArrow Entity.elder");
+    // Nothing speaks until the lantern man is clicked, so runs that only play test2 are not held.
+    xml.Open("Npc", {{"id", "oldmanLantern"}, {"class", "oldmanLantern"}, {"position", At(13, 16)}});
+    xml.Element("script", Test2NpcScript());
     xml.Close();
     xml.Empty("WayPoint", {{"id", "ford"}, {"position", At(18, 19)}});
     xml.Empty("WayPoint", {{"id", "gate"}, {"position", At(12, 16)}});
@@ -247,6 +268,11 @@ const std::vector<LevelMapFile>& LevelMaps()
         {"test3", Test3Map()}, {"game_end", GameEndMap()},
     };
     return maps;
+}
+
+std::vector<std::string> SampleNpcScripts()
+{
+    return {Test2NpcScript()};
 }
 
 const std::vector<LevelMapFixture>& LevelMapFixtures()

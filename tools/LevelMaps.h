@@ -15,6 +15,9 @@ struct LevelMapFile
 };
 const std::vector<LevelMapFile>& LevelMaps();
 
+// The NPC scripts of the sample maps, for the script fuzzer's corpus.
+std::vector<std::string> SampleNpcScripts();
+
 // Broken or hostile maps for tests and fuzzing (not game data): each with the log line it
 // must give, or an empty line for one it must read without complaint.
 struct LevelMapFixture

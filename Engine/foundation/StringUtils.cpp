@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/CRuntime.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -90,6 +91,24 @@ WString TrimWString(const WString& text)
     while (last > first && crt::iswspace(units[last - 1]))
         --last;
     return WString(units.substr(first, last - first));
+}
+
+String EscapeControlCharacters(const String& text)
+{
+    static const char Digits[] = "0123456789ABCDEF";
+    std::string out;
+    const char* bytes = text.CStr();
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte >= 32 && byte != 127) {
+            out += static_cast<char>(byte);
+            continue;
+        }
+        out += "\\x";
+        out += Digits[byte >> 4];
+        out += Digits[byte & 15];
+    }
+    return String(out.c_str());
 }
 
 void SplitPath(const String& path, String& drive, String& directory, String& name, String& extension)

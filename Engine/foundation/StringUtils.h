@@ -22,6 +22,10 @@ void SplitString(const String& text, const char* delimiters, Array<String>& piec
 // Without leading and trailing white space.
 WString TrimWString(const WString& text);
 
+// For the log: every control byte (below 32, and 127) as "\xNN", so that a name read from data
+// cannot break or forge log lines.
+String EscapeControlCharacters(const String& text);
+
 // "C:/Games/x/app.exe" gives "C:", "/Games/x/", "app" and ".exe". '/' and '\\' both separate;
 // every part is empty when the path has none of it.
 void SplitPath(const String& path, String& drive, String& directory, String& name, String& extension);

@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/foundation/Log.h"
+#include "Engine/foundation/StringUtils.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool IsSafeDataName(const String& name, const char* what)
         return true;
     Log("error: %s '%s' refused: a name that becomes part of a path may not hold a path "
         "separator, \"..\" or a drive.\n",
-        what, text);
+        what, EscapeControlCharacters(name).CStr());
     return false;
 }
 

@@ -401,6 +401,9 @@ public:
 
     // Level variables.
     IntRect constructionRestriction;
+    // The grid rectangle a script asks the humans to leave (x, y, width, height in cells, edges
+    // included); a width of 0 is none. Not saved.
+    Rect kickAwayArea;
     int maxUpgradeLevel = -1;
     bool canDemolish = true;
     bool canCancelConstruction = true;

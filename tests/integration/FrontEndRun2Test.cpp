@@ -326,38 +326,6 @@ TEST_F(FrontEndRunTest, AScriptPauseWithBordersSlidesTheHudAway)
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 
-// The splash's holds are cut by a key: the run takes fewer frames.
-void CutTheSplash(Steps& steps)
-{
-    steps.Then([](ScriptedGame& g) {
-        if (Attached(g.splashScreen) && g.splashScreen->GetImageAlpha() >= 0.999f)
-            g.DispatchKeyDown(VK_SPACE);
-        return g.screensCreated && !Attached(g.splashScreen);
-    });
-}
-
-// Pixels of the area, every second one each way, that the test counts.
-int CountPixels(const Image& frame, const IntRect& area, const std::function<bool(int r, int g, int b)>& counts)
-{
-    int counted = 0;
-    for (int y = area.y; y < area.y + area.height; y += 2)
-        for (int x = area.x; x < area.x + area.width; x += 2) {
-            const uint32_t p = rendertest::RgbAt(frame, x, y);
-            counted += counts(rendertest::Channel(p, 16), rendertest::Channel(p, 8), rendertest::Channel(p, 0)) ? 1 : 0;
-        }
-    return counted;
-}
-
-bool Greenish(int r, int g, int b)
-{
-    return g > r + 40 && g > b + 40;
-}
-
-bool White(int r, int g, int b)
-{
-    return r > 230 && g > 230 && b > 230;
-}
-
 // The level's debug views, each key pressed alone (G cells, Z regions, 9 entity bounds, 0 the
 // overlay), and a script pause with its borders.
 TEST_F(FrontEndFramesTest, TheDebugViewsAndAScriptPause)

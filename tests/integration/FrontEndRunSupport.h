@@ -30,6 +30,7 @@
 #include "Game/ui/cutscenes/ComicsScreen.h"
 #include "Game/ui/cutscenes/VideoPlayerScreen.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
+#include "Game/ui/frontend/SplashScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
 #include "Game/ui/hud/GoalsPanel.h"
 #include "Game/ui/hud/Hud.h"
@@ -263,5 +264,37 @@ protected:
     }
 };
 
+
+// The splash's holds are cut by a key: the run takes fewer frames.
+inline void CutTheSplash(Steps& steps)
+{
+    steps.Then([](ScriptedGame& g) {
+        if (Attached(g.splashScreen) && g.splashScreen->GetImageAlpha() >= 0.999f)
+            g.DispatchKeyDown(VK_SPACE);
+        return g.screensCreated && !Attached(g.splashScreen);
+    });
+}
+
+// Pixels of the area, every second one each way, that the test counts.
+inline int CountPixels(const Image& frame, const IntRect& area, const std::function<bool(int r, int g, int b)>& counts)
+{
+    int counted = 0;
+    for (int y = area.y; y < area.y + area.height; y += 2)
+        for (int x = area.x; x < area.x + area.width; x += 2) {
+            const uint32_t p = rendertest::RgbAt(frame, x, y);
+            counted += counts(rendertest::Channel(p, 16), rendertest::Channel(p, 8), rendertest::Channel(p, 0)) ? 1 : 0;
+        }
+    return counted;
+}
+
+inline bool Greenish(int r, int g, int b)
+{
+    return g > r + 40 && g > b + 40;
+}
+
+inline bool White(int r, int g, int b)
+{
+    return r > 230 && g > 230 && b > 230;
+}
 
 } // namespace gamerun

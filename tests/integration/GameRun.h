@@ -4,6 +4,7 @@
 // change) and an empty user folder, driven by a script that acts before each frame's update,
 // through the headless window backend on the fake clock or through SDL's offscreen driver.
 
+#include "Engine/foundation/Vector2.h"
 #include "Game/app/MyGameApp.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+class LevelScreen;
 
 namespace gamerun {
 
@@ -111,6 +114,11 @@ private:
     Progress progress;
     std::deque<std::function<void()>> later;  // one per frame, before the script
 };
+
+// Land of the level's cell that a building may take, clear of the HUD's bars; and the screen
+// point of a cell's middle.
+bool FreeLand(LevelScreen& level, int x, int y);
+IntPoint CellPoint(LevelScreen& level, int x, int y);
 
 // Log lines that begin "error: ", "warning: " or "WARNING: ".
 std::vector<std::string> ProblemLines(const std::string& log);

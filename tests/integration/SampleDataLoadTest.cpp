@@ -28,6 +28,7 @@
 #include "Platform/window/WinUser.h"
 #include "Platform/window/WindowLayer.h"
 #include "tools/AnimationWriter.h"
+#include "tools/CharacterArt.h"
 #include "tools/CutsceneMedia.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
@@ -432,6 +433,9 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
     for (const char* language : kLanguages)
         read.insert(belowData(LevelEndScreen::GetLettersPath(language)));
     for (const std::string& name : CaptionLetterImageNames())
+        read.insert(FileOf(ResourceKind::Image, name));
+    // The dialog panel's portraits, opened by path.
+    for (const std::string& name : CharacterImageNames())
         read.insert(FileOf(ResourceKind::Image, name));
 
     const std::vector<std::string> files = FilesBelow(DataDir());

@@ -192,24 +192,6 @@ Action PlayFor(float seconds)
     };
 }
 
-bool FreeLand(LevelScreen& level, int x, int y)
-{
-    if (x < 0 || y < 0 || x >= level.GetGridWidth() || y >= level.GetGridHeight())
-        return false;
-    const GridCell* cell = level.GetCell(x, y);
-    const Vector2 at = level.GridToScreen(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-    // Clear of the HUD's bars at the top and the bottom.
-    const bool inView = at.x > 60 && at.x < 964 && at.y > 140 && at.y < 620;
-    return inView && cell->buildable && !cell->forbidden && !cell->notForConstruction && !cell->building &&
-           !cell->IsRoad() && cell->region == 0;
-}
-
-IntPoint CellPoint(LevelScreen& level, int x, int y)
-{
-    const Vector2 p = level.GridToScreen(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-    return IntPoint(static_cast<int>(p.x), static_cast<int>(p.y));
-}
-
 // Three cells of road dragged with the road tool over free land of the village.
 Action LayRoad()
 {

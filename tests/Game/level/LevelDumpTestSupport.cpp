@@ -8,6 +8,7 @@
 #include "Game/effects/decor/DecorDefinition.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEvents.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 #include "tools/BalanceFile.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/LevelMaps.h"
@@ -134,6 +135,17 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     waiting->SetSquare(2, 2);
     playing.pendingBuildings.Add(waiting);
     waiting->UnlinkFromLayer();
+
+    // The dialog panel in the second of three lines, one that waits with its dots.
+    CharacterDialogPanel& panel = *playing.dialogPanel;
+    panel.ShowCharacter("Hero", 0, 0);
+    panel.ShowCharacter("Rainbow", 0, 1);
+    panel.AddLine("Hero", u"One");
+    panel.AddWaitingLine("Rainbow", u":) #Two# of three", "Event.Placed.Any", true);
+    panel.AddLine("Hero", u"Three");
+    for (int i = 0; i < 20 && !(panel.lineShown && panel.textAlpha >= 1); ++i)
+        Frame(0.05f);
+    panel.FinishWaiting();
 
     for (int i = 0; i < 10; ++i)
         Frame(0.05f);

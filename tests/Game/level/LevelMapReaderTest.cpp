@@ -231,7 +231,10 @@ TEST_F(MapReaderTest, EdgeCasesOfTheFormat)
              EXPECT_STREQ(npc->LevelEntity::name.CStr(), "Unknown");
              EXPECT_EQ(npc->npcClass, 13);
              EXPECT_STREQ(npc->classWord.CStr(), "NINJA");
-             EXPECT_TRUE(npc->scriptText == u"say hello\nwait 2");
+             // The script is compiled: "say" is no command.
+             ASSERT_EQ(npc->actions.GetCount(), 1);
+             EXPECT_EQ(npc->GetCurrentAction().duration, 2.0f);
+             EXPECT_EQ(t.Lines("warning: Unknown script command."), 1);
              EXPECT_EQ(npc->GetMapPosition(), Vector2(100, 200));
          }},
         {"empty npc tag and empty script, then what follows",

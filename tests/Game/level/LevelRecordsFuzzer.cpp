@@ -34,6 +34,27 @@ std::string BaseRecord(const std::string& name, int32_t id, uint8_t visible)
                        static_cast<size_t>(dump.GetBytes().GetCount()));
 }
 
+// A panel with two lines (one waiting on a trigger) and a shown and a dismissed character.
+std::string PanelRecord()
+{
+    GameStateDump dump;
+    dump.WriteInt32(2);
+    for (const char* key : {"Trigger.Entity.Clicked.main", ""}) {
+        dump.WriteString("Hero");
+        dump.WriteWString(u":) #Hello# there");
+        dump.WriteString(key);
+        dump.WriteUInt8(1);
+    }
+    dump.WriteInt32(2);
+    dump.WriteUInt8(1);
+    dump.WriteString("Hero");
+    dump.WriteInt32(0);
+    dump.WriteUInt8(1);
+    dump.WriteUInt8(0);
+    return std::string(reinterpret_cast<const char*>(dump.GetBytes().GetData()),
+                       static_cast<size_t>(dump.GetBytes().GetCount()));
+}
+
 GameStateDump Dump(const uint8_t* data, size_t size)
 {
     GameStateDump dump;
@@ -124,6 +145,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                    records + BaseRecord("x", -7, 2),
                    records + std::string(4, '\0'),
                    records + std::string("\x01\x00\x00\x00", 4),
+                   records + PanelRecord(),
                    "\x01" "Entity.Clicked.Hero\n\x01\x28\x00\x00\x00"s,
                    "\x01" "Goal.Completed.g3\n\x01\xfe\xff\xff\x7f"s,
                    "\x01" "Level.PuzzleSolved.x\n\x00\xff\xff\xff\x7f"s,

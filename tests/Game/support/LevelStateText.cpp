@@ -32,7 +32,9 @@
 // - what only the map's start-up reads: the named residents' points, the unblock list, the
 //   map path, the footprints and the countdowns;
 // - the ambient particles of waterfall decor, which belong to no kind of the dump;
-// - the homes' occupant lists, which play does not fill yet and a restore fills from the humans.
+// - the homes' occupant lists, which play does not fill yet and a restore fills from the humans;
+// - the dialog panel's fades, talk steps, blink timers and hint: its record keeps the lines and
+//   the shown characters, and a restored line starts again from its beginning.
 
 namespace gametest {
 
