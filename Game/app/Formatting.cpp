@@ -140,6 +140,11 @@ WString FillPlaceholder(const WString& text, const WString& value, const char* w
     return pattern.Fill(value);
 }
 
+void ForgetPlaceholderWarnings()
+{
+    warnedTexts.clear();
+}
+
 int FormatWideString(char16_t* buffer, int size, const char16_t* format, ...)
 {
     if (!buffer || size <= 0)

@@ -35,6 +35,8 @@ private:
 // The one substitution for localized texts with a single placeholder: the value in place of it.
 // Any other text shows as it stands, with one warning for the text (what says whose it is).
 WString FillPlaceholder(const WString& text, const WString& value, const char* what);
+// Forgets which texts were warned about, so that each warns again once (a test's fresh start).
+void ForgetPlaceholderWarnings();
 
 // The separator and the positive and negative patterns, each a PlaceholderText for the number;
 // a pattern without its one placeholder shows as it stands, with a warning when it is set.

@@ -32,6 +32,8 @@ void HeadlessGameTest::SetUp()
     plat::UseHeadlessWindowBackend();
     plat::ResetWindowLayer();
     plat::SetDesktopModeOverride({1024, 768, 32, 60});
+    // The adapter is the one configured here, even where an earlier test left SDL's video running.
+    plat::GetGraphicsConfig().displayFromSdl = false;
     plat::GetGraphicsConfig().adapters[0].desktopMode = {1024, 768, 60, D3DFMT_X8R8G8B8};
     plat::SetFakeClock(1000, true);
 }

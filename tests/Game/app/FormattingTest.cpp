@@ -196,6 +196,7 @@ TEST(PlaceholderTextTest, OnePlaceholderIsFilledAnyOtherTextShowsAsItStands)
 
 TEST(PlaceholderTextTest, TheSubstitutionWarnsOncePerTextWithoutItsPlaceholder)
 {
+    ForgetPlaceholderWarnings();
     LogCapture log;
     EXPECT_EQ(FillPlaceholder(u"%ls to go", u"3", "Test.Key"), WString(u"3 to go"));
     EXPECT_TRUE(log.Taken().empty());

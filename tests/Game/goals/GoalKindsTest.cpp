@@ -119,6 +119,7 @@ TEST_F(GoalKindsTest, ACompletedGoalDescribesNothing)
 
 TEST_F(GoalKindsTest, ARemainTextWithoutItsPlaceholderShowsAsItStandsWithOneWarning)
 {
+    ForgetPlaceholderWarnings();
     LocalizedText::Add("Hud.Goal.Remain", u"remain");
     auto* goal = FromXmlAs<PopulationGoal>(R"(<Population count="3"/>)");
     goal->IsCompleted();

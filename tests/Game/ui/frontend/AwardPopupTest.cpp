@@ -10,6 +10,7 @@
 #include "Engine/runtime/resources/Animation.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/Balance.h"
+#include "Game/app/Formatting.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/UiTextTable.h"
@@ -321,6 +322,7 @@ TEST_F(AwardPopupTest, OnlyWhatIsStillRunningIsResumed)
 
 TEST_F(AwardPopupTest, TheTextsTakeTheirOneNumberAndAnyOtherTextShowsAsItStands)
 {
+    ForgetPlaceholderWarnings();
     Balance::TrophyThresholds.SetCount(24, 0);
     Balance::TrophyThresholds[10] = 5;
     Balance::TrophyThresholds[22] = 20;
