@@ -29,42 +29,63 @@ void Single(std::vector<SequencePlan>& out, const std::string& name, int frames,
     out.push_back({name, frames, fps, false});
 }
 
-// Clips every tribe pack has: walking, running, being dragged, idling.
-std::vector<SequencePlan> BodyClips(bool work)
+// The tribe's clips all run at 15 frames a second. A frame's event fires as the clip moves on
+// from it, so a clip whose frame n makes a sound or a footprint draws at least n + 2 frames.
+constexpr int PeopleFps = 15;
+
+// Clips every tribe pack has: walking (a footprint on frames 3 and 10), running (2 and 7), being
+// dragged, idling.
+std::vector<SequencePlan> BodyClips()
 {
     std::vector<SequencePlan> s;
-    Directions(s, "Walk", 0, 3, 4, 10);
-    Directions(s, "Run", 0, 3, 4, 14);
-    Single(s, "Drag/4", 2, 6);
-    Directions(s, "Idle_01", 0, 4, 3, 6);
-    Directions(s, "Idle_02", 0, 4, 3, 6);
-    if (work)
-        Directions(s, "Work", 0, 3, 4, 8, true);
+    Directions(s, "Walk", 0, 3, 12, PeopleFps);
+    Directions(s, "Run", 0, 3, 9, PeopleFps);
+    Single(s, "Drag/4", 4, PeopleFps);
+    Directions(s, "Idle_01", 0, 4, 8, PeopleFps);
+    Directions(s, "Idle_02", 0, 4, 8, PeopleFps);
     return s;
+}
+
+// Frames of a job's work clip: the builder's hammer falls on frame 10, the woodcutter's axe
+// shakes the tree on frame 4, the fireman's water leaves on frame 9.
+int WorkFrames(const std::string& job)
+{
+    if (job == "Builder")
+        return 12;
+    if (job == "Woodcutter")
+        return 6;
+    if (job == "Fireman")
+        return 11;
+    return 8;
 }
 
 std::vector<SequencePlan> PeopleClips(const std::string& job)
 {
-    std::vector<SequencePlan> s = BodyClips(job != "Idler");
+    std::vector<SequencePlan> s = BodyClips();
+    if (job != "Idler")
+        Directions(s, "Work", 0, 3, WorkFrames(job), PeopleFps, true);
     if (job == "Idler") {
-        Directions(s, "NewTovanRun", 0, 3, 4, 14);
+        Directions(s, "NewTovanRun", 0, 3, 9, PeopleFps);
         for (const char* n : {"NewTovanDrag/4", "Strike/4", "Strike_NoHome/4", "Yahoo/4", "Cheer/4", "Idle_Eat/4",
-                              "Idle_Eat/3", "Idle_Eat/0", "Idle_04/4"})
-            Single(s, n, 4, 8);
+                              "Idle_Eat/3", "Idle_Eat/0"})
+            Single(s, n, 8, PeopleFps);
+        // The hungry pose sighs on frame 10.
+        Single(s, "Idle_04/4", 12, PeopleFps);
         // Sitting down plays once; sitting loops.
         for (const char* n : {"Idle_03/Start/0", "Idle_03/Start/3"})
-            Single(s, n, 3, 8);
+            Single(s, n, 6, PeopleFps);
         for (const char* n : {"Idle_03/Cycle/0", "Idle_03/Cycle/3"})
-            Single(s, n, 2, 4);
+            Single(s, n, 4, PeopleFps);
     } else if (job == "Builder") {
-        Directions(s, "Clean", 0, 3, 4, 8, true);
+        Directions(s, "Clean", 0, 3, 8, PeopleFps, true);
     } else if (job == "Farmer") {
-        Single(s, "Work_02/0", 4, 8);
-        Single(s, "Work_02/3", 4, 8);
-        Single(s, "FoodCollect/Start", 3, 8);
-        Single(s, "FoodCollect/Idle", 2, 4);
+        // Seeding sounds on frame 15, a pumpkin comes out on frame 20.
+        Single(s, "Work_02/0", 17, PeopleFps);
+        Single(s, "Work_02/3", 17, PeopleFps);
+        Single(s, "FoodCollect/Start", 22, PeopleFps);
+        Single(s, "FoodCollect/Idle", 4, PeopleFps);
     } else if (job == "Fireman") {
-        Directions(s, "Water", 0, 3, 4, 10, true);
+        Directions(s, "Water", 0, 3, 11, PeopleFps, true);
     }
     return s;
 }
@@ -123,7 +144,7 @@ AnimationPlan AnimationPackFor(const std::string& name)
         p.sequences = Named({"Male/Bath", "Male/Coctail", "Male/Theatre1", "Male/Theatre2", "Male/Theatre3",
                              "Female/Bath", "Female/Coctail", "Female/Theatre1", "Female/Theatre2", "Female/Theatre3",
                              "NPC_Theatre/Idle", "NPC_Theatre/Dance"},
-                            4, 8);
+                            4, PeopleFps);
     } else if (StartsWith(name, (people).c_str()) && (name.find("/Male") != std::string::npos || name.find("/Female") != std::string::npos)) {
         const std::string job = name.substr(people.size(), name.rfind('/') - people.size());
         p.sequences = PeopleClips(job);

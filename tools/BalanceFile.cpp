@@ -20,10 +20,11 @@ Economy EconomyOf(const std::string& name)
 {
     if (name == "MainBuilding")
         return {"Gold:50,Wood:50", 30, 3, 0, 4, 3, 10, 10, "2"};
-    if (name.find("Hut") != std::string::npos || name.find("House") != std::string::npos)
-        return {"Gold:20,Wood:30", 15, 2, 0, 2, 1, 5, 10, "1"};
+    // The forester's hut is a producer, not a home, for all its name.
     if (name == "Windmill" || name == "PigFarm" || name == "Mine" || name == "ForesterHut" || name == "Well")
         return {"Gold:40,Wood:40", 20, 2, 2, 0, 2, 8, 12, "0"};
+    if (name.find("Hut") != std::string::npos || name.find("House") != std::string::npos)
+        return {"Gold:20,Wood:30", 15, 2, 0, 2, 1, 5, 10, "1"};
     if (name == "Theatre" || name == "BathHouse" || name == "CocktailLounge" || name == "DragonNest")
         return {"Gold:80,Wood:60", 30, 3, 1, 0, 3, 0, 0, "3"};
     // A flower bed is planted at once.
@@ -117,8 +118,11 @@ std::string BalanceXml()
     XmlText xml;
     xml.Open("BalanceSettings");
     xml.Empty("Debug", {{"scaleResources", "true"}, {"returnAfterInterrupt", "true"},
-                        {"connectBuildingsToRoad", "true"}, {"bonusDropWay", "bonusOnBuildingAndGrass"}});
+                        {"connectBuildingsToRoad", "true"}, {"bonusDropWay", "bonusOnBuildingAndGrass"},
+                        {"maximumFillPigFarmOnStart", "true"}, {"maximumFillPigFarm", "true"},
+                        {"buildingsDropBonus", "true"}});
     xml.Element("PayDayTime", "10");
+    xml.Element("DropBonusTime", "20");
     xml.Element("DefaultExpertTime", "300");
     xml.Element("RoadCost", "Gold:1");
     xml.Element("BigWheatFieldConstructionCost", "Gold:20");

@@ -21,7 +21,7 @@ const std::vector<BuildingTypeArt>& BuildingTypes()
         {"BrandDecor", 1, 1, 1, 0, 0, false, false, false, false, false, false},
         {"Bush", 1, 1, 1, 0, 0, true, false, false, false, false, false},
         {"ForesterHut", 2, 2, 2, 0, 2, true, true, false, false, false, false},
-        {"PigFarm", 3, 2, 3, 0, 2, false, true, false, false, false, false},
+        {"PigFarm", 3, 3, 3, 0, 2, false, true, false, false, false, false},
         {"WheatFieldNoDraw", 1, 1, 1, 0, 0, false, false, false, false, false, false},
         {"WheatFieldBase", 1, 1, 1, 0, 0, false, false, false, false, false, false},
         {"WheatField", 1, 1, 1, 4, 1, false, false, false, false, false, false},

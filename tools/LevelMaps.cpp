@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -208,7 +209,8 @@ std::string Test2Map()
     xml.Open("Goals");
     // The developer keys "4" (100 wood) and "1" (two residents) each complete one of the first two.
     xml.Empty("CollectResources", {{"id", "Timber"}, {"title", Title("CollectResources")}, {"count", "Wood:150"}});
-    xml.Empty("Population", {{"id", "Family"}, {"title", Title("Population")}, {"count", "2"}});
+    // Nine settle in the homes at the start; key "1" brings the other two.
+    xml.Empty("Population", {{"id", "Family"}, {"title", Title("Population")}, {"count", "11"}});
     xml.Empty("GroupOfGoals", {{"id", "Homestead"}, {"title", Title("GroupOfGoals")}, {"goals", "timber FAMILY"}});
     xml.Empty("Income", {{"id", "Harvest"}, {"title", Title("Income")}, {"count", "Food:50"},
                          {"startsAfterGoalId", "family"}});
@@ -241,6 +243,62 @@ std::string Test3Map()
     return xml.Text();
 }
 
+// A spring village that lives by itself: its homes fill, the forester's hut has its trees, the
+// pig farm beside the windmill takes its herders, and a pile of each resource waits.
+std::string VillageMap()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundImage", "Levels/test1/Background"}, {"decorSetting", "Spring"},
+                     {"roadsSetting", "Spring"}, {"doChangeDayTime", "false"},
+                     {"initialResources", "Gold:100,Wood:80,Food:60"}});
+    Building(xml, "MainBuilding", 13, 5, {{"id", "main"}});
+    Building(xml, "Hut", 4, 8, {{"id", "hut1"}});
+    Building(xml, "Hut", 8, 8, {{"id", "hut2"}});
+    Building(xml, "Hut", 17, 9, {{"id", "hut3"}});
+    Building(xml, "ForesterHut", 3, 13, {{"id", "foresthut"}});
+    for (const auto& [x, y] : {std::pair{1, 12}, {6, 12}, {1, 15}, {6, 15}, {2, 16}, {5, 16}})
+        Building(xml, (x + y) % 2 ? "TreeForest2" : "TreeForest1", x, y);
+    Building(xml, "PigFarm", 12, 17, {{"id", "pigfarm"}});
+    Building(xml, "Windmill", 15, 17, {{"id", "windmill"}});
+    CellList(xml, "Roads", Join(Row(11, 4, 18), Column(11, 8, 16)));
+    // A fenced strip nobody may stand on.
+    CellList(xml, "ForbiddenSquares", Row(21, 16, 19));
+    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(10, 12)}});
+    xml.Empty("Human", {{"id", "Ula"}, {"position", At(12, 12)}});
+    xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});
+    xml.Empty("CollectableResources", {{"resourceType", "food"}, {"count", "10"}, {"position", At(7, 18)},
+                                       {"id", "berries"}});
+    xml.Empty("CollectableResources", {{"resourceType", "gold"}, {"count", "10"}, {"position", At(9, 19)},
+                                       {"id", "nuggets"}});
+    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "10"}, {"position", At(16, 13)},
+                                       {"id", "logs"}});
+    xml.Open("Goals");
+    xml.Empty("Population", {{"id", "Tribe"}, {"title", Title("Population")}, {"count", "50"}});
+    xml.Close();
+    xml.Close();
+    return xml.Text();
+}
+
+// A snowy village: its humans leave prints and crunch as they walk.
+std::string WinterMap()
+{
+    XmlText xml;
+    xml.Open("Map", {{"backgroundImage", "Levels/test3/Background"}, {"decorSetting", "Snow"},
+                     {"roadsSetting", "Snow"}, {"doChangeDayTime", "false"},
+                     {"initialResources", "Gold:100,Wood:80,Food:60"}});
+    Building(xml, "MainBuilding", 10, 11, {{"id", "main"}});
+    Building(xml, "Hut", 6, 10, {{"id", "hut1"}});
+    Building(xml, "Hut", 14, 10, {{"id", "hut2"}});
+    CellList(xml, "Roads", Row(15, 6, 16));
+    for (const auto& [x, y] : {std::pair{8, 14}, {9, 16}, {14, 14}, {15, 16}})
+        xml.Empty("Human", {{"position", At(x, y)}});
+    xml.Open("Goals");
+    xml.Empty("Population", {{"id", "Tribe"}, {"title", Title("Population")}, {"count", "40"}});
+    xml.Close();
+    xml.Close();
+    return xml.Text();
+}
+
 std::string GameEndMap()
 {
     XmlText xml;
@@ -265,7 +323,8 @@ const std::vector<LevelMapFile>& LevelMaps()
 {
     static const std::vector<LevelMapFile> maps = {
         {"menu", MenuMap()}, {"test1", Test1Map()}, {"test2", Test2Map()},
-        {"test3", Test3Map()}, {"game_end", GameEndMap()},
+        {"test3", Test3Map()}, {"game_end", GameEndMap()}, {"village", VillageMap()},
+        {"winter", WinterMap()},
     };
     return maps;
 }

@@ -184,6 +184,9 @@ public:
     bool initialized = false;
     bool careerMode = false;
     bool menuLevelRunning = false;
+    // From the start of a level map's read to the end of the level's start: worker voices are
+    // silent and forester huts take no workers yet.
+    bool levelLoading = false;
     bool gameEndRunning = false;
 
     VersionSettings productSettings;

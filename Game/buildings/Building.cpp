@@ -8,6 +8,7 @@
 #include "Engine/runtime/audio/AudioInterface.h"
 #include "Game/buildings/BuildingButtons.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/creatures/Human.h"
 #include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/ParticleEmitter.h"
 #include "Game/effects/decor/ButterflySwarm.h"
@@ -226,6 +227,8 @@ void Building::Unregister()
     extraEffect = nullptr;
     LowerAllLoopSounds();
     if (level) {
+        // No human keeps a step, a home or a booking of a building that is gone.
+        Human::ForgetEverywhere(level, this);
         level->buildingArray.Remove(this);
         level->buildingList.remove(this);
         if (level->mainBuilding == this)

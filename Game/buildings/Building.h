@@ -174,35 +174,53 @@ public:
     // Raises or lowers the loop sounds of the work going on now.
     void UpdateLoopSounds();
 
-    // Slots of behaviour still to come: neutral answers.
-    virtual void PullWorkersFromSources(bool /*fromSources*/, bool /*onlyOne*/) {}
-    virtual void CallConstructors() {}
-    virtual void DropResources(const ResourceSet& /*resources*/, bool /*onBuilding*/) {}
-    void SpawnOccupants() {}
-    void PlayWorkerVoice() {}
+    // Workers and constructors. Constructors help with the running action, workers produce.
+    // Only a building touching the main building's region calls anyone.
+    virtual int CountWorkers(bool onlyWorkingHere);
+    virtual float GetWorkersEfficiency();
+    virtual float GetConstructorsEfficiency();
+    virtual int GetMaxWorkers();
+    virtual int CountConstructors(bool onlyWorkingHere);
+    virtual int GetMaxConstructors();
+    virtual int GetMaxTenants();
+    virtual void ReleaseWorkers(bool seekWork, bool onlyOne);
+    virtual void ReleaseConstructors(bool seekWork);
+    // tryHard also takes workers from other jobs; onlyUnnamed passes over named humans.
+    virtual void PullWorkersFromSources(bool tryHard, bool onlyUnnamed);
+    virtual void CallConstructors();
+    // The nearest building of this type with a free worker place, by rings around the footprint.
+    virtual Building* FindNearestWithVacancy();
+    void RemoveWorker(Human* human);
+    // Silent while a level is being started.
+    void PlayWorkerVoice();
+
+    // Production, income and sources.
+    virtual void StartProduction();
+    // The resource the building yields, -1 none, and its income amount.
+    virtual int GetProducedResource();
+    virtual int GetIncome();
+    // The daily step: the income for the fraction of a day.
+    virtual void OnNewDay(float factor);
+    virtual void SpawnProduce();
+    // Produce as a pile beside the footprint, or into this building's own pile there.
+    virtual void DropResources(const ResourceSet& resources, bool hidden);
+    virtual bool ProducesWhenIdle() { return false; }
+    virtual bool HasIncome();
+    virtual void OnDepleted();
+    virtual void OnSourceExhausted(Building* source);
+    // Tenants, farm animals, the dragon and the actor; fill puts new tenants inside at once.
+    void SpawnOccupants(bool fill);
+
     // (Re)starts the smoke or dust cloud in mode 0 or 1; the particles come with the overlay.
     void SetSmokeEffect(int mode);
-    virtual int CountWorkers(bool /*presentOnly*/) { return 0; }
-    virtual int GetMaxWorkers() { return 0; }
-    virtual int CountConstructors(bool /*presentOnly*/) { return 0; }
-    virtual int GetMaxConstructors() { return 0; }
-    virtual float GetConstructorsEfficiency() { return 1.0f; }
-    virtual void SpawnProduce() {}
+    // Range bonuses, happiness and fire come with their own behaviour: neutral answers.
     virtual void RecalculateBonuses() {}
     virtual void GetBonusSources(Array<Building*>& /*out*/, bool /*producersOnly*/) {}
     virtual void ShowRangeHighlight(const Array<Building*>& /*targets*/) {}
     virtual void HideRangeHighlight() {}
     virtual void UpdateHappinessLevel(bool /*silent*/) {}
-    virtual int GetMaxTenants() { return 0; }
-    virtual void ReleaseWorkers(bool /*seekWork*/, bool /*onlyOne*/) {}
-    virtual void ReleaseConstructors(bool /*seekWork*/) {}
     virtual bool CanCatchFire() { return false; }
     virtual void StartFire(bool /*cause*/) {}
-    // The resource the building yields, -1 none, and its income amount.
-    virtual int GetProducedResource() { return -1; }
-    virtual int GetIncome() { return 0; }
-    // The daily step: income and upkeep for the fraction of a day.
-    virtual void OnNewDay(float /*fraction*/) {}
 
     // The footprint centre as a grid point.
     Vector2 GetFootprintCentre() const;
@@ -465,6 +483,15 @@ protected:
     void UpdateFloatingTexts(float dt);
     void UpdateCauldronSound();
 };
+
+// The entity as a building, or null for anything else (a step's target may be a pile or a human).
+inline Building* AsBuilding(LevelEntity* entity)
+{
+    return entity && entity->kind == EntityBuilding ? static_cast<Building*>(entity) : nullptr;
+}
+
+// Whether some human of the level stands on the cell.
+bool IsHumanOnCell(const LevelScreen* level, const GridCell* cell);
 
 // Recomputes the buildings' service squares after the regions changed.
 void ComputeServiceQueueSquares(Array<Building*>& buildings);

@@ -300,6 +300,8 @@ void Building::RemoveFromMap(bool deleteIt)
             cell->building = nullptr;
         });
     SetInteractive(false);
+    if (GetMaxTenants() > 0)
+        owner->EvictBuildingOccupants(this);
     ReleaseWorkers(true, false);
     ReleaseConstructors(true);
     LowerAllLoopSounds();

@@ -14,6 +14,7 @@
 #include "Game/level/LevelScreen.h"
 
 #include <cmath>
+#include <vector>
 #include <random>
 
 namespace {
@@ -211,8 +212,10 @@ void Building::UpdateServiceQueue()
 {
     if (state != StateServing || type == 26 || visitors.IsEmpty() || CountWorkers(false) >= GetMaxWorkers())
         return;
-    visitors[0]->PlanTask(5, this);
-    for (Human* visitor : visitors)
+    // Planning takes a visitor out of the queue: the walk runs on a copy.
+    const Array<Human*> queue = visitors;
+    queue[0]->PlanTask(5, this);
+    for (Human* visitor : queue)
         visitor->PlanTask(10, this);
 }
 
@@ -226,7 +229,7 @@ void Building::UpdateServiceDemand()
 void Building::UpdateCreatureTasks()
 {
     if (type == 16 && !herder && CountWorkers(true) > 0)
-        for (Human* human : humans)
+        for (Human* human : std::vector<Human*>(humans.begin(), humans.end()))
             if (human->GetCurrentAction().taskKind == 4) {
                 human->PlanTask(0, nullptr);
                 human->PlanTask(4, this);

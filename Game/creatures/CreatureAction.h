@@ -7,20 +7,21 @@
 
 #include <cstdint>
 
-class Building;
+class LevelEntity;
 class Trigger;
 
 struct CreatureAction {
     // Step code 6 with no time limit: the blank that a loaded record fills.
     CreatureAction() = default;
-    CreatureAction(int32_t taskKind, Building* target, bool workAtTarget, int32_t stepCode, float duration,
+    CreatureAction(int32_t taskKind, LevelEntity* target, bool workAtTarget, int32_t stepCode, float duration,
                    int32_t group, bool isMove, float x, float y);
 
     int32_t stepCode = 6;
     // Positive counts down and ends the step at 0; 0 or negative (-1: unlimited) never ends it.
     float duration = -1.0f;
     int32_t taskKind = 0;
-    Building* target = nullptr;
+    // A building, or what a step is about: a talk partner, a chased enemy, a pile.
+    LevelEntity* target = nullptr;
     bool workAtTarget = false;
     bool isMove = false;
     Vector2 point;
@@ -32,7 +33,7 @@ struct CreatureAction {
     Trigger* trigger = nullptr;
     String strArgs[2];
     WString textArgs[2];
-    Building* otherTarget = nullptr;
+    LevelEntity* otherTarget = nullptr;
 };
 
 struct CreatureStatus {

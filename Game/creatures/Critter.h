@@ -15,6 +15,8 @@ public:
     // Joins the level's critters; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
 
     // The cells around the cell under the level point, radiusX and radiusY cells to each side.
     void SetRoamArea(float x, float y, int radiusX, int radiusY);

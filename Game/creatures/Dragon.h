@@ -13,6 +13,11 @@ public:
     // Joins the level's dragons; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
+
+    // Puts the dragon in its nest and starts it; its life comes with the dragon's own behaviour.
+    void ReturnToNest() {}
 
     Building* nest = nullptr;
 };

@@ -11,6 +11,8 @@ public:
     // Joins the level's enemies; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
 
     int32_t enemyClass = 0;
     int32_t type = 0;

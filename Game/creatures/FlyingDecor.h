@@ -13,6 +13,8 @@ public:
     // Joins the level's flying decor; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
 
     // The legs across the map come with the flight; until then it only notes the start.
     void Start() { started = true; }

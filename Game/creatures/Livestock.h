@@ -15,7 +15,14 @@ public:
     // Joins the level's farm animals; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
+
+    // Puts the animal into its farm's pen after the delay; the grazing comes with the animals.
+    void ReturnToFarm(float /*delay*/) {}
 
     int32_t species = 0;
+    // Stays when its farm has no workers.
+    bool stayOnEmptyFarm = false;
     Building* farm = nullptr;
 };

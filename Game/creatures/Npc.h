@@ -84,6 +84,8 @@ public:
     // Joins the level's NPCs; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
 
     // The code of the script's pending wait, NoWait when it waits for nothing.
     int GetPendingWait() const;

@@ -13,6 +13,11 @@ public:
     // Joins the level's theatre actors; leaving takes it out.
     void Register() override;
     void Unregister() override;
+    // Its clips come with its own behaviour; until then it draws nothing.
+    AnimationSequence* GetBodyAnimation() override { return nullptr; }
+
+    // Takes the stage of a theatre that plays, or leaves it; the shows come with the actor.
+    void EnterStage(bool /*fill*/, bool /*constructionRequired*/) {}
 
     Building* theatre = nullptr;
 };

@@ -305,6 +305,7 @@ void CollectableResources::Unregister()
     }
     pickupRequested = false;
     ReleaseLinks();
+    Human::ForgetEverywhere(level, this);
     // A chest gives its cell back unless something else closes it.
     if (isChest && cell && !cell->forbidden && !cell->notForConstruction && !cell->building)
         cell->buildable = 1;
@@ -424,11 +425,8 @@ void CollectableResources::SetNeedActivate(bool on)
 
 void CollectableResources::AssignCollector(Human* human)
 {
-    if (collector && collector != human && collector->collectingPile == this)
-        collector->collectingPile = nullptr;
-    collector = human;
-    human->collectingPile = this;
-    human->PlanTask(9, nullptr);
+    // The task links both sides and sends a previous collector idle.
+    human->PlanTask(9, this);
 }
 
 void CollectableResources::SetPickupRequested(bool on)
@@ -518,10 +516,11 @@ void CollectableResources::SendCollector()
             a.push_back({human, step.stepCode == 0 || step.stepCode == 4 ? 400.0f : 300.0f});
         } else if (step.taskKind == 8) {
             a.push_back({human, 150.0f});
-        } else if (step.taskKind == 7 && step.value[0] == 0) {
+        } else if (step.taskKind == 7 && !step.workAtTarget) {
             b.push_back({human, 100.0f});
         } else if (step.taskKind == 4) {
-            const int produced = step.target ? step.target->GetProducedResource() : -1;
+            Building* work = AsBuilding(step.target);
+            const int produced = work ? work->GetProducedResource() : -1;
             c.push_back({human, produced == ResourceWood ? 100.0f : produced == ResourceFood ? 50.0f : 10.0f});
         }
     }
@@ -555,7 +554,7 @@ void CollectableResources::SendCollector()
         return;
     }
     for (Candidate& candidate : b) {
-        Building* work = candidate.human->GetCurrentAction().target;
+        Building* work = AsBuilding(candidate.human->GetCurrentAction().target);
         if (work && work->CountConstructors(false) > 1) {
             AssignCollector(candidate.human);
             return;
@@ -570,7 +569,7 @@ void CollectableResources::SendCollector()
     }
     std::stable_sort(c.begin(), c.end(), best);
     Human* worker = c.front().human;
-    worker->returnWorkplace = worker->GetCurrentAction().target;
+    worker->interruptedJob = AsBuilding(worker->GetCurrentAction().target);
     AssignCollector(worker);
 }
 

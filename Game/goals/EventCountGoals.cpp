@@ -377,7 +377,7 @@ void MeetWishesGoal::OnHumanEvent(int32_t code, Human* human)
 {
     if (code != LevelEvent::WishWasMet || !human)
         return;
-    const int met = human->metWishKind;
+    const int met = human->lastMetWish;
     if ((wish == AnyWish && met != Food) || wish == met)
         reached = ++done;
 }

@@ -33,6 +33,9 @@ struct GridCell {
     int32_t region = 0;
     // The first pile of the chain of piles lying on the cell.
     CollectableResources* pile = nullptr;
+    // How crowded the cell is with humans standing or walking to it; wanderers prefer the
+    // emptier cells. Not saved.
+    float crowdWeight = 0;
 
     bool IsRoad() const { return (roadBits & RoadBit) != 0; }
 };

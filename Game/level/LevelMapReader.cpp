@@ -628,6 +628,12 @@ LevelScreen* LevelScreen::CreateFromLevelName(const String& name, MyGameApp& app
 {
     const String path = String("Data/Levels/") + name + ".xml";
     auto* level = new LevelScreen();
+    // Cleared however the start ends.
+    struct Loading {
+        explicit Loading(MyGameApp& app) : app(app) { app.levelLoading = true; }
+        ~Loading() { app.levelLoading = false; }
+        MyGameApp& app;
+    } loading(app);
     bool read = false;
     try {
         read = Map::LoadFromXml(*level, path);

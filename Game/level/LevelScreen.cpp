@@ -13,6 +13,7 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
+#include "Game/creatures/Human.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelBackground.h"
 #include "Game/level/LevelEntity.h"
@@ -121,7 +122,20 @@ void LevelScreen::OnUpdate(float dt)
 void LevelScreen::UpdateTaskFlags()
 {
     taskFlags[0] = taskFlags[1] = false;
-    // The humans' current actions are read here once creatures keep their action queues.
+    for (const LevelEntity* entity : humans) {
+        const auto* human = dynamic_cast<const Human*>(entity);
+        if (!human)
+            continue;
+        const CreatureAction& step = human->GetCurrentAction();
+        if (step.taskKind == Human::TaskIdle || step.taskKind == Human::TaskTalk)
+            taskFlags[0] = true;
+        Building* site = AsBuilding(step.target);
+        if (step.taskKind == Human::TaskConstruct && site && site->CountConstructors(false) > 1) {
+            const int s = site->state;
+            taskFlags[1] = taskFlags[1] || s == StateCaveWork || s == StateDemolishing || s == StateUpgrading ||
+                           s == StateRestoring || s == StateConstructing || s == StateExtinguishing;
+        }
+    }
 }
 
 void LevelScreen::SortChildrenByDepth()

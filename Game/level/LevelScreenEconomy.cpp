@@ -651,8 +651,11 @@ void LevelScreen::AddResidents(int count, Building* home, bool placeInside)
             spawned = settler != nullptr;
         }
         if (settler) {
-            // The home's occupant list is joined here once buildings keep their tenants.
+            if (settler->home)
+                settler->home->tenants.remove(settler);
             settler->home = home;
+            if (home)
+                home->tenants.push_back(settler);
             settler->RemoveStatus(Human::StatusHomeless, false, false);
             if (spawned)
                 settler->WalkToHome();
@@ -664,6 +667,8 @@ void LevelScreen::AddResidents(int count, Building* home, bool placeInside)
         AdvancePopulationTrophy(*this);
         Human* human = mister ? new Human(u"Mister X", 0, home) : new Human(u"Missis Y", 1, home);
         AddEntity(human);
+        if (home)
+            home->tenants.push_back(human);
         human->SetCanWish(humansCanWish);
         ++populationCount;
         if (placeInside)
@@ -677,10 +682,9 @@ void LevelScreen::EvictBuildingOccupants(Building* building)
 {
     if (!building)
         return;
-    // The residents are the humans living there; the home's own occupant list is emptied here
-    // once buildings keep their tenants.
-    for (LevelEntity* entity : humans) {
-        Human* human = AsHuman(entity);
+    const std::list<Human*> occupants = building->tenants;
+    building->tenants.clear();
+    for (Human* human : occupants) {
         if (human->home != building)
             continue;
         human->home = nullptr;

@@ -37,6 +37,8 @@
 #include "Game/ui/hud/Hud.h"
 
 #include <algorithm>
+#include <list>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,42 @@ Sound* GetNamedSound(const char* name)
 {
     ResourceManager* resources = App() ? App()->GetResourceManager() : nullptr;
     return resources ? resources->GetSound(name, 1, 1.0f) : nullptr;
+}
+
+// The placed buildings with room for tenants, or those without, start producing.
+void StartProduction(const std::list<Building*>& placed, bool withTenants)
+{
+    const std::vector<Building*> buildings(placed.begin(), placed.end());
+    for (Building* building : buildings)
+        if ((building->GetMaxTenants() > 0) == withTenants)
+            building->StartProduction();
+}
+
+// A decor site of types 7 to 14 still to be built wakes only near the homes it serves; until
+// then it is hidden.
+void HideSitesWithoutDwellings(LevelScreen& level)
+{
+    for (Building* site : level.buildingList) {
+        if (site->type < 7 || site->type > 14 || !site->isConstructionRequired || !site->originCell)
+            continue;
+        bool served = false;
+        const int ox = site->originCell->x, oy = site->originCell->y;
+        for (int x = ox - site->range; x < ox + site->footprintWidth + site->range && !served; ++x) {
+            for (int y = oy - site->range; y < oy + site->footprintHeight + site->range && !served; ++y) {
+                if (x < 0 || y < 0 || x >= level.GetGridWidth() || y >= level.GetGridHeight())
+                    continue;
+                const Building* other = level.GetCell(x, y)->building;
+                if (!other || other == site || other->isConstructionRequired)
+                    continue;
+                const int t = other->type;
+                served = (t >= 1 && t <= 5) || (site->type == 7 && (t == 15 || t == 16 || (t >= 22 && t <= 26)));
+            }
+        }
+        if (!served) {
+            site->isDormant = true;
+            site->SetHidden(true);
+        }
+    }
 }
 
 }  // namespace
@@ -309,8 +347,12 @@ void LevelScreen::StartLevel()
     ApplyItemBonuses();
     if (!restoredFromSave) {
         PickRoadTileVariants();
-        // Production, happiness and the placement check come here with the buildings.
+        StartProduction(buildingList, true);
         SettleNamedResidents();
+        StartProduction(buildingList, false);
+        for (Building* building : buildingList)
+            building->UpdateHappinessLevel(false);
+        HideSitesWithoutDwellings(*this);
         for (LevelEntity* creature : creatures)
             static_cast<Creature*>(creature)->OnLevelStarted();
         SetUpDayCycle();

@@ -13,6 +13,7 @@
 #include "Game/app/PlayerProfile.h"
 #include "Game/buildings/Building.h"
 #include "Game/effects/ScreenFade.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/GameMenu.h"
@@ -87,10 +88,19 @@ void ExpectCountsOfMap(const LevelScreen& level, const std::string& name)
     SCOPED_TRACE("level " + name);
     const std::string& map = MapText(name);
     EXPECT_EQ(level.buildingArray.GetCount(), Elements(map, "Building"));
-    EXPECT_EQ(level.humans.GetCount(), Elements(map, "Human"));
+    // The map's humans are the main building's first residents; every dwelling fills up.
+    size_t housed = 0;
+    for (const Building* building : level.buildingArray)
+        housed += building->tenants.size();
+    EXPECT_EQ(static_cast<size_t>(level.humans.GetCount()), housed);
+    EXPECT_GE(level.humans.GetCount(), Elements(map, "Human"));
     EXPECT_EQ(level.waves.GetCount(), Elements(map, "SeaWave") + Elements(map, "CoastWave"));
+    // Beside the map's piles, those the producers dropped since the start.
+    int dropped = 0;
+    for (const LevelEntity* entity : level.collectables)
+        dropped += static_cast<const CollectableResources*>(entity)->owner ? 1 : 0;
     EXPECT_EQ(static_cast<int>(level.collectables.size()),
-              Elements(map, "CollectableResources") + Elements(map, "ItemsChest"));
+              Elements(map, "CollectableResources") + Elements(map, "ItemsChest") + dropped);
     EXPECT_EQ(static_cast<int>(level.collectableEmitters.size()), Elements(map, "CollectableResourcesEmitter"));
     EXPECT_EQ(level.npcs.GetCount(), Elements(map, "Npc"));
     EXPECT_EQ(level.enemyEmitters.GetCount(), Elements(map, "EnemyEmitter"));

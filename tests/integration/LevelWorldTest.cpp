@@ -288,7 +288,8 @@ TEST_F(LevelWorldTest, AVillageLevelCountsPaysPlacesAndShowsItsHintsInTheRealGam
                 if (level->levelClock - dayStartClock < 2.5f * static_cast<float>(Balance::PayDayTime))
                     return;
                 EXPECT_EQ(level->dayCount - daysSeen, 2) << "two or three pay days in 2.5 days, by the fraction";
-                EXPECT_EQ(g.TimesHeard("Sounds/GoldIncome") - goldSoundsBefore, level->dayCount - daysSeen);
+                // Each pay day rings, and its gold gain rings too.
+                EXPECT_EQ(g.TimesHeard("Sounds/GoldIncome") - goldSoundsBefore, 2 * (level->dayCount - daysSeen));
                 ASSERT_EQ(level->hintArrowLayer->arrows.GetCount(), 1);
                 EXPECT_FLOAT_EQ(level->hintArrowLayer->arrows[0].alpha, 1.0f) << "faded in";
                 ASSERT_EQ(level->hintArrowLayer->rings.GetCount(), 1);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "tests/tools/SampleData.h"
 #include "tests/tools/XmlDocument.h"
@@ -86,6 +88,36 @@ TEST(LevelMaps, TheCareerMapsUseEveryElementAndAttributeOfTheFormat)
     for (const char* a : {"type", "square", "id", "title", "isUndemolishable", "isConstructionRequired", "isBurnOut",
                           "isBurning", "isFireproof", "upgrade", "productId"})
         EXPECT_EQ(buildingAttributes.count(a), 1u) << a;
+}
+
+TEST(LevelMaps, FootprintsAndRoadsNeverShareACell)
+{
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (const BuildingTypeArt& t : BuildingTypes())
+        sizes[t.name] = {t.footprintW, t.footprintH};
+    for (const LevelMapFile& map : LevelMaps()) {
+        SCOPED_TRACE(map.name);
+        const XmlDocument doc = ParseXml(map.text);
+        ASSERT_TRUE(doc.error.empty()) << doc.error;
+        std::map<std::pair<int, int>, std::string> taken;
+        for (const XmlNode* building : doc.root->All("Building")) {
+            std::istringstream square(building->Attr("square"));
+            int x = 0, y = 0;
+            square >> x >> y;
+            const auto [w, h] = sizes[building->Attr("type")];
+            for (int cx = x; cx < x + w; ++cx)
+                for (int cy = y; cy < y + h; ++cy) {
+                    const auto [at, fresh] = taken.insert({{cx, cy}, building->Attr("type")});
+                    EXPECT_TRUE(fresh) << building->Attr("type") << " on " << at->second << " at " << cx << "," << cy;
+                }
+        }
+        if (const XmlNode* roads = doc.root->Child("Roads")) {
+            std::istringstream cells(roads->text);
+            int x = 0, y = 0;
+            while (cells >> x >> y)
+                EXPECT_EQ(taken.count({x, y}), 0u) << "a road under " << taken[{x, y}] << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(LevelMaps, FixturesAreNamedApartFromTheGameMaps)

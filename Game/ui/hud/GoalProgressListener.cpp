@@ -52,7 +52,7 @@ void GoalProgressListener::FlyIcon(const Building& building, Goal& goal)
 
 Building* GoalProgressListener::WishBuilding(Human& human) const
 {
-    if (human.metWishKind == WishDino) {
+    if (human.lastMetWish == WishDino) {
         Building* nest = nullptr;
         for (Building* building : level->buildingList) {
             if (building->type == DragonNestType)
@@ -62,7 +62,7 @@ Building* GoalProgressListener::WishBuilding(Human& human) const
     }
     if (human.actions.GetCount() == 0)
         return nullptr;
-    return human.GetCurrentAction().target;
+    return AsBuilding(human.GetCurrentAction().target);
 }
 
 void GoalProgressListener::OnHumanEvent(int32_t code, Human* human)
@@ -72,7 +72,7 @@ void GoalProgressListener::OnHumanEvent(int32_t code, Human* human)
     for (Goal* goal : level->goals) {
         if (!IsOpenForPanel(*goal) || !goal->IsAffectedByHumanEvent(code, human))
             continue;
-        if (human->metWishKind == WishFood)
+        if (human->lastMetWish == WishFood)
             continue;
         if (Building* building = WishBuilding(*human))
             FlyIcon(*building, *goal);

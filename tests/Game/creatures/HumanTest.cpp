@@ -63,19 +63,13 @@ TEST_F(HumanTest, RemovingTakesTheFirstRecordOfTheKindOnly)
     EXPECT_TRUE(human.statuses.IsEmpty());
 }
 
-TEST_F(HumanTest, ATaskQueuesOneIdleStepAboveTheBottomStep)
+TEST_F(HumanTest, AHumanOffALevelPlansNothing)
 {
     Building hut(1);
-    Building* target = &hut;
-    human.PlanTask(7, target);
-    ASSERT_EQ(human.actions.GetCount(), 2);
-    const CreatureAction& step = human.GetCurrentAction();
-    EXPECT_EQ(step.taskKind, 7);
-    EXPECT_EQ(step.target, target);
-    EXPECT_EQ(step.stepCode, 0);
-    EXPECT_EQ(step.duration, -1.0f);
-    EXPECT_FALSE(step.isMove);
+    human.PlanTask(7, &hut);
+    ASSERT_EQ(human.actions.GetCount(), 1);
     EXPECT_EQ(human.actions[0].taskKind, 0) << "the bottom step stays";
+    EXPECT_TRUE(hut.humans.empty());
 }
 
 TEST_F(HumanTest, WishesAreOnUntilSwitchedAndAHomelessHumanStaysPut)
@@ -101,11 +95,12 @@ TEST_F(HumanTest, FreeForWorkReadsTheTopmostStepWithoutAGroup)
     };
     const Case cases[] = {
         {0, 0, 4, true},  {3, 0, 4, true},  {7, 0, 4, true},  {8, 0, 4, true}, {9, 0, 4, true},
-        {4, 0, 0, false}, {6, 0, 0, false}, {4, 2, 0, true},  {9, 1, 4, false},
+        {4, 0, 0, false}, {6, 0, 0, false}, {4, 2, 0, true},  {9, 1, 4, false}, {0, 1, 0, false},
     };
     for (const Case& c : cases) {
         human.actions.Clear();
-        human.actions.Add(CreatureAction(c.under, nullptr, false, 0, -1, 0, false, 0, 0));
+        // The last case has no step without a group at all.
+        human.actions.Add(CreatureAction(c.under, nullptr, false, 0, -1, c.group == 1 && c.task == 0 ? 1 : 0, false, 0, 0));
         human.actions.Add(CreatureAction(c.task, nullptr, false, 0, -1, c.group, false, 0, 0));
         EXPECT_EQ(human.IsFreeForWork(), c.free) << c.task << " group " << c.group;
     }

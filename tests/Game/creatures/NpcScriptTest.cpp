@@ -234,7 +234,7 @@ TEST_F(NpcScriptTest, CreateBuildingMakesItsBuildingAtOnceOutsideTheMap)
         Compile(u"createBuilding Hut 10 12 notConstructed\ncreateBuilding Well 3 4 isBurnOut\ncreateBuilding Hut 10");
     ASSERT_EQ(steps.size(), 2u);
     ASSERT_EQ(level.pendingBuildings.GetCount(), 2);
-    Building* hut = steps[0].target;
+    Building* hut = AsBuilding(steps[0].target);
     ASSERT_NE(hut, nullptr);
     EXPECT_EQ(hut, level.pendingBuildings[0]);
     EXPECT_EQ(hut->type, ParseBuildingType(u"Hut"));
@@ -243,7 +243,8 @@ TEST_F(NpcScriptTest, CreateBuildingMakesItsBuildingAtOnceOutsideTheMap)
     EXPECT_FALSE(hut->IsLinked());
     EXPECT_TRUE(level.buildingList.empty());
     EXPECT_TRUE(level.entities.empty());
-    EXPECT_TRUE(steps[1].target->isBurnOut);
+    ASSERT_NE(AsBuilding(steps[1].target), nullptr);
+    EXPECT_TRUE(AsBuilding(steps[1].target)->isBurnOut);
     for (const std::string& warning : Warnings())
         EXPECT_EQ(warning.find("Script"), std::string::npos) << warning;
 }

@@ -282,7 +282,8 @@ TEST_F(CollectableResourcesTest, RepeatedPressesOnAnOpeningChestCountOnceAndAPil
     Press(pile);
     EXPECT_FALSE(pile.pickupRequested);
     EXPECT_FALSE(listed());
-    EXPECT_EQ(worker.GetCurrentAction().taskKind, 6) << "called off";
+    EXPECT_EQ(worker.GetCurrentAction().taskKind, 0) << "called off: it seeks work and, finding none, idles";
+    EXPECT_EQ(worker.collectingPile, nullptr);
     EXPECT_EQ(Played("Sounds/ItemUncheked"), 1);
     worker.PlanTask(0, nullptr);  // its planner idles it again
     Press(pile);
@@ -358,10 +359,11 @@ TEST_F(CollectableResourcesTest, TheCollectorIsTheBestIdleHumanElseAWorkerOnlyWh
     Balance::oneHumanShouldNotWork = false;
     pile.SetPickupRequested(true);
     ASSERT_NE(pile.collector, nullptr);
-    EXPECT_EQ(pile.collector->returnWorkplace, mill);
+    Human* interrupted = pile.collector;
+    EXPECT_EQ(interrupted->interruptedJob, mill);
     pile.SetPickupRequested(false);
-    pile.collector->collectingPile = nullptr;
-    pile.collector = nullptr;
+    EXPECT_EQ(pile.collector, nullptr) << "called off, the collector lets go of the pile";
+    EXPECT_EQ(interrupted->collectingPile, nullptr);
 
     // Nobody that could go: nothing happens.
     for (Human* human : {&far, &near}) {

@@ -130,7 +130,7 @@ protected:
     Human* AddHuman(int metWish)
     {
         auto* human = new Human(u"villager", 0, nullptr);
-        human->metWishKind = metWish;
+        human->lastMetWish = metWish;
         level->AddEntity(human);
         return human;
     }

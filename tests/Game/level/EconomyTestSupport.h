@@ -91,10 +91,13 @@ protected:
         building->PlaceOnMap();
         return *building;
     }
+    // A resident of the home, in its tenants as the level settles them.
     Human& AddHuman(Building* home)
     {
         auto* human = new Human(u"", 0, home);
         level->AddEntity(human);
+        if (home)
+            home->tenants.push_back(human);
         return *human;
     }
     int Played(const std::string& what) const

@@ -8,6 +8,7 @@
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/effects/decor/DecorDefinition.h"
 #include "Game/effects/decor/DecorEntity.h"
+#include "Game/creatures/Human.h"
 #include "Game/goals/Goal.h"
 #include "Game/level/HintArrowLayer.h"
 #include "tests/Game/level/LevelDumpTestSupport.h"
@@ -54,6 +55,9 @@ struct Layout {
     size_t firstBuildingType = None;
     size_t firstBuildingUpgrade = None;
     size_t decorName = None;
+    // The first human's creature record: its step count and its first step.
+    size_t creatureSteps = None;
+    size_t firstStep = None;
 };
 
 size_t Find(const Stream& s, const std::string& text, size_t from)
@@ -125,6 +129,18 @@ Layout Walk(const Stream& s, LevelScreen& level)
     if (!level.decorEntities.IsEmpty()) {
         const DecorDefinition* definition = static_cast<DecorEntity*>(level.decorEntities[0])->definition;
         layout.decorName = Find(s, definition->name.CStr(), layout.tags[1]);
+    }
+    if (!level.humans.IsEmpty()) {
+        // The record opens with the display name, a count and its UTF-16 units.
+        const WString& name = static_cast<Human*>(level.humans[0])->name;
+        std::string text = {static_cast<char>(name.GetLength() & 0xff), static_cast<char>(name.GetLength() >> 8)};
+        for (const char16_t unit : std::u16string(name.CStr()))
+            text += {static_cast<char>(unit & 0xff), static_cast<char>(unit >> 8)};
+        const size_t record = Find(s, text, layout.tags[2]);
+        if (record != None) {
+            layout.creatureSteps = record + text.size() + 5 * 4 + 1;
+            layout.firstStep = layout.creatureSteps + 4;
+        }
     }
     return layout;
 }
@@ -212,6 +228,12 @@ std::vector<Damage> DamageTable(const Layout& sample)
         SetValue("goal kind 16", [](const Layout& l) { return l.firstGoalKind; }, 16, true),
         SetValue("goal kind -1", [](const Layout& l) { return l.firstGoalKind; }, -1, true),
         Garble("unknown decor name", [](const Layout& l) { return l.decorName; }, false),
+        SetValue("a creature's step count -1", [](const Layout& l) { return l.creatureSteps; }, -1, true),
+        SetValue("a creature's step count 2^31 - 1", [](const Layout& l) { return l.creatureSteps; }, INT32_MAX, true),
+        SetValue("a step's point that is not a number",
+                 [](const Layout& l) { return l.firstStep == None ? None : l.firstStep + 18; }, 0x7fc00000, true),
+        Cut("a step cut in its strings",
+            [](const Stream& s, const Layout& l) { return l.firstStep == None ? s.size() : l.firstStep + 67; }),
         Garble("a trigger spec that does not parse", [](const Layout& l) {
             return l.firstTriggerSpec == None ? None : l.firstTriggerSpec + 2; }, false),
     };
@@ -246,7 +268,12 @@ TEST_F(DumpTest, EveryDamagedSaveIsRefusedAndLeavesNothing)
         playing->SaveLevelToDump();
         const Stream saved = dumptest::Bytes(playing->GetDump());
         const Layout layout = Walk(saved, *playing);
+        const bool humans = !playing->humans.IsEmpty();
         CloseLevel();
+        if (humans) {
+            ASSERT_NE(layout.creatureSteps, None) << map.name << ": the first human's record";
+            EXPECT_GE(IntAt(saved, layout.creatureSteps), 1) << map.name;
+        }
         ASSERT_EQ(IntAt(saved, layout.tags[0]), 72365) << map.name;
         ASSERT_EQ(IntAt(saved, layout.tags[1]), 87983) << map.name;
         ASSERT_NE(layout.tags[2], None);

@@ -6,6 +6,7 @@
 #include "Game/buildings/BuildingTypes.h"
 #include "Game/creatures/Human.h"
 #include "Game/effects/decor/DecorDefinition.h"
+#include "Game/goals/CollectableResources.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelEvents.h"
 #include "Game/ui/hud/CharacterDialogPanel.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -146,6 +148,32 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     for (int i = 0; i < 20 && !(panel.lineShown && panel.textAlpha >= 1); ++i)
         Frame(0.05f);
     panel.FinishWaiting();
+
+    // The tribe at its tasks: a collector on its way, a carrier with its load, one seated, and
+    // two newcomers, the second still hidden at the entry.
+    std::vector<Human*> idle;
+    for (LevelEntity* entity : playing.humans) {
+        auto* human = static_cast<Human*>(entity);
+        if (human->GetCurrentAction().taskKind == 0 && human->visible)
+            idle.push_back(human);
+    }
+    for (LevelEntity* entity : playing.collectables) {
+        auto* pile = static_cast<CollectableResources*>(entity);
+        if (!pile->isChest && !pile->needActivate && idle.size() > 2) {
+            idle.back()->PlanTask(9, pile);
+            idle.pop_back();
+            break;
+        }
+    }
+    if (idle.size() > 2) {
+        idle.back()->carried = ResourceSet(0, 3);
+        idle.back()->PlanTask(9, nullptr);
+        idle.pop_back();
+        idle.back()->actions.Add(CreatureAction(25, nullptr, false, 32, -1, 0, false, 0, 0));
+        idle.pop_back();
+    }
+    if (playing.mainBuilding)
+        playing.AddResidents(2, playing.mainBuilding, false);
 
     for (int i = 0; i < 10; ++i)
         Frame(0.05f);

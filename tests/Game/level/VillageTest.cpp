@@ -6,6 +6,7 @@
 #include "Game/app/PlayerProfile.h"
 #include "Game/goals/ResourceTypes.h"
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,13 +90,16 @@ TEST_F(ResidentsTest, ANewResidentStandsInFrontOfItsHome)
     EXPECT_GE(gy, 12.1f - 0.01f) << "the row below the footprint";
     EXPECT_LE(gy, 12.9f + 0.01f);
 
-    // With that row closed, the point falls inside the footprint.
+    // With that row closed, it stands on the free cell nearest to the footprint's middle.
     for (int x = 10; x < 12; ++x)
         level->GetCell(x, 12)->forbidden = 1;
     human->PlaceAtHome();
     level->ScreenToGrid(human->GetMapPosition().x, human->GetMapPosition().y, gx, gy);
-    EXPECT_NEAR(gx, 11.2f, 0.01f);
-    EXPECT_NEAR(gy, 11.2f, 0.01f);
+    const GridCell* stand = level->GetCellAtScreenPoint(human->GetMapPosition());
+    EXPECT_EQ(stand->building, nullptr) << "not inside the home";
+    EXPECT_FALSE(stand->forbidden);
+    EXPECT_NEAR(gx, std::floor(gx) + 0.5f, 0.05f) << "the centre of the cell";
+    EXPECT_LE(std::abs(gx - 11.2f) + std::abs(gy - 11.2f), 2.5f);
 }
 
 TEST_F(ResidentsTest, EvictedResidentsLoseTheirHomeAndWait)

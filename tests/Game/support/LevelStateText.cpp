@@ -32,7 +32,9 @@
 // - what only the map's start-up reads: the named residents' points, the unblock list, the
 //   map path, the footprints and the countdowns;
 // - the ambient particles of waterfall decor, which belong to no kind of the dump;
-// - the homes' occupant lists, which play does not fill yet and a restore fills from the humans;
+// - of the creatures: the trail, the cross-fade, the frame bookkeeping, the cell under them,
+//   the cells' crowd weights, the drag state, the clip tables and the smile emitter;
+// - the workers' voice channel and the level-start flag;
 // - the dialog panel's fades, talk steps, blink timers and hint: its record keeps the lines and
 //   the shown characters, and a restored line starts again from its beginning.
 
@@ -229,6 +231,9 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
         out << "  second " << Record(entity, false) << "\n";
         if (auto* human = dynamic_cast<Human*>(entity))
             out << "  home " << Id(human->home) << " gender " << human->gender << "\n";
+        // A save keeps no order for the tenants: a restore lists them as it meets the humans.
+        if (auto* building = dynamic_cast<Building*>(entity))
+            out << "  humans" << Ids(building->humans) << " tenants" << SortedIds(building->tenants) << "\n";
     }
 }
 

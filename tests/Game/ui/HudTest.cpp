@@ -527,7 +527,7 @@ TEST_F(HudTest, AMetWishFliesFromTheServiceAndADinoWishFromTheLastNest)
         human.actions.Clear();
         if (c.withTarget)
             human.actions.Add(CreatureAction(0, &bath, false, 0, -1, 0, false, 0, 0));
-        human.metWishKind = c.wish;
+        human.lastMetWish = c.wish;
         const int before = level.hud->flyingIcons.GetCount();
         level.FireHumanEvent(0, &human);
         if (c.startX == 0) {
