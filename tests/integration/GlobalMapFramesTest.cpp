@@ -2,13 +2,14 @@
 // files for a person to look at: its two pin tooltips, the trophies dialog with a tooltip, an
 // item's panel and the loading bar of a starting level; after a won level its zoom out, the
 // newest region blinking, the flag walking with its footprints, the new pin's squash and fog
-// dissolving; a conversation's arrow; and, in a window wider than 4:3, the zoom into a level
+// dissolving; a conversation's line and arrow; and, in a window wider than 4:3, the zoom into a level
 // with the HUD's side pieces coming in. The game draws only the frames it saves.
 
 #include "tests/integration/GlobalMapRunSupport.h"
 
 #include "Game/ui/frontend/ItemsInfoDialog.h"
 #include "Game/ui/frontend/TrophiesDialog.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 
 namespace gamerun {
 namespace {
@@ -137,7 +138,8 @@ TEST_F(GlobalMapFramesTest, AConversationsArrowAndTheZoomIntoALevelInAWideWindow
     WinWithW(steps);
     steps.Then([](ScriptedGame& g) {
              const GlobalMapHudPanel& panel = Panel(g);
-             return MapAtRest(g) && !panel.tutorialArrows.IsEmpty() && panel.arrowAlpha >= 1;
+             return MapAtRest(g) && !panel.tutorialArrows.IsEmpty() && panel.arrowAlpha >= 1 &&
+                    Map(g).dialogPanel->textAlpha >= 1;
          })
         .Wait(10)
         .Do([&](ScriptedGame& g) { frames["map-conversation"] = Shot(g, 1366, 768); });

@@ -1,8 +1,10 @@
 // The global map through the real game on the headless backend and the fake clock: a new
-// player's first won level and the map's zoom out of it, the arrivals, the panel and the
-// scrolling, a pin into the second level and back with the rank counting up; the same road in
-// memory-efficient mode; the long level list with a player far on; and damaged map files,
-// missing fog pictures and an empty rank list, each giving a working map and its log line.
+// player's first won level and the map's zoom out of it, the arrivals, the first conversation,
+// the panel and the scrolling, a pin into the second level and back with its conversation and
+// the rank counting up; the same road in memory-efficient mode; the long level list with a
+// player far on and the sixth level's two speakers, and Back while its conversation waits;
+// and damaged map files, missing fog pictures and an empty rank list, each giving a
+// working map and its log line.
 
 #include "tests/integration/GlobalMapRunSupport.h"
 
@@ -12,6 +14,7 @@
 #include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/frontend/ItemsInfoDialog.h"
 #include "Game/ui/frontend/TrophiesDialog.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 #include "tools/SettingsFiles.h"
 
 namespace gamerun {
@@ -165,6 +168,25 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
         })
         // The award goes by itself once its time is up.
         .Then([](ScriptedGame& g) { return !Attached(Map(g).awardPopup); })
+        // The first conversation: Rainbow's line after 8 s of tutorial time, clicked away.
+        .Then([](ScriptedGame& g) {
+            const GlobalMapScreen& map = Map(g);
+            if (!map.dialogPanel->IsBusy())
+                return false;
+            EXPECT_GT(map.tutorialTimer, ::Balance::TimeAtBeginningDialogGM + 7);
+            EXPECT_TRUE(map.dialogPanel->IsSpeaking(String("Rainbow")));
+            EXPECT_FALSE(g.currentProfile->HasFlag(3));
+            return true;
+        })
+        .Then([](ScriptedGame& g) { return Map(g).dialogPanel->textAlpha >= 1; })
+        .Do([](ScriptedGame& g) { g.Click(512, 300); })
+        .Then([](ScriptedGame& g) { return !Map(g).tutorialActive; })
+        .Do([](ScriptedGame& g) {
+            EXPECT_TRUE(g.currentProfile->HasFlag(3)) << "the conversation finished";
+            EXPECT_FALSE(Map(g).dialogPanel->IsCharacterShown(String("Rainbow")));
+        })
+        // The panel swallows clicks for a moment after its last line.
+        .Wait(50)
         // The panel's Trophy button toggles its dialog, and the map ignores the mouse meanwhile.
         .Do([](ScriptedGame& g) { ClickButton(g, *Panel(g).trophyButton); })
         .Wait(3)
@@ -268,9 +290,15 @@ TEST_F(GlobalMapRunTest, AWonLevelBringsTheMapBackWithItsArrivalsAndItsPinStarts
             GlobalMapHudPanel& panel = Panel(g);
             if (countedFrom < 0)
                 countedFrom = panel.shownScore;
-            // The conversation of two won levels holds the count until it ends.
+            // The conversation of two won levels holds the count until its line is clicked away.
             if (Map(g).tutorialActive) {
-                Map(g).EndConversationByPlay();
+                const CharacterDialogPanel& talk = *Map(g).dialogPanel;
+                if (talk.lineShown && talk.textAlpha >= 1) {
+                    EXPECT_TRUE(talk.IsSpeaking(String("Rainbow")));
+                    EXPECT_EQ(talk.currentLine.text, LocalizedText::Get("TutorialGM.Reputation"));
+                    EXPECT_EQ(panel.shownScore, countedFrom) << "no count while it talks";
+                    g.Click(512, 300);
+                }
                 return false;
             }
             ++countFrames;
@@ -394,15 +422,57 @@ TEST_F(GlobalMapRunTest, TheLongListsStripItsItemsAndTheSixthLevelsConversation)
                 lifting += patch->IsFog() && patch->fogTimer != 0 && std::hypot(dx, dy) < 170 ? 1 : 0;
             }
             EXPECT_GT(lifting, 0) << "the fog around L(8) lifts";
-            ClickButton(g, *Panel(g).backButton);
         })
+        // BullSpear speaks first, then Hero takes his place.
+        .Then([](ScriptedGame& g) {
+            const CharacterDialogPanel& talk = *Map(g).dialogPanel;
+            return talk.IsSpeaking(String("BullSpear")) && talk.textAlpha >= 1;
+        })
+        .Do([](ScriptedGame& g) { g.Click(512, 300); })
+        .Then([](ScriptedGame& g) { return Map(g).dialogPanel->IsSpeaking(String("Hero")); })
+        .Do([](ScriptedGame& g) {
+            const CharacterDialogPanel& talk = *Map(g).dialogPanel;
+            EXPECT_FALSE(talk.IsCharacterShown(String("BullSpear")));
+            EXPECT_EQ(talk.currentLine.text, LocalizedText::Get("HeroGM.Clothes"));
+            EXPECT_TRUE(Map(g).tutorialActive);
+        })
+        .Then([](ScriptedGame& g) { return Map(g).dialogPanel->textAlpha >= 1; })
+        .Do([](ScriptedGame& g) { g.Click(512, 300); })
+        .Then([](ScriptedGame& g) { return !Map(g).tutorialActive; })
+        .Do([](ScriptedGame& g) { EXPECT_TRUE(g.currentProfile->HasFlag(3)) << "the conversation finished"; })
+        .Wait(50)
+        .Do([](ScriptedGame& g) { ClickButton(g, *Panel(g).backButton); })
+        .Then([](ScriptedGame& g) { return Attached(g.mainMenuScreen); });
+    EXPECT_EQ(Run(steps, 5000), 0);
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+}
+
+// Back while the sixth level's conversation waits for its first line ends the conversation.
+TEST_F(GlobalMapRunTest, BackWhileAConversationWaitsEndsIt)
+{
+    GameFolder folder(Scratch("map-back"), Cheats());
+    FarOnPlayer(folder);
+    Arguments({"-levelspack", "Campaign25"});
+    Steps steps;
+    PlayToTheMap(steps);
+    steps.Do([](ScriptedGame& g) { ClickButton(g, *Panel(g).playButton); }).Then(LevelRunning("camp06"));
+    WinWithW(steps);
+    steps.Then(MapAtRest)
+        .Do([](ScriptedGame& g) {
+             const GlobalMapScreen& map = Map(g);
+             EXPECT_TRUE(map.tutorialActive);
+             EXPECT_LT(map.tutorialTimer, ::Balance::TimeAtBeginningDialogGM);
+             EXPECT_FALSE(g.currentProfile->HasFlag(3));
+             ClickButton(g, *Panel(g).backButton);
+         })
         .Then([](ScriptedGame& g) { return !Map(g).tutorialActive; })
         .Do([](ScriptedGame& g) {
+            EXPECT_FALSE(Map(g).dialogPanel->IsBusy()) << "no line came";
             EXPECT_TRUE(g.currentProfile->HasFlag(3)) << "Back ends the conversation";
             EXPECT_EQ(Map(g).state, 5);
         })
         .Then([](ScriptedGame& g) { return Attached(g.mainMenuScreen); });
-    EXPECT_EQ(Run(steps, 5000), 0);
+    EXPECT_EQ(Run(steps, 4000), 0);
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 

@@ -232,8 +232,12 @@ private:
     void UpdateScrolling(float dt);
     void UpdateScrollArrows(float dt);
     void Drag(float mouseX);
+    // The conversation holds its next line while the panel speaks, before its start time or
+    // under the trophies dialog.
+    bool ConversationWaits() const;
     void ShowNextLine();
-    void EndConversation();
+    // Once the last line has gone: its speaker leaves and the conversation counts as finished.
+    void EndConversationWhenSpoken();
     void LiftFog();
     void QueueConversation();
     void RecomputeTrophyLevels();

@@ -5,6 +5,7 @@
 
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 
+#include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/MathUtils.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Game/app/Balance.h"
@@ -27,6 +28,8 @@ constexpr int FlagArrowTimedOut = 4;
 constexpr int ExpertTrophy = 11;
 constexpr int VillagersTrophy = 5;
 constexpr float LargeLiftRadius = 400;
+// The bottom edge of a speaking portrait on the screen.
+constexpr int SpeakerBottom = 660;
 
 PlayerProfile* Profile()
 {
@@ -156,7 +159,55 @@ void GlobalMapScreen::UpdateTutorial(float dt)
     const int n = levelsCompleted;
     if (state == 0 && (pinHopTime >= 1.6f || n > 1) && !IsTrophiesDialogShown() && !IsAwardShown())
         tutorialTimer += dt;
+    if (ConversationWaits())
+        EndConversationWhenSpoken();
+    else
+        ShowNextLine();
     LiftFog();
+}
+
+bool GlobalMapScreen::ConversationWaits() const
+{
+    const float start = Balance::TimeAtBeginningDialogGM;
+    return dialogPanel->IsBusy() || speakerQueue.IsEmpty() || tutorialTimer < start ||
+           (levelsCompleted == 1 && tutorialTimer <= start + 7) || IsTrophiesDialogShown();
+}
+
+void GlobalMapScreen::ShowNextLine()
+{
+    const String speaker = speakerQueue[0];
+    // Hero speaks from the right.
+    const int side = speaker.Equals("Hero") ? 1 : 0;
+    if (!dialogPanel->IsCharacterShown(speaker))
+        dialogPanel->ShowCharacter(speaker, SpeakerBottom, side);
+    if (firstLineShown) {
+        // The previous line's arrow leaves with it.
+        hudPanel->arrowsHidden = true;
+        firstLineShown = false;
+    }
+    if (!speaker.Equals(currentSpeaker)) {
+        if (!currentSpeaker.IsEmpty())
+            dialogPanel->CancelCharacter(currentSpeaker);
+        currentSpeaker = speaker;
+        dialogPanel->ShowCharacter(speaker, SpeakerBottom, side);
+    }
+    dialogPanel->AddLine(speaker, LocalizedText::Get(textQueue[0]));
+    speakerQueue.RemoveAt(0);
+    textQueue.RemoveAt(0);
+    firstLineShown = true;
+}
+
+void GlobalMapScreen::EndConversationWhenSpoken()
+{
+    if (!dialogPanel->currentLine.text.IsEmpty() || !speakerQueue.IsEmpty() || currentSpeaker.IsEmpty() ||
+        !dialogPanel->IsCharacterShown(currentSpeaker))
+        return;
+    dialogPanel->CancelCharacter(currentSpeaker);
+    hudPanel->arrowsHidden = true;
+    receivesMouse = true;
+    tutorialActive = false;
+    if (PlayerProfile* profile = Profile())
+        profile->SetFlag(FlagConversationDone, true);
 }
 
 void GlobalMapScreen::LiftFog()
@@ -182,6 +233,10 @@ void GlobalMapScreen::LiftFog()
 
 void GlobalMapScreen::EndConversationByBack()
 {
+    // Rainbow leads the first conversations; whoever else speaks leaves too.
+    dialogPanel->CancelCharacter(String("Rainbow"));
+    if (!currentSpeaker.IsEmpty())
+        dialogPanel->CancelCharacter(currentSpeaker);
     tutorialActive = false;
     receivesMouse = true;
     hudPanel->arrowsHidden = true;
@@ -191,6 +246,8 @@ void GlobalMapScreen::EndConversationByBack()
 
 void GlobalMapScreen::EndConversationByPlay()
 {
+    if (dialogPanel->IsBusy())
+        dialogPanel->CancelAll();
     tutorialActive = false;
     hudPanel->arrowsHidden = true;
 }

@@ -1,16 +1,20 @@
 // The global map's conversations and awards: what each count of won levels queues, the arrows
 // and fog lifts of levels beyond a short list, the fog lifted around a later level only where
-// it is idle, the tutorial clock, Back and Play during a conversation, the trophy levels
-// recomputed at each showing, and the expert trophy's pop-up held until the map is idle.
+// it is idle, the tutorial clock, the lines spoken in turn with their portraits and the end
+// that finishes the conversation, the first line's long wait, Back and Play during a
+// conversation, the trophy levels recomputed at each showing, and the expert trophy's pop-up
+// held until the map is idle.
 
 #include "tests/Game/ui/GlobalMapTestSupport.h"
 
+#include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Game/app/Balance.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/frontend/TrophiesDialog.h"
 #include "Game/ui/globalmap/GlobalMapHudPanel.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,25 +197,46 @@ TEST_F(GlobalMapTutorialTest, TheTutorialClockWaitsForTheFirstHopAnIdleMapAndNoD
 
 TEST_F(GlobalMapTutorialTest, BackOrPlayDuringAConversationEndsIt)
 {
-    GlobalMapScreen& m = ArriveAt(2);
-    Run(0.5f);
-    ASSERT_TRUE(m.tutorialActive);
-    m.receivesMouse = false;
-    m.hudPanel->OnClick(GlobalMapHudPanel::BackButtonId);
-    EXPECT_FALSE(m.tutorialActive);
-    EXPECT_TRUE(m.receivesMouse);
-    EXPECT_TRUE(m.hudPanel->arrowsHidden);
-    EXPECT_TRUE(app.currentProfile->HasFlag(3));
-    EXPECT_EQ(m.state, 5);
-    Run(1);
-    app.currentProfile->SetFlag(3, false);
-    ArriveAt(2);
-    Run(0.5f);
-    m.hudPanel->OnClick(GlobalMapHudPanel::PlayButtonId);
-    EXPECT_FALSE(m.tutorialActive);
-    EXPECT_TRUE(m.hudPanel->arrowsHidden);
-    EXPECT_FALSE(app.currentProfile->HasFlag(3)) << "Play leaves the conversation unfinished";
-    EXPECT_TRUE(m.hudPanel->transitionRunning);
+    // Back dismisses whoever speaks, not only Rainbow; Play ends every line.
+    const struct {
+        int n;
+        const char* speaker;
+        int button;
+    } cases[] = {
+        {2, "Rainbow", GlobalMapHudPanel::BackButtonId},
+        {6, "BullSpear", GlobalMapHudPanel::BackButtonId},
+        {2, "Rainbow", GlobalMapHudPanel::PlayButtonId},
+        {6, "BullSpear", GlobalMapHudPanel::PlayButtonId},
+    };
+    for (const auto& c : cases) {
+        const bool back = c.button == GlobalMapHudPanel::BackButtonId;
+        const std::string which = std::to_string(c.n) + (back ? " Back" : " Play");
+        GlobalMapScreen& m = ArriveAt(c.n);
+        app.currentProfile->SetFlag(3, false);
+        CharacterDialogPanel& panel = *m.dialogPanel;
+        for (int frames = 0; !panel.IsSpeaking(String(c.speaker)); ++frames) {
+            ASSERT_LT(frames, 300) << which;
+            Frame(0.01f);
+        }
+        ASSERT_TRUE(m.tutorialActive);
+        m.receivesMouse = !back;
+        m.hudPanel->OnClick(c.button);
+        EXPECT_FALSE(m.tutorialActive) << which;
+        EXPECT_TRUE(m.hudPanel->arrowsHidden);
+        EXPECT_FALSE(panel.IsCharacterShown(String(c.speaker))) << which;
+        EXPECT_FALSE(panel.lineShown) << which << ": the line ends";
+        EXPECT_TRUE(m.receivesMouse);
+        if (back) {
+            EXPECT_TRUE(app.currentProfile->HasFlag(3)) << which;
+            EXPECT_EQ(m.state, 5);
+            // Its fade out ends at the menu.
+            Run(1);
+        } else {
+            EXPECT_FALSE(app.currentProfile->HasFlag(3)) << "Play leaves the conversation unfinished";
+            EXPECT_TRUE(m.hudPanel->transitionRunning);
+            HideGlobalMap();
+        }
+    }
 }
 
 TEST_F(GlobalMapTutorialTest, TrophyLevelsAreRecomputedAtEachShowingAndTheVillagersFollowTheirCount)
@@ -254,6 +279,87 @@ TEST_F(GlobalMapTutorialTest, TheExpertTrophysPopUpWaitsUntilTheMapIsIdle)
         Run(2);
         HideGlobalMap();
     }
+}
+
+TEST_F(GlobalMapTutorialTest, LinesComeInTurnSwapTheirPortraitsAndTheLastOneEndsTheConversation)
+{
+    const struct {
+        int n;
+        std::vector<std::string> speakers;
+        std::vector<const char*> keys;
+    } cases[] = {
+        {3, {"Hero", "Hero"}, {"TutorialGM.Shoes1", "TutorialGM.Shoes2"}},
+        {6, {"BullSpear", "Hero"}, {"BullSpearGM.PirateShip", "HeroGM.Clothes"}},
+        {19, {"Rainbow"}, {"RainbowGM.Wedding"}},
+    };
+    for (const auto& c : cases) {
+        GlobalMapScreen& m = ArriveAt(c.n);
+        app.currentProfile->SetFlag(3, false);
+        CharacterDialogPanel& panel = *m.dialogPanel;
+        const std::string which = std::to_string(c.n) + " won";
+        while (m.tutorialTimer < Balance::TimeAtBeginningDialogGM - 0.02f) {
+            ASSERT_FALSE(panel.IsBusy()) << which << " at " << m.tutorialTimer;
+            Frame(0.01f);
+        }
+        Run(0.05f);
+        for (size_t i = 0; i < c.speakers.size(); ++i) {
+            const String speaker(c.speakers[i].c_str());
+            ASSERT_TRUE(panel.IsSpeaking(speaker)) << which << ", line " << i;
+            EXPECT_EQ(panel.currentLine.text, LocalizedText::Get(c.keys[i]));
+            EXPECT_EQ(panel.FindCharacter(speaker)->side, speaker.Equals("Hero")) << "Hero speaks from the right";
+            EXPECT_EQ(panel.FindCharacter(speaker)->y, 660);
+            for (int frames = 0; panel.textAlpha < 1 && frames < 300; ++frames)
+                Frame(0.01f);
+            // Read, then clicked away.
+            Run(1);
+            panel.OnMouseDown(500, 300, 1);
+            if (i + 1 == c.speakers.size())
+                break;
+            const String next(c.speakers[i + 1].c_str());
+            const WString nextText = LocalizedText::Get(c.keys[i + 1]);
+            for (int frames = 0; !panel.IsSpeaking(next) || !(panel.currentLine.text == nextText); ++frames) {
+                ASSERT_LT(frames, 300) << which;
+                // The same speaker keeps the portrait up between two lines.
+                if (next.Equals(speaker)) {
+                    EXPECT_TRUE(panel.IsCharacterShown(speaker));
+                }
+                Frame(0.01f);
+            }
+            EXPECT_EQ(panel.IsCharacterShown(speaker), next.Equals(speaker)) << which << ": the portrait swaps";
+            EXPECT_TRUE(m.tutorialActive);
+        }
+        for (int frames = 0; m.tutorialActive; ++frames) {
+            ASSERT_LT(frames, 300) << which;
+            Frame(0.01f);
+        }
+        EXPECT_TRUE(app.currentProfile->HasFlag(3)) << which;
+        EXPECT_TRUE(m.receivesMouse);
+        EXPECT_FALSE(panel.IsCharacterShown(String(c.speakers.back().c_str())));
+        Run(1);
+        EXPECT_TRUE(m.hudPanel->tutorialArrows.IsEmpty()) << which << ": the last arrow fades out with the end";
+        HideGlobalMap();
+    }
+}
+
+TEST_F(GlobalMapTutorialTest, TheFirstLineWaitsEightSecondsAndNoLineComesUnderTheTrophies)
+{
+    GlobalMapScreen& m = ArriveAt(1);
+    CharacterDialogPanel& panel = *m.dialogPanel;
+    const float due = Balance::TimeAtBeginningDialogGM + 7;
+    for (int frames = 0; m.tutorialTimer <= due - 0.06f; ++frames) {
+        ASSERT_LT(frames, 400);
+        ASSERT_FALSE(panel.IsBusy()) << m.tutorialTimer;
+        Frame(0.05f);
+    }
+    m.hudPanel->trophiesDialog->Show();
+    m.tutorialTimer = due + 1;
+    Run(0.2f);
+    EXPECT_FALSE(panel.IsBusy()) << "not under the trophies dialog";
+    m.hudPanel->trophiesDialog->Hide();
+    Run(0.05f);
+    EXPECT_TRUE(panel.IsSpeaking(String("Rainbow")));
+    EXPECT_EQ(panel.currentLine.text, LocalizedText::Get("TutorialGM.Start"));
+    EXPECT_FALSE(panel.FindCharacter(String("Rainbow"))->side) << "from the left";
 }
 
 } // namespace
