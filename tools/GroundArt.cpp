@@ -63,10 +63,15 @@ void Test1Ground(Raster& r, const std::string&, LabelPainter&)
 }
 
 // The alpha's first channel: land white, water black.
-void Test1Alpha(Raster& r, const std::string&, LabelPainter&)
+void PaintTest1Water(Raster& r)
 {
     r.Fill(MakeRgba(255, 255, 255));
     Lake(r, MakeRgba(0, 0, 0));
+}
+
+void Test1Alpha(Raster& r, const std::string&, LabelPainter&)
+{
+    PaintTest1Water(r);
 }
 
 void Test2Ground(Raster& r, const std::string&, LabelPainter&)
@@ -122,6 +127,16 @@ const std::vector<DesignedArt>& GroundArt()
         {"Levels/test3/Background_waterfall", kFallW, kFallH, ImageFormat::PngRgba, Test3Waterfall},
     };
     return table;
+}
+
+bool IsTest1Water(int x, int y)
+{
+    static const Raster mask = [] {
+        Raster r(kWidth, kHeight);
+        PaintTest1Water(r);
+        return r;
+    }();
+    return x >= 0 && y >= 0 && x < kWidth && y < kHeight && mask.At(x, y).r < 128;
 }
 
 std::vector<std::string> GroundImageNames()

@@ -13,3 +13,6 @@ const std::vector<DesignedArt>& GroundArt();
 // The ground pictures the level fetches itself (group LVL_BACKGROUND), outside the counted
 // catalogue: the names the sample maps give as their backgroundImage, and their companions.
 std::vector<std::string> GroundImageNames();
+
+// Whether the map point lies in test1's lake or river, as its "_" alpha paints them.
+bool IsTest1Water(int x, int y);

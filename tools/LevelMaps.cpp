@@ -1,10 +1,13 @@
 #include "tools/LevelMaps.h"
 
+#include "tools/GroundArt.h"
+
 #include "tools/LevelMapsGoals.h"
 #include "tools/LevelMapsPiles.h"
 #include "tools/OutputTree.h"
 #include "tools/XmlText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -18,11 +21,16 @@ constexpr int kAx = 54, kAy = 15, kBx = -25, kBy = 31;
 std::string Square(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
 // The map point at the centre of a cell.
-std::string At(int x, int y)
+std::pair<int, int> Centre(int x, int y)
 {
     const double cx = x + 0.5, cy = y + 0.5;
-    const int px = static_cast<int>(std::lround(kOriginX + cx * kAx + cy * kBx));
-    const int py = static_cast<int>(std::lround(kOriginY + cx * kAy + cy * kBy));
+    return {static_cast<int>(std::lround(kOriginX + cx * kAx + cy * kBx)),
+            static_cast<int>(std::lround(kOriginY + cx * kAy + cy * kBy))};
+}
+
+std::string At(int x, int y)
+{
+    const auto [px, py] = Centre(x, y);
     return std::to_string(px) + " " + std::to_string(py);
 }
 
@@ -62,6 +70,21 @@ std::vector<Cell> Join(std::vector<Cell> a, const std::vector<Cell>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The cells of test1's ground whose centre lies in its lake or river, less the given ones (roads
+// ford the water there).
+std::vector<Cell> Test1WaterCells(const std::vector<Cell>& dry)
+{
+    std::vector<Cell> cells;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const auto [px, py] = Centre(x, y);
+            const bool spared = std::any_of(dry.begin(), dry.end(), [&](const Cell& c) { return c.x == x && c.y == y; });
+            if (IsTest1Water(px, py) && !spared)
+                cells.push_back({x, y});
+        }
+    return cells;
 }
 
 void Building(XmlText& xml, const char* type, int x, int y, XmlAttributes more = {})
@@ -251,26 +274,28 @@ std::string VillageMap()
     xml.Open("Map", {{"backgroundImage", "Levels/test1/Background"}, {"decorSetting", "Spring"},
                      {"roadsSetting", "Spring"}, {"doChangeDayTime", "false"},
                      {"initialResources", "Gold:100,Wood:80,Food:60"}});
+    // The water, and a fenced strip: nobody may stand there. Listed before the buildings, whose
+    // footprints free the cells they take, as a restore does.
+    const std::vector<Cell> roads = Join(Row(11, 4, 18), Column(11, 8, 16));
+    CellList(xml, "ForbiddenSquares", Join(Test1WaterCells(roads), Row(21, 16, 19)));
     Building(xml, "MainBuilding", 13, 5, {{"id", "main"}});
     Building(xml, "Hut", 4, 8, {{"id", "hut1"}});
-    Building(xml, "Hut", 8, 8, {{"id", "hut2"}});
+    Building(xml, "Hut", 8, 12, {{"id", "hut2"}});
     Building(xml, "Hut", 17, 9, {{"id", "hut3"}});
     Building(xml, "ForesterHut", 3, 13, {{"id", "foresthut"}});
     for (const auto& [x, y] : {std::pair{1, 12}, {6, 12}, {1, 15}, {6, 15}, {2, 16}, {5, 16}})
         Building(xml, (x + y) % 2 ? "TreeForest2" : "TreeForest1", x, y);
     Building(xml, "PigFarm", 12, 17, {{"id", "pigfarm"}});
     Building(xml, "Windmill", 15, 17, {{"id", "windmill"}});
-    CellList(xml, "Roads", Join(Row(11, 4, 18), Column(11, 8, 16)));
-    // A fenced strip nobody may stand on.
-    CellList(xml, "ForbiddenSquares", Row(21, 16, 19));
-    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(10, 12)}});
-    xml.Empty("Human", {{"id", "Ula"}, {"position", At(12, 12)}});
+    CellList(xml, "Roads", roads);
+    xml.Empty("Human", {{"id", "Ugg"}, {"position", At(10, 14)}});
+    xml.Empty("Human", {{"id", "Ula"}, {"position", At(11, 14)}});
     xml.Empty("TovansEmitter", {{"border", "bottom"}, {"position", At(12, 23)}});
     xml.Empty("CollectableResources", {{"resourceType", "food"}, {"count", "10"}, {"position", At(7, 18)},
                                        {"id", "berries"}});
     xml.Empty("CollectableResources", {{"resourceType", "gold"}, {"count", "10"}, {"position", At(9, 19)},
                                        {"id", "nuggets"}});
-    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "10"}, {"position", At(16, 13)},
+    xml.Empty("CollectableResources", {{"resourceType", "wood"}, {"count", "10"}, {"position", At(18, 13)},
                                        {"id", "logs"}});
     xml.Open("Goals");
     xml.Empty("Population", {{"id", "Tribe"}, {"title", Title("Population")}, {"count", "50"}});

@@ -13,6 +13,7 @@
 #include "tests/Engine/runtime/graphics/CanvasTestSupport.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
+#include "tests/Game/support/SampleGround.h"
 
 #include <benchmark/benchmark.h>
 
@@ -117,9 +118,7 @@ struct LevelScene {
 
     ~LevelScene()
     {
-        app.GetWidgetManager()->RemoveChild(level.get());
-        level.reset();
-        app.GetWidgetManager()->FlushDeferredDeletes();
+        gametest::CloseLevel(app, level);
     }
 
     void Frame()

@@ -19,6 +19,7 @@
 #include "Game/level/LevelScreen.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
+#include "tests/Game/support/SampleGround.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,16 +65,7 @@ struct Village {
     {
         std::srand(19);
         app.UseGraphics(&device);
-        app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        app.GetResourceManager()->SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-        Balance::Load((std::string(ZV_SAMPLE_DATA_DIR) + "/BalanceSettings.xml").c_str());
-        ResetResourceCatalog();
-        LoadCommonResources(app.GetResourceManager());
-        LoadBuildings(true);
-        LoadInGame();
-        level = std::make_unique<LevelScreen>();
-        level->SetRect(0, 0, 1024, 768);
-        level->SetBackgroundImage("Levels/test1/Background");
+        level = gametest::OpenSampleGround(app, ZV_SAMPLE_DATA_DIR, false);
         PlaceBuildings();
         for (int i = 0; i < 300; ++i)
             level->AddFootprint(RandomFloat(0, 1024), RandomFloat(0, 600), RandomFloat(0, 360), i % 2 == 0, i % 5);
@@ -94,9 +86,7 @@ struct Village {
 
     ~Village()
     {
-        app.GetWidgetManager()->RemoveChild(level.get());
-        level.reset();
-        app.GetWidgetManager()->FlushDeferredDeletes();
+        gametest::CloseLevel(app, level);
         ResetResourceCatalog();
     }
 

@@ -18,6 +18,7 @@
 #include "Game/level/LevelScreen.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
+#include "tests/Game/support/SampleGround.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,20 +36,7 @@ struct Village {
     {
         std::srand(23);
         app.UseGraphics(&device);
-        app.GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        app.GetResourceManager()->SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-        Balance::Load((std::string(ZV_SAMPLE_DATA_DIR) + "/BalanceSettings.xml").c_str());
-        ResetResourceCatalog();
-        LoadCommonResources(app.GetResourceManager());
-        LoadHumans(true);
-        LoadHumans(false);
-        LoadBuildings(true);
-        LoadInGame();
-        level = std::make_unique<LevelScreen>();
-        level->SetRect(0, 0, 1024, 768);
-        level->SetBackgroundImage("Levels/test1/Background");
-        level->waitingForFirstClick = false;
-        level->doNotComplete = true;
+        level = gametest::OpenSampleGround(app, ZV_SAMPLE_DATA_DIR);
         app.GetWidgetManager()->AddChild(level.get());
         app.GetWidgetManager()->RemoveChild(level->fade);
         PlaceBuildings();
@@ -59,9 +47,7 @@ struct Village {
     }
     ~Village()
     {
-        app.GetWidgetManager()->RemoveChild(level.get());
-        level.reset();
-        app.GetWidgetManager()->FlushDeferredDeletes();
+        gametest::CloseLevel(app, level);
         LoadCommonResources(nullptr);
         ResetResourceCatalog();
     }

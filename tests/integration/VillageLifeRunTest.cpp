@@ -52,6 +52,19 @@ bool InFrontOf(const Building& building, const GridCell* cell)
            cell->x < o->x + building.footprintWidth;
 }
 
+Vector2 Centre(const Rect& r)
+{
+    return Vector2(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+bool AnyHumanOver(LevelScreen& level, const Vector2& at)
+{
+    for (Human* human : HumansOf(level))
+        if (human->visible && human->rect.Contains(at.x, at.y))
+            return true;
+    return false;
+}
+
 // Writes down the pick-ups.
 struct PickUps : LevelEventListener {
     void OnItemEvent(int32_t code, CollectableResources* pile) override
@@ -184,12 +197,16 @@ TEST_F(VillageLifeRunTest, TheVillageSettlesWalksEarnsFetchesAndIsCarried)
     CollectableResources* berries = nullptr;
     Human* collector = nullptr;
     int foodBefore = 0, dayBefore = 0;
+    // Clicked when nobody walks over it: a human under the mouse would be picked up instead.
     steps.Do([&](ScriptedGame& g) {
              berries = dynamic_cast<CollectableResources*>(g.currentLevel->FindEntityByName("berries"));
              ASSERT_NE(berries, nullptr);
-             const Rect& r = berries->rect;
-             g.Click(static_cast<int>(r.x + r.width / 2), static_cast<int>(r.y + r.height / 2));
          })
+        .Then([&](ScriptedGame& g) { return berries && !AnyHumanOver(*g.currentLevel, Centre(berries->rect)); })
+        .Do([&](ScriptedGame& g) {
+            const Vector2 at = Centre(berries->rect);
+            g.Click(static_cast<int>(at.x), static_cast<int>(at.y));
+        })
         .Wait(3)
         .Do([&](ScriptedGame& g) {
             collector = berries->collector;

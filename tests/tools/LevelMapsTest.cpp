@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "tests/tools/SampleData.h"
 #include "tests/tools/XmlDocument.h"
 #include "tools/BuildingArt.h"
+#include "tools/GroundArt.h"
 #include "tools/LevelMaps.h"
 
 namespace {
@@ -118,6 +120,79 @@ TEST(LevelMaps, FootprintsAndRoadsNeverShareACell)
                 EXPECT_EQ(taken.count({x, y}), 0u) << "a road under " << taken[{x, y}] << " at " << x << "," << y;
         }
     }
+}
+
+std::set<std::pair<int, int>> CellsOf(const XmlNode* list)
+{
+    std::set<std::pair<int, int>> cells;
+    std::istringstream text(list ? list->text : "");
+    int x = 0, y = 0;
+    while (text >> x >> y)
+        cells.insert({x, y});
+    return cells;
+}
+
+// The cell under a map point, in the grid's basis.
+std::pair<int, int> CellAt(const std::string& position)
+{
+    std::istringstream point(position);
+    double px = 0, py = 0;
+    point >> px >> py;
+    const double ax = 54, ay = 15, bx = -25, by = 31, dx = px - 200, dy = py + 248, det = ax * by - bx * ay;
+    return {static_cast<int>(std::floor((by * dx - bx * dy) / det)),
+            static_cast<int>(std::floor((ax * dy - ay * dx) / det))};
+}
+
+// The village's lake and river are forbidden but where its roads ford them; the people, the piles
+// and the entry point stand on dry cells, and every home's front row is dry. The list comes before
+// the buildings, so a footprint over the water frees its cells on a fresh start as on a restore.
+TEST(LevelMaps, OnTheVillageNobodyStandsOrWaitsInTheWater)
+{
+    const LevelMapFile* village = nullptr;
+    for (const LevelMapFile& map : LevelMaps())
+        if (map.name == "village")
+            village = &map;
+    ASSERT_NE(village, nullptr);
+    const XmlDocument doc = ParseXml(village->text);
+    ASSERT_TRUE(doc.error.empty()) << doc.error;
+    const auto forbidden = CellsOf(doc.root->Child("ForbiddenSquares"));
+    const auto roads = CellsOf(doc.root->Child("Roads"));
+    int water = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int px = static_cast<int>(std::lround(200 + (x + 0.5) * 54 - (y + 0.5) * 25));
+            const int py = static_cast<int>(std::lround(-248 + (x + 0.5) * 15 + (y + 0.5) * 31));
+            if (!IsTest1Water(px, py))
+                continue;
+            ++water;
+            EXPECT_NE(forbidden.count({x, y}), roads.count({x, y})) << "water at " << x << "," << y;
+        }
+    EXPECT_GT(water, 20) << "the lake and the river lie on the map";
+    for (const char* element : {"Human", "CollectableResources", "TovansEmitter"})
+        for (const XmlNode* node : doc.root->All(element)) {
+            const auto [x, y] = CellAt(node->Attr("position"));
+            EXPECT_EQ(forbidden.count({x, y}), 0u) << element << " at " << x << "," << y;
+        }
+    std::map<std::string, std::pair<int, int>> sizes;
+    for (const BuildingTypeArt& t : BuildingTypes())
+        sizes[t.name] = {t.footprintW, t.footprintH};
+    for (const XmlNode* building : doc.root->All("Building")) {
+        std::istringstream square(building->Attr("square"));
+        int x = 0, y = 0;
+        square >> x >> y;
+        const auto [w, h] = sizes[building->Attr("type")];
+        for (int cx = x; cx < x + w; ++cx)
+            EXPECT_EQ(forbidden.count({cx, y + h}), 0u) << building->Attr("type") << "'s front at " << cx << "," << y + h;
+    }
+    int listAt = -1, firstBuildingAt = -1;
+    for (int i = 0; i < static_cast<int>(doc.root->children.size()); ++i) {
+        const std::string& name = doc.root->children[i]->name;
+        if (name == "ForbiddenSquares")
+            listAt = i;
+        else if (name == "Building" && firstBuildingAt < 0)
+            firstBuildingAt = i;
+    }
+    EXPECT_LT(listAt, firstBuildingAt);
 }
 
 TEST(LevelMaps, FixturesAreNamedApartFromTheGameMaps)

@@ -5,15 +5,13 @@
 // (humans-poses.png); the herder in the pig farm's pen (humans-herder.png).
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
-#include "tests/Game/support/GameGlWindow.h"
+#include "tests/Game/support/GroundFrames.h"
 
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Image.h"
-#include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/Balance.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/buildings/Building.h"
-#include "Game/effects/ScreenFade.h"
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/creatures/Human.h"
 #include "Game/level/LevelScreen.h"
@@ -43,42 +41,13 @@ public:
     }
 };
 
-class HumanFrames : public testing::Test {
+class HumanFrames : public gametest::GroundFrames {
 protected:
     void SetUp() override
     {
-        gametest::GameGlWindow::Select();
-        app = std::make_unique<gametest::GameTestApp>();
-        app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        ASSERT_TRUE(gl.Open(*app, 1024, 768));
-        ResourceManager& resources = *app->GetResourceManager();
-        resources.SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-        Balance::Load((std::string(ZV_SAMPLE_DATA_DIR) + "/BalanceSettings.xml").c_str());
-        LoadCommonResources(&resources);
-        LoadHumans(true);
-        LoadHumans(false);
-        LoadBuildings(true);
+        GroundFrames::SetUp();
+        // Every building type, not only the main menu's.
         LoadBuildings(false);
-        LoadInGame();
-        level = std::make_unique<LevelScreen>();
-        level->SetRect(0, 0, 1024, 768);
-        level->waitingForFirstClick = false;
-        level->doNotComplete = true;
-        level->SetBackgroundImage("Levels/test1/Background");
-        app->GetWidgetManager()->AddChild(level.get());
-        app->GetWidgetManager()->RemoveChild(level->fade);
-    }
-    void TearDown() override
-    {
-        if (level && level->GetParent())
-            level->GetParent()->RemoveChild(level.get());
-        level.reset();
-        app->GetWidgetManager()->FlushDeferredDeletes();
-        LoadCommonResources(nullptr);
-        ResetResourceCatalog();
-        gl.ReleaseDevice(*app);
-        app.reset();
-        gl.Close();
     }
 
     template <class H = Human>
@@ -101,12 +70,6 @@ protected:
         human.actions.SetCount(1);
         human.actions.Add(CreatureAction(task, nullptr, false, code, duration, 0, move, to.x, to.y));
     }
-    void Run(float seconds)
-    {
-        for (float t = 0; t < seconds; t += 0.05f)
-            app->GetWidgetManager()->Update(0.05f);
-    }
-    Image Draw(const std::string& name) { return gl.DrawFrame(*app->GetWidgetManager(), ZV_TEST_SCRATCH, name); }
     // A pixel of the body, just above the feet, differs from the bare ground.
     bool Shown(const Image& frame, const Human& human) const
     {
@@ -115,9 +78,6 @@ protected:
         return RgbAt(frame, x, y) != RgbAt(ground, x, y);
     }
 
-    std::unique_ptr<gametest::GameTestApp> app;
-    gametest::GameGlWindow gl;
-    std::unique_ptr<LevelScreen> level;
     Image ground;
 };
 

@@ -4,15 +4,10 @@
 // (piles.png); each shows where it lies.
 
 #include "tests/Engine/runtime/graphics/FrameImages.h"
-#include "tests/Game/support/GameGlWindow.h"
+#include "tests/Game/support/GroundFrames.h"
 
-#include "Engine/runtime/graphics/GraphicsD3D8.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Image.h"
-#include "Engine/runtime/resources/ResourceManager.h"
-#include "Game/app/Balance.h"
-#include "Game/app/ResourceCatalog.h"
-#include "Game/effects/ScreenFade.h"
 #include "Game/goals/CollectableResources.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/GridCell.h"
@@ -27,40 +22,8 @@ using rendertest::RgbAt;
 
 namespace {
 
-class CollectableResourcesFrames : public testing::Test {
+class CollectableResourcesFrames : public gametest::GroundFrames {
 protected:
-    void SetUp() override
-    {
-        gametest::GameGlWindow::Select();
-        app = std::make_unique<gametest::GameTestApp>();
-        app->GetWidgetManager()->rect = Rect(0, 0, 1024, 768);
-        ASSERT_TRUE(gl.Open(*app, 1024, 768));
-        ResourceManager& resources = *app->GetResourceManager();
-        resources.SetBasePath((std::string(ZV_SAMPLE_DATA_DIR) + "/").c_str());
-        Balance::Load((std::string(ZV_SAMPLE_DATA_DIR) + "/BalanceSettings.xml").c_str());
-        LoadCommonResources(&resources);
-        LoadInGame();
-        level = std::make_unique<LevelScreen>();
-        level->SetRect(0, 0, 1024, 768);
-        level->waitingForFirstClick = false;
-        level->doNotComplete = true;
-        level->SetBackgroundImage("Levels/test1/Background");
-        app->GetWidgetManager()->AddChild(level.get());
-        app->GetWidgetManager()->RemoveChild(static_cast<Widget*>(level->fade));
-    }
-    void TearDown() override
-    {
-        if (level && level->GetParent())
-            level->GetParent()->RemoveChild(level.get());
-        level.reset();
-        app->GetWidgetManager()->FlushDeferredDeletes();
-        LoadCommonResources(nullptr);
-        ResetResourceCatalog();
-        gl.ReleaseDevice(*app);
-        app.reset();
-        gl.Close();
-    }
-
     CollectableResources* Put(int x, int y, const ResourceSet& contents, bool chest = false)
     {
         auto* pile = new CollectableResources(level->GetCell(x, y), nullptr);
@@ -71,12 +34,6 @@ protected:
         level->AddEntity(pile);
         return pile;
     }
-    void Run(float seconds)
-    {
-        for (float t = 0; t < seconds; t += 0.05f)
-            app->GetWidgetManager()->Update(0.05f);
-    }
-    Image Draw(const std::string& name) { return gl.DrawFrame(*app->GetWidgetManager(), ZV_TEST_SCRATCH, name); }
     // Just above the anchor, where every heap and chest stands, differs from the ground drawn
     // without it.
     bool Shown(const Image& frame, const CollectableResources* pile) const
@@ -86,9 +43,6 @@ protected:
         return RgbAt(frame, x, y) != RgbAt(ground, x, y);
     }
 
-    std::unique_ptr<gametest::GameTestApp> app;
-    gametest::GameGlWindow gl;
-    std::unique_ptr<LevelScreen> level;
     Image ground;
 };
 
