@@ -78,6 +78,6 @@ function(zv_fuzzer name)
     # The timeout is the wall-clock time one input may take before it counts as a hang: far past
     # any input's time, since a loaded machine stalls a process for seconds at a time.
     add_test(NAME fuzz.${name}
-        COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=1024 -timeout=120 ${corpus_args}
+        COMMAND ${name} -max_total_time=${ARG_SECONDS} -rss_limit_mb=1024 -malloc_limit_mb=512 -timeout=120 ${corpus_args}
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

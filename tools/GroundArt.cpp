@@ -94,13 +94,6 @@ void Test2Alpha(Raster& r, const std::string&, LabelPainter&)
     r.FillEllipse(820, 200, 130, 80, MakeRgba(0, 0, 0));
 }
 
-void Test3Ground(Raster& r, const std::string&, LabelPainter&)
-{
-    Meadow(r, kCliffs);
-    // The gorge the water falls into.
-    r.FillRect(322, 494, kFallW, kFallH, kCliffs.bed);
-}
-
 // Rocks on both sides of the fall and foam at its foot; the middle stays clear for the stream.
 void Test3Waterfall(Raster& r, const std::string&, LabelPainter&)
 {
@@ -111,6 +104,17 @@ void Test3Waterfall(Raster& r, const std::string&, LabelPainter&)
     r.FillPolygon({215, 0, 181, 0, 192, 100, 174, 190, 188, 275, 215, 275}, rock);
     for (int i = 0; i < 9; ++i)
         r.FillEllipse(40 + i * 17, 262 + (i % 2) * 5, 14, 8, foam);
+}
+
+// The game draws a waterfall piece only on its two waterfall levels, "1" and "9": this level's
+// ground carries its gorge's rocks and foam itself, so the bed never shows as a bare rectangle.
+void Test3Ground(Raster& r, const std::string& name, LabelPainter& labels)
+{
+    Meadow(r, kCliffs);
+    r.FillRect(322, 494, kFallW, kFallH, kCliffs.bed);
+    Raster piece(kFallW, kFallH);
+    Test3Waterfall(piece, name, labels);
+    r.Over(piece, 322, 494);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #pragma once
 // The engine's growable array {data, count, capacity, growBy}. It grows linearly, growBy
 // elements at a time, never shrinks its block, and moves elements with a plain byte copy
-// where the element type allows it (see ByteMovable.h).
+// where the element type allows it (see ByteMovable.h). Readers of outside data, which append a
+// count nobody knows ahead, use MakeRoomFor or AddGrowing instead: there the block at least
+// doubles, so that a long list costs linear time rather than quadratic.
 
 #include "Engine/foundation/ByteMovable.h"
 #include "Engine/foundation/Exception.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -140,6 +143,22 @@ public:
     {
         SetCount(count_ + 1, value);
         return count_ - 1;
+    }
+
+    // Room for n elements; a block that must grow at least doubles (in whole steps).
+    void MakeRoomFor(int n)
+    {
+        if (n > capacity_)
+            Reserve(static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(n, 2LL * capacity_))));
+    }
+
+    int AddGrowing(const T& value)
+    {
+        if (count_ < capacity_)
+            return Add(value);
+        T saved(value);
+        MakeRoomFor(count_ + 1);
+        return Add(saved);
     }
 
     // i in 0 .. count; the elements from i on move up by one.

@@ -6,19 +6,23 @@ namespace {
 
 constexpr int Malformed = 0xFFFF;
 
-bool IsHighSurrogate(int unit)
-{
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(int unit)
-{
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
 bool WriteBytes(FILE* file, const uint8_t* bytes, size_t count)
 {
     return std::fwrite(bytes, 1, count, file) == count;
+}
+
+bool WriteUtf16(FILE* file, char32_t c, bool bigEndian)
+{
+    char16_t units[2];
+    const int count = PutCodePoint(c, units);
+    uint8_t bytes[4];
+    for (int i = 0; i < count; ++i) {
+        const uint8_t high = static_cast<uint8_t>(units[i] >> 8);
+        const uint8_t low = static_cast<uint8_t>(units[i] & 0xFF);
+        bytes[2 * i] = bigEndian ? high : low;
+        bytes[2 * i + 1] = bigEndian ? low : high;
+    }
+    return WriteBytes(file, bytes, static_cast<size_t>(2 * count));
 }
 
 }  // namespace
@@ -81,28 +85,26 @@ int ReadWindows1251Char(FILE* file)
     return Windows1251ToUnicode(static_cast<uint8_t>(byte));
 }
 
-bool WriteUtf8Char(FILE* file, char16_t c)
+bool WriteUtf8Char(FILE* file, char32_t c)
 {
-    uint8_t bytes[3];
-    int count = EncodeUtf8Char(c, bytes);
+    uint8_t bytes[4];
+    int count = EncodeUtf8CodePoint(c, bytes);
     return WriteBytes(file, bytes, static_cast<size_t>(count));
 }
 
-bool WriteUtf16LEChar(FILE* file, char16_t c)
+bool WriteUtf16LEChar(FILE* file, char32_t c)
 {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(c & 0xFF), static_cast<uint8_t>(c >> 8)};
-    return WriteBytes(file, bytes, 2);
+    return WriteUtf16(file, c, false);
 }
 
-bool WriteUtf16BEChar(FILE* file, char16_t c)
+bool WriteUtf16BEChar(FILE* file, char32_t c)
 {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c & 0xFF)};
-    return WriteBytes(file, bytes, 2);
+    return WriteUtf16(file, c, true);
 }
 
-bool WriteWindows1251Char(FILE* file, char16_t c)
+bool WriteWindows1251Char(FILE* file, char32_t c)
 {
-    const uint8_t byte = UnicodeToWindows1251(c);
+    const uint8_t byte = c < 0x10000 ? UnicodeToWindows1251(static_cast<char16_t>(c)) : 0;
     return WriteBytes(file, &byte, 1);
 }
 

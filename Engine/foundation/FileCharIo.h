@@ -1,8 +1,9 @@
 #pragma once
 // Single characters on a C FILE in the engine's text encodings. The readers return each
 // character as an int (0xFFFF for malformed input, and reading goes on); the caller tells the
-// end of the file with feof after every call. The writers take 16-bit units and answer whether
-// every byte was handed to the FILE (its error flag stays set for the final check).
+// end of the file with feof after every call. The writers take code points (a character beyond
+// 16 bits is four bytes of UTF-8 or a surrogate pair of UTF-16) and answer whether every byte was
+// handed to the FILE (its error flag stays set for the final check).
 
 #include "Engine/foundation/Array.h"
 
@@ -10,7 +11,7 @@
 #include <cstdio>
 
 using FileCharReader = int (*)(FILE* file);
-using FileCharWriter = bool (*)(FILE* file, char16_t c);
+using FileCharWriter = bool (*)(FILE* file, char32_t c);
 
 // A UTF-8 sequence of one to four bytes: the full code point. A byte that is no continuation
 // byte where one is due is consumed and gives 0xFFFF.
@@ -22,11 +23,11 @@ int ReadUtf16LEChar(FILE* file);
 int ReadUtf16BEChar(FILE* file);
 int ReadWindows1251Char(FILE* file);
 
-bool WriteUtf8Char(FILE* file, char16_t c);
-bool WriteUtf16LEChar(FILE* file, char16_t c);
-bool WriteUtf16BEChar(FILE* file, char16_t c);
+bool WriteUtf8Char(FILE* file, char32_t c);
+bool WriteUtf16LEChar(FILE* file, char32_t c);
+bool WriteUtf16BEChar(FILE* file, char32_t c);
 // Byte 0 for a character outside the code page.
-bool WriteWindows1251Char(FILE* file, char16_t c);
+bool WriteWindows1251Char(FILE* file, char32_t c);
 
 // The size of an open file; the position is kept. 0 for a null FILE.
 long FileSizeOf(FILE* file);

@@ -14,6 +14,7 @@ SafeFileWriter::SafeFileWriter(const String& path) : path_(path)
     std::string created;
     file_ = plat::CreateNewFileBeside(path.CStr(), created);
     tempPath_ = String(created.c_str());
+    startedNs_ = plat::WriteTimeOf(file_);
 }
 
 SafeFileWriter::~SafeFileWriter()
@@ -43,6 +44,11 @@ bool SafeFileWriter::Commit()
     }
     if (!plat::SyncFolderOf(path_.CStr()))
         Log("warning: The folder of '%s' could not be flushed to disk.\n", path_.CStr());
+    // Only files older than this write: a writer still at work has written since it began.
+    if (startedNs_ >= 0) {
+        if (int removed = plat::RemoveStaleFilesBeside(path_.CStr(), startedNs_))
+            Log("  %i unfinished copies of '%s' left by earlier writes removed.\n", removed, path_.CStr());
+    }
     return true;
 }
 

@@ -2,7 +2,8 @@
 // Writes a file that holds the player's progress so that a crash or a full disk never leaves
 // it torn: the text goes to a new file of the writer's own beside the old one, and only when
 // every write, the sync and the close succeeded does the new file replace the old one in one
-// rename. The new file takes the old one's permission bits.
+// rename. The new file takes the old one's permission bits. A successful write also removes
+// what earlier writers of the same file left when they were killed before their rename.
 //
 //     SafeFileWriter writer(path);
 //     ... writer.Write(...) or fwrite/fputc on writer.GetFile() ...
@@ -40,5 +41,6 @@ private:
     String path_;
     String tempPath_;
     FILE* file_ = nullptr;
+    long long startedNs_ = -1;  // when the new file was made
     bool failed_ = false;
 };

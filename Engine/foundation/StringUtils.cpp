@@ -25,12 +25,12 @@ void Split(std::basic_string_view<Char> text, const Char* delimiters, Array<Piec
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (IsIn(text[i], delimiters)) {
-            pieces.Add(makePiece(text.substr(start, i - start)));
+            pieces.AddGrowing(makePiece(text.substr(start, i - start)));
             start = i + 1;
         }
     }
     if (start < text.size())
-        pieces.Add(makePiece(text.substr(start)));
+        pieces.AddGrowing(makePiece(text.substr(start)));
 }
 
 bool IsSeparator(char c)

@@ -61,18 +61,39 @@ int EncodeUtf8Char(char16_t c, uint8_t out[3])
     return 3;
 }
 
+int EncodeUtf8CodePoint(char32_t c, uint8_t out[4])
+{
+    if (c < 0x10000)
+        return EncodeUtf8Char(static_cast<char16_t>(c), out);
+    if (c > 0x10FFFF)
+        return EncodeUtf8Char(static_cast<char16_t>(ReplacementCharacter), out);
+    out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
+    out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+void AppendCodePoint(std::u16string& text, char32_t c)
+{
+    char16_t units[2];
+    text.append(units, static_cast<size_t>(PutCodePoint(c, units)));
+}
+
 String WStringToUtf8(const WString& text)
 {
+    const char16_t* units = text.Std().data();
+    const int count = text.GetLength();
     int length = 0;
-    for (char16_t c : text.Std())
-        length += c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
+    uint8_t bytes[4];
+    for (int i = 0; i < count;)
+        length += EncodeUtf8CodePoint(NextCodePoint(units, count, i), bytes);
     String utf8;
     if (char* out = utf8.PrepareBuffer(length)) {
-        for (char16_t c : text.Std()) {
-            uint8_t bytes[3];
-            int count = EncodeUtf8Char(c, bytes);
-            for (int i = 0; i < count; ++i)
-                *out++ = static_cast<char>(bytes[i]);
+        for (int i = 0; i < count;) {
+            int used = EncodeUtf8CodePoint(NextCodePoint(units, count, i), bytes);
+            for (int b = 0; b < used; ++b)
+                *out++ = static_cast<char>(bytes[b]);
         }
     }
     return utf8;

@@ -1,6 +1,7 @@
 #pragma once
 // XML names as the engine reads and writes them: a letter or '_' first, then letters, digits,
-// '-', '.' and '_'. A colon is no name character (there are no namespaces).
+// '-', '.' and '_'. A colon is no name character (there are no namespaces). And the characters
+// XML allows in a document at all.
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/foundation/WString.h"
@@ -45,4 +46,13 @@ inline bool IsXmlName(const WString& name)
             return false;
     }
     return true;
+}
+
+// A character XML 1.0 allows in text and attribute values: tab, LF, CR, and U+0020 on, except
+// the surrogates (which stand only in pairs, for the characters beyond 16 bits) and U+FFFE and
+// U+FFFF.
+constexpr bool IsXmlChar(char32_t c)
+{
+    return c == 9 || c == 10 || c == 13 || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
 }

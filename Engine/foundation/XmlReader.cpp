@@ -38,7 +38,7 @@ bool Equals(const char16_t* text, int length, const char16_t* word)
 
 // The character an entity name (the text between '&' and ';') stands for; -1 for a name that
 // yields the ampersand alone.
-int EntityCharacter(const char16_t* name, int length)
+long EntityCharacter(const char16_t* name, int length)
 {
     struct Named {
         const char16_t* name;
@@ -58,7 +58,8 @@ int EntityCharacter(const char16_t* name, int length)
     std::u16string number(name + (hex ? 2 : 1), name + length);
     unsigned int value = 0;
     crt::swscanf(number.c_str(), hex ? u"%x" : u"%i", &value);
-    return static_cast<char16_t>(value);
+    // A character beyond 16 bits takes its surrogate pair; beyond Unicode there is none.
+    return value > 0x10FFFF ? static_cast<long>(ReplacementCharacter) : static_cast<long>(value);
 }
 
 // Replaces each '&' ... ';' by its character; an '&' without a later ';' stays as it is.
@@ -76,8 +77,8 @@ void DecodeEntities(const char16_t* begin, const char16_t* end, WString& out)
             p = amp;
             break;
         }
-        int character = EntityCharacter(amp + 1, static_cast<int>(semicolon - amp - 1));
-        text += character < 0 ? u'&' : static_cast<char16_t>(character);
+        long character = EntityCharacter(amp + 1, static_cast<int>(semicolon - amp - 1));
+        AppendCodePoint(text, character < 0 ? U'&' : static_cast<char32_t>(character));
         p = semicolon + 1;
         amp = std::char_traits<char16_t>::find(p, static_cast<size_t>(end - p), u'&');
     }
@@ -207,10 +208,11 @@ size_t DecodeWith(const uint8_t* bytes, const uint8_t* end, char16_t* out)
             }
         }
         int used;
-        char16_t c = decode(bytes, static_cast<int>(end - bytes), used);
+        char32_t c = decode(bytes, static_cast<int>(end - bytes), used);
         if (used == 0)
             break;
-        *out++ = c;
+        // A character beyond 16 bits takes two units, never more than the bytes it came from.
+        out += PutCodePoint(c, out);
         bytes += used;
     }
     return static_cast<size_t>(out - start);
@@ -368,10 +370,8 @@ void XmlReader::ReportError(const char* message)
         where = FormatString("error: '%s'(%i)", fileName_.CStr(), line_);
     else
         where = FormatString("error: '%s'", fileName_.CStr());
-    if (message)
-        Log("%s: %s\n", where.CStr(), message);
-    else
-        Log("%s\n", where.CStr());
+    errorText_ = message ? where + ": " + message : where;
+    Log("%s\n", errorText_.CStr());
 }
 
 // ---- Reading node by node
@@ -835,6 +835,8 @@ const WString* XmlReader::FindAttributeValueNoCase(const char16_t* name) const
 
 void XmlAttributeList::Grow()
 {
+    spans_.MakeRoomFor(count_ + 1);
+    attributes_.MakeRoomFor(count_ + 1);
     spans_.SetCount(count_ + 1);
     attributes_.SetCount(count_ + 1);
 }

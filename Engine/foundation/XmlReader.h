@@ -160,6 +160,9 @@ public:
     TextEncoding GetEncoding() const { return encoding_; }
     const String& GetFileName() const { return fileName_; }
     bool HasError() const { return error_; }
+    // The line the first error wrote to the log, without its line end; for a caller that must
+    // also show it where no log is open yet.
+    const String& GetErrorText() const { return errorText_; }
 
 private:
     bool Load();
@@ -212,6 +215,7 @@ private:
     std::unique_ptr<char16_t[]> text_;
     const char16_t* position_ = nullptr;
     bool error_ = false;
+    String errorText_;
     bool pendingEnd_ = false;
     // While the declaration is probed for its encoding, errors are noted, not reported.
     bool probing_ = false;

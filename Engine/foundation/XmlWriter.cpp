@@ -37,8 +37,10 @@ const char16_t* EncodingName(TextEncoding encoding)
     }
 }
 
-// The escape of a character of text or of an attribute value; null when it stands as itself.
-const char16_t* EscapeOf(char16_t c, char16_t (&reference)[8])
+// The escape of a character of text or of an attribute value; null when it stands as itself. A
+// character XML forbids becomes U+FFFD, so that every conforming reader takes the file; tab, CR
+// and LF in a value are references, which a reader keeps instead of turning them into blanks.
+const char16_t* EscapeOf(char16_t c, bool inAttribute)
 {
     switch (c) {
     case '"':
@@ -52,16 +54,14 @@ const char16_t* EscapeOf(char16_t c, char16_t (&reference)[8])
     case '>':
         return u"&gt;";
     case 9:
+        return inAttribute ? u"&#9;" : nullptr;
     case 10:
+        return inAttribute ? u"&#10;" : nullptr;
     case 13:
-    case 16:
-    case 19:
-        return nullptr;
+        return inAttribute ? u"&#13;" : nullptr;
     default:
-        if (c >= 32)
-            return nullptr;
-        crt::swprintf(reference, 8, u"&#%i;", static_cast<int>(c));
-        return reference;
+        // Surrogates pass here: WriteRaw writes a pair as its character and a lone one as U+FFFD.
+        return IsXmlChar(c) || IsHighSurrogate(c) || IsLowSurrogate(c) ? nullptr : u"\uFFFD";
     }
 }
 
@@ -133,8 +133,9 @@ void XmlWriter::WriteRaw(const char16_t* text, int count)
     }
     if (count <= 0)
         count = static_cast<int>(crt::wcslen(text));
-    for (int i = 0; i < count && !failed_; ++i)
-        failed_ = !writeChar_(file_, text[i]);
+    // Pairs go out as their character and lone surrogates as U+FFFD: never ill-formed output.
+    for (int i = 0; i < count && !failed_;)
+        failed_ = !writeChar_(file_, NextCodePoint(text, count, i));
 }
 
 void XmlWriter::WriteIndent()
@@ -283,11 +284,11 @@ void XmlWriter::WriteString(const WString& text)
         return;
     if (state_ == InStartTag)
         CloseStartTag();
+    const bool inAttribute = state_ == InAttribute;
     const char16_t* run = text.CStr();
     const char16_t* end = run + text.GetLength();
-    char16_t reference[8];
     for (const char16_t* p = run; p < end; ++p) {
-        const char16_t* escape = EscapeOf(*p, reference);
+        const char16_t* escape = EscapeOf(*p, inAttribute);
         if (!escape)
             continue;
         if (p > run)

@@ -8,6 +8,8 @@
 #include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/LocalizedText.h"
 #include "Engine/foundation/Log.h"
+#include "Engine/foundation/MessageBoxes.h"
+#include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/MathUtils.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/foundation/Threads.h"
@@ -40,6 +42,7 @@
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Platform/system/WinTimer.h"
 
+#include <cstdio>
 #include <exception>
 
 MyGameApp* MyGameApp::Instance = nullptr;
@@ -84,6 +87,14 @@ MyGameApp::~MyGameApp()
     // A run that ended in a top-level handler never reached Uninitialize: the loader may still
     // be at work on members that are about to go.
     JoinLoader();
+    // A start refused for its product file holds nothing but the shell's two managers, which
+    // Uninitialize would have deleted.
+    if (startRefused) {
+        delete widgetManager;
+        widgetManager = nullptr;
+        delete resourceManager;
+        resourceManager = nullptr;
+    }
 }
 
 void MyGameApp::ReadVersionSettings()
@@ -91,7 +102,7 @@ void MyGameApp::ReadVersionSettings()
     ShellProductSettings shell;
     shell.productName = productName;
     shell.language = language;
-    ::ReadVersionSettings("Data/Version.xml", productSettings, shell);
+    productFileReport = ::ReadVersionSettings("Data/Version.xml", productSettings, shell);
     productName = shell.productName;
     windowTitle = shell.windowTitle;
     language = shell.language;
@@ -103,10 +114,31 @@ void MyGameApp::ReadVersionSettings()
 // ---------------------------------------------------------------------------------------------
 // Start-up
 
+void MyGameApp::ReportProductFile()
+{
+    const String& problem = productFileReport.problem;
+    if (problem.IsEmpty())
+        return;
+    // No log is open yet: its folder is the product's.
+    if (!productFileReport.productNamed) {
+        const String text = problem + " Without the product's name the game cannot find its players and their "
+                                      "saves, so it does not start.";
+        std::fprintf(stderr, "error: %s\n", text.CStr());
+        startRefused = true;
+        throw Exception(text.CStr());
+    }
+    const String text = problem + " The game goes on with the settings read before the damage.";
+    std::fprintf(stderr, "error: %s\n", text.CStr());
+    ::ShowMessageBox(WidenString(text), WidenString(productName), true);
+}
+
 void MyGameApp::Initialize()
 {
     try {
+        ReportProductFile();
         GameAppBase::Initialize();
+        if (!productFileReport.problem.IsEmpty())
+            Log("error: %s The settings read before the damage are used.\n", productFileReport.problem.CStr());
         Instance = this;
         startTime = timeGetTime();
         resourceManager->SetBasePath("Data/");

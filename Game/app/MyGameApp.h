@@ -77,6 +77,9 @@ public:
 
     // Start-up.
     void ReadVersionSettings();
+    // Says what went wrong with the product file where a player sees it; throws when the file
+    // gave no product name, before any folder is made under a name that is not the game's.
+    void ReportProductFile();
     void StartResourceLoading();
     // The loader's body: texts, tables, definitions and the resource groups, in start-up order.
     void LoadResources();
@@ -93,6 +96,7 @@ public:
     // Cursors: 1 standard, 2 drag, 3 over, 4 disable, 5 talk, 6 wait; nothing when unchanged.
     void SetCursor(int kind);
     void ApplyCursor(int kind);
+    void LoadCursors();
 
     // Volumes in percent, clamped to 0..100.
     void SetSoundVolume(int volume);
@@ -190,6 +194,8 @@ public:
     bool gameEndRunning = false;
 
     VersionSettings productSettings;
+    VersionFileReport productFileReport;
+    bool startRefused = false;  // by ReportProductFile, before the shell started
     // Lets the menu and the global map ask whether the in-game groups are loaded.
     const std::atomic<bool>* inGameLoadedRef = &inGameLoaded;
 
@@ -198,6 +204,9 @@ public:
     PlayerProfile* currentProfile = nullptr;
     uint32_t startTime = 0;
     int cursorKind = 0;
+    // The six cursors by kind 1..6, loaded at the first use; null for one that did not load.
+    HCURSOR cursors[6] = {};
+    bool cursorsLoaded = false;
     bool displayModeSet = false;
 
     String statsPath;

@@ -4,6 +4,7 @@
 #include "Game/app/MyGameApp.h"
 
 #include "Engine/foundation/Exception.h"
+#include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/Log.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/runtime/gui/WidgetManager.h"
@@ -17,6 +18,7 @@
 #include "Game/ui/frontend/MainMenuScreen.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Platform/system/WinFiles.h"
+#include "Platform/system/WinFind.h"
 #include "Platform/system/WinTimer.h"
 
 namespace {
@@ -47,19 +49,51 @@ uint64_t ScoreTotal(const LevelScreen& level)
     return static_cast<uint64_t>(total);
 }
 
-// A save that could not be restored is kept for a look at what went wrong, never deleted; an
-// older one set aside before makes room.
-void SetAsideDamagedSave(const String& path)
+// How many damaged saves of one level are kept: <save>.bad, then .bad.1 and on.
+constexpr int KeptDamagedSaves = 5;
+
+String DamagedSaveName(const String& path, int n)
 {
-    const String bad = path + ".bad";
-    if (MoveFileExA(path.CStr(), bad.CStr(), MOVEFILE_REPLACE_EXISTING))
-        Log("error: the save file '%s' could not be restored; it is kept as '%s' and the level starts from "
-            "its map.\n",
-            path.CStr(), bad.CStr());
+    return n == 0 ? path + ".bad" : FormatString("%s.bad.%i", path.CStr(), n);
+}
+
+// The slot for one more damaged save: the first free name, or else the regular file that was
+// written longest ago (a folder in the way is never removed); -1 when none can be had.
+int FreeDamagedSaveSlot(const String& path)
+{
+    int oldest = -1;
+    uint64_t oldestTime = UINT64_MAX;
+    for (int n = 0; n < KeptDamagedSaves; ++n) {
+        WIN32_FIND_DATAA found;
+        HANDLE find = FindFirstFileA(DamagedSaveName(path, n).CStr(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return n;
+        FindClose(find);
+        const uint64_t written =
+            (uint64_t{found.ftLastWriteTime.dwHighDateTime} << 32) | found.ftLastWriteTime.dwLowDateTime;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && written < oldestTime) {
+            oldest = n;
+            oldestTime = written;
+        }
+    }
+    if (oldest >= 0 && !DeleteFileA(DamagedSaveName(path, oldest).CStr()))
+        return -1;
+    return oldest;
+}
+
+// A save that could not be restored is kept for a look at what went wrong, never deleted, and
+// so are the ones set aside before it, up to a few; the oldest makes room for a newer one.
+void SetAsideDamagedSave(const String& path, const char* why)
+{
+    const int slot = FreeDamagedSaveSlot(path);
+    const String bad = slot >= 0 ? DamagedSaveName(path, slot) : String();
+    if (slot >= 0 && MoveFileExA(path.CStr(), bad.CStr(), 0))
+        Log("error: the save file '%s' %s; it is kept as '%s' and the level starts from its map.\n", path.CStr(), why,
+            bad.CStr());
     else
-        Log("error: the save file '%s' could not be restored, nor renamed to '%s'; it stays, and the level "
-            "starts from its map.\n",
-            path.CStr(), bad.CStr());
+        Log("error: the save file '%s' %s, and it cannot be set aside; it stays, and the level starts from its "
+            "map.\n",
+            path.CStr(), why);
 }
 
 } // namespace
@@ -155,6 +189,8 @@ void MyGameApp::StartLevelFromSave(int index, bool career, bool menuLevel)
         }
         // The closing level, when it ran last, no longer does: its flag would hide every save.
         gameEndRunning = false;
+        const int previousCareer = currentProfile ? currentProfile->currentCareerLevel : 0;
+        const int previousSandbox = currentProfile ? currentProfile->currentSandboxLevel : 0;
         String path;
         if (menuLevel) {
             careerMode = false;
@@ -166,16 +202,25 @@ void MyGameApp::StartLevelFromSave(int index, bool career, bool menuLevel)
             index = TakeLevelIndex(index, career);
             path = GetSaveFilePath(!career, index, false);
         }
-        if (!path.IsEmpty() && FileExists(path)) {
+        // A folder in the save's place would refuse every later save: it goes aside too.
+        if (!path.IsEmpty() && DirectoryExists(path)) {
+            SetAsideDamagedSave(path, "is a folder, not a save");
+        } else if (!path.IsEmpty() && FileExists(path)) {
             if (LevelScreen* level = LevelScreen::CreateFromSave(path, *this)) {
                 currentLevel = level;
                 level->loadingTime = static_cast<float>(timeGetTime() - levelStartTime) / 1000.0f;
                 return;
             }
-            SetAsideDamagedSave(path);
+            SetAsideDamagedSave(path, "could not be restored");
         }
         levelStartTimeSet = true;
         StartLevel(index, career, menuLevel, false);
+        // The save's level was made current to restore it; when its map cannot start either,
+        // the profile stays where it was.
+        if (!currentLevel && !pendingLevelStart && currentProfile) {
+            currentProfile->currentCareerLevel = previousCareer;
+            currentProfile->currentSandboxLevel = previousSandbox;
+        }
     }
     ZV_CATCH_TRACE("MyGameApp::StartLevelFromSave")
 }

@@ -7,6 +7,7 @@
 #include "Engine/foundation/Log.h"
 #include "Engine/foundation/MathUtils.h"
 #include "Engine/foundation/MessageBoxes.h"
+#include "Engine/foundation/OsServices.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Platform/system/WinThreads.h"
@@ -30,16 +31,7 @@ const char* const kCursorFiles[] = {
     "./Data/Images/Interface/Cursors/Talk.cur",     "./Data/Images/Interface/Cursors/Wait.cur",
 };
 constexpr int kCursorCount = 6;
-HCURSOR cursors[kCursorCount] = {};
 constexpr int kMessageBoxOk = 1;
-bool cursorsLoaded = false;
-
-void LoadCursors()
-{
-    for (int i = 0; i < kCursorCount; ++i)
-        cursors[i] = LoadCursorFromFileA(kCursorFiles[i]);
-    cursorsLoaded = true;
-}
 
 } // namespace
 
@@ -49,6 +41,18 @@ void MyGameApp::SetCursor(int kind)
         return;
     cursorKind = kind;
     ApplyCursor(kind);
+}
+
+void MyGameApp::LoadCursors()
+{
+    for (int i = 0; i < kCursorCount; ++i) {
+        cursors[i] = LoadCursorFromFileA(kCursorFiles[i]);
+        // The shell shows the arrow for a cursor that is not there.
+        if (!cursors[i])
+            Log("error: '%s': the cursor file is %s; the system's arrow stands in.\n", kCursorFiles[i],
+                FileExists(kCursorFiles[i]) ? "damaged" : "missing");
+    }
+    cursorsLoaded = true;
 }
 
 void MyGameApp::ApplyCursor(int kind)

@@ -123,6 +123,10 @@ void MyGameApp::WriteStatsReport()
     const String folder = userDataFolder + "html";
     if (!DirectoryExists(folder))
         CopyFolder(String("html"), folder);
+    if (!DirectoryExists(folder))
+        Log("error: the statistics report's page is missing (no 'html' folder beside the game); '%s' keeps the "
+            "statistics without a page to show them.\n",
+            statsPath.CStr());
     Array<uint8_t> stats;
     if (!ReadStatsFile(statsPath, stats))
         return;

@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/foundation/FormatString.h"
+#include "Engine/foundation/Log.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Engine/foundation/XmlWriter.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 namespace {
 
@@ -53,15 +55,18 @@ int32_t LevelIndex(const WString& text, int length)
     return std::max(value, 0);
 }
 
+// One pass into one growing text: joining with String's + would copy the text at every number.
 WString JoinNumbers(const Array<int>& values)
 {
-    String text;
+    std::u16string text;
+    char digits[16];
     for (int i = 0; i < values.GetCount(); ++i) {
         if (i > 0)
-            text += ",";
-        text += FormatString("%i", values[i]);
+            text += u',';
+        const int length = std::snprintf(digits, sizeof digits, "%i", values[i]);
+        text.append(digits, digits + length);
     }
-    return WidenString(text);
+    return WString(std::move(text));
 }
 
 int CappedSum(int value, int amount)
@@ -202,6 +207,7 @@ bool PlayerProfile::ReadXml(XmlReader& reader)
             return false;
         ApplyAttribute(attribute.name, attribute.value);
     }
+    FitTrophyLists();
     ReadRecords(reader);
     if (LevelsLoaded) {
         if (!careerRecords.IsEmpty())
@@ -232,7 +238,6 @@ void PlayerProfile::ApplyAttribute(const WString& attribute, const WString& valu
         flags = ~value.ToUInt();
     } else if (Is(attribute, u"trophies")) {
         trophies = ValueToIntList(value);
-        FitTrophyLists();
     } else if (Is(attribute, u"isWindowed")) {
         isWindowed = ValueToBool(value);
     } else if (Is(attribute, u"soundVolume")) {
@@ -242,14 +247,17 @@ void PlayerProfile::ApplyAttribute(const WString& attribute, const WString& valu
     }
 }
 
-// A short list is filled with zeros; a long one keeps its extra values, and the other two lists
-// grow with it so that every trophy it names can be counted.
+// A short list is filled with zeros. A long one is cut to the game's trophies: values past them
+// count for nothing, and kept they would be read and written at every start and exit.
 void PlayerProfile::FitTrophyLists()
 {
-    const int count = std::max(trophies.GetCount(), static_cast<int>(TrophyCount));
-    trophies.SetCount(count, 0);
-    trophyLevels.SetCount(std::max(trophyLevels.GetCount(), count), 0);
-    levelTrophyProgress.SetCount(std::max(levelTrophyProgress.GetCount(), count), 0);
+    if (trophies.GetCount() > TrophyCount) {
+        Log("warning: the player '%s' has %i trophy values; the %i past the game's %i trophies are dropped.\n",
+            WStringToUtf8(name).CStr(), trophies.GetCount(), trophies.GetCount() - TrophyCount, TrophyCount);
+    }
+    trophies.SetCount(TrophyCount, 0);
+    trophyLevels.SetCount(std::max(trophyLevels.GetCount(), static_cast<int>(TrophyCount)), 0);
+    levelTrophyProgress.SetCount(std::max(levelTrophyProgress.GetCount(), static_cast<int>(TrophyCount)), 0);
 }
 
 void PlayerProfile::ReadRecords(XmlReader& reader)
@@ -271,7 +279,7 @@ void PlayerProfile::ReadRecords(XmlReader& reader)
         if (Is(element, u"CareerRecord") || Is(element, u"SandboxRecord")) {
             ProfileLevelRecord record;
             ReadRecord(reader, record);
-            (Is(element, u"CareerRecord") ? careerRecords : sandboxRecords).Add(record);
+            (Is(element, u"CareerRecord") ? careerRecords : sandboxRecords).AddGrowing(record);
         }
         more = reader.Skip();
     }

@@ -85,7 +85,7 @@ public:
     int32_t currentSandboxLevel = 0;
     uint32_t flags = 0;
     uint32_t itemsAcquired = 0;
-    // At least TrophyCount entries each; reading a longer trophy list grows the other two.
+    // TrophyCount entries each; a longer trophy list read from the file is cut to them.
     Array<int> levelTrophyProgress;  // added during the running level
     Array<int> trophies;
     Array<int> trophyLevels;  // 0 none, 1 silver, 2 gold; not stored

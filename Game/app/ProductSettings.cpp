@@ -1,6 +1,7 @@
 #include "Game/app/ProductSettings.h"
 
 #include "Engine/foundation/CRuntime.h"
+#include "Engine/foundation/FormatString.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
@@ -14,15 +15,23 @@ bool Is(const WString& name, const char16_t* expected)
     return crt::wcsicmp(name.CStr(), expected) == 0;
 }
 
-void ApplyProductAttribute(const XmlAttribute& attribute, VersionSettings& settings, ShellProductSettings& shell)
+void ApplyProductAttribute(const XmlAttribute& attribute, VersionSettings& settings, ShellProductSettings& shell,
+                           const String& path, VersionFileReport& report)
 {
     const WString& name = attribute.name;
     const WString& value = attribute.value;
     if (Is(name, u"productName")) {
-        // The product names the user's data folder, so it must stay one folder name.
+        // The product names the user's data folder, so it must stay one folder name of its own.
         String productName = NarrowWString(value);
-        if (IsSafeDataName(productName, "productName"))
+        if (productName.IsEmpty() || productName.Equals(".") || !IsSafeDataName(productName, "productName")) {
+            if (report.problem.IsEmpty())
+                report.problem = FormatString("The product file '%s' names the product '%s', which is no folder name.",
+                                              path.CStr(), productName.CStr());
+            report.productNamed = false;
+        } else {
             shell.productName = productName;
+            report.productNamed = report.problem.IsEmpty();
+        }
     } else if (Is(name, u"title")) {
         shell.windowTitle = value;
     } else if (Is(name, u"lang")) {
@@ -70,19 +79,24 @@ void ApplyPurchaseButtonAttribute(const XmlAttribute& attribute, PurchaseButtonS
 
 }  // namespace
 
-void ReadVersionSettings(const String& path, VersionSettings& settings, ShellProductSettings& shell)
+VersionFileReport ReadVersionSettings(const String& path, VersionSettings& settings, ShellProductSettings& shell)
 {
-    if (!FileExists(path))
-        return;
+    VersionFileReport report;
+    if (!FileExists(path)) {
+        report.problem = FormatString("The product file '%s' is missing.", path.CStr());
+        return report;
+    }
     XmlReader reader(path);
+    bool anyElement = false;
     while (reader.Read()) {
         if (reader.GetNodeType() != XmlNodeType::Element)
             continue;
+        anyElement = true;
         const WString& element = reader.GetName();
         const XmlAttributeList& attributes = reader.GetAttributes();
         if (Is(element, u"product")) {
             for (const XmlAttribute& attribute : attributes)
-                ApplyProductAttribute(attribute, settings, shell);
+                ApplyProductAttribute(attribute, settings, shell, path, report);
         } else if (Is(element, u"splash")) {
             VersionSplashImage splash;
             for (const XmlAttribute& attribute : attributes) {
@@ -95,4 +109,10 @@ void ReadVersionSettings(const String& path, VersionSettings& settings, ShellPro
                 ApplyPurchaseButtonAttribute(attribute, settings.purchaseButton);
         }
     }
+    if (report.problem.IsEmpty() && reader.HasError())
+        report.problem =
+            FormatString("The product file '%s' cannot be read (%s).", path.CStr(), reader.GetErrorText().CStr());
+    else if (report.problem.IsEmpty() && !anyElement)
+        report.problem = FormatString("The product file '%s' holds no element: it is empty or damaged.", path.CStr());
+    return report;
 }

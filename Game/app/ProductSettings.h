@@ -51,6 +51,15 @@ struct ShellProductSettings {
     bool touchScreenDevice = false;  // the widget manager's touch mode
 };
 
-// Reads the file when it exists; a missing file leaves every default and is no error. Later
-// elements overwrite earlier values; each splash element adds an image.
-void ReadVersionSettings(const String& path, VersionSettings& settings, ShellProductSettings& shell);
+// What reading the file found. The product name names the players' folder: without one from
+// the file the game would keep its players under the default name, apart from their own.
+struct VersionFileReport {
+    String problem;             // empty when the file read whole
+    bool productNamed = false;  // the file gave a usable product name before any fault
+};
+
+// Reads the file; a missing, unreadable or damaged file, or a product name that is no folder
+// name, leaves the defaults (or what was read before the fault) and is reported. A file that
+// reads but lacks an attribute keeps that attribute's default. Later elements overwrite earlier
+// values; each splash element adds an image.
+VersionFileReport ReadVersionSettings(const String& path, VersionSettings& settings, ShellProductSettings& shell);

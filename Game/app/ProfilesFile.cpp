@@ -43,7 +43,7 @@ bool ReadPlayers(XmlReader& reader, const String& path, Array<PlayerProfile*>& r
         }
         auto profile = std::make_unique<PlayerProfile>();
         if (profile->ReadXml(reader)) {
-            read.Add(profile.release());
+            read.AddGrowing(profile.release());
             more = reader.Read();
         } else {
             Log("warning: %s holds a Player of another profileVersion; it is dropped.\n", path.CStr());

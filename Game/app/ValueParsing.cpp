@@ -12,10 +12,9 @@ Array<T> ValueToList(const WString& text, const char16_t* pattern)
     Array<WString> pieces;
     SplitWString(text, u",", pieces);
     Array<T> values;
-    for (const WString& piece : pieces) {
-        values.Add(T(0));
-        crt::swscanf(piece.CStr(), pattern, &values[values.GetCount() - 1]);
-    }
+    values.SetCount(pieces.GetCount());
+    for (int i = 0; i < pieces.GetCount(); ++i)
+        crt::swscanf(pieces[i].CStr(), pattern, &values[i]);
     return values;
 }
 

@@ -226,6 +226,8 @@ void Building::Unregister()
         extraEffect->level->RemoveEntity(extraEffect, true);
     extraEffect = nullptr;
     LowerAllLoopSounds();
+    // However it leaves, a placed building leaves no cell that points at it.
+    ReleaseCells();
     if (level) {
         // No human keeps a step, a home or a booking of a building that is gone.
         Human::ForgetEverywhere(level, this);

@@ -396,8 +396,11 @@ public:
     ParticleEmitter* dragonNestEffect = nullptr;  // over a nest still waiting, in the hint-arrow layer
 
 protected:
+    int ReadRange(GameStateDump& dump) const;
     // Sets or clears the preview flag of every footprint cell inside the grid.
     void MarkFootprintPreview(bool on);
+    // Frees the footprint cells that point at this building.
+    void ReleaseCells();
     // Calls visit(cell) for every footprint cell inside the grid, x outside, y inside.
     template <class Visit>
     void ForEachFootprintCell(Visit visit);

@@ -19,6 +19,7 @@
 #include "Game/level/GridCell.h"
 #include "Game/level/LevelScreen.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -112,6 +113,19 @@ void Building::ReadXmlAttributes(const XmlAttributeList& attributes)
     }
     SetSquare(square.x, square.y);
     PlaceOnMap();
+}
+
+// The range draws and tests every cell of its square each frame: past the grid's longer side it
+// covers nothing more, so a larger value is held there.
+int Building::ReadRange(GameStateDump& dump) const
+{
+    const int32_t read = dump.ReadInt32();
+    const int side = level ? std::max(level->GetGridWidth(), level->GetGridHeight()) : read;
+    const int kept = Clamp(read, 0, std::max(side, 0));
+    if (kept != read)
+        Log("warning: the saved building '%s' has the range %i; %i is used, which covers the whole grid.\n",
+            NameForMessages().CStr(), read, kept);
+    return kept;
 }
 
 String Building::NameForMessages() const
@@ -230,7 +244,9 @@ void Building::Save(GameStateDump& dump, bool basePass)
     WriteIds(dump, creatures);
     dump.WriteInt32(static_cast<int32_t>(LevelScreen::GetEntityId(herder)));
     dump.WriteInt32(static_cast<int32_t>(LevelScreen::GetEntityId(bonusItem)));
-    dump.WriteUInt8(GetParent() != nullptr);
+    // The restore places what is attached: a building that never took its cells must not take
+    // them then, nor push off the building that holds them.
+    dump.WriteUInt8(GetParent() != nullptr && !isUnplaced && originCell);
 }
 
 void Building::Load(GameStateDump& dump, bool basePass)
@@ -257,7 +273,7 @@ void Building::Load(GameStateDump& dump, bool basePass)
     isWalkable = dump.ReadUInt8() != 0;
     extraConstructors = dump.ReadInt32();
     resourceDeposit = dump.ReadInt32();
-    range = dump.ReadInt32();
+    range = ReadRange(dump);
     damage = dump.ReadFloat();
     stage = dump.ReadInt32();
     isConstructionRequired = dump.ReadUInt8() != 0;

@@ -88,7 +88,7 @@ void Building::UpdateImages()
         // A frame index out of range takes no frame.
         if (!image) {
             image = At(frames, frameIndex);
-            if (visualType == 20 && frameIndex + 1 < frames.GetCount() - 1)
+            if (visualType == 20 && frameIndex < frames.GetCount() - 2)
                 nextImage = At(frames, frameIndex + 1);
         } else {
             overlayImage = At(frames, frameIndex);

@@ -59,6 +59,16 @@ void Building::ForEachFootprintCell(Visit visit)
         }
 }
 
+void Building::ReleaseCells()
+{
+    ForEachFootprintCell([this](GridCell* cell) {
+        if (cell->building != this)
+            return;
+        cell->buildable = !cell->forbidden && !cell->notForConstruction ? 1 : 0;
+        cell->building = nullptr;
+    });
+}
+
 void Building::MarkFootprintPreview(bool on)
 {
     ForEachFootprintCell([on](GridCell* cell) { cell->previewFootprint = on ? 1 : 0; });
@@ -293,12 +303,7 @@ void Building::RemoveFromMap(bool deleteIt)
     LevelScreen* owner = level;
     owner->buildingList.remove(this);
     if (!isUnplaced)
-        ForEachFootprintCell([this](GridCell* cell) {
-            if (cell->building != this)
-                return;
-            cell->buildable = !cell->forbidden && !cell->notForConstruction ? 1 : 0;
-            cell->building = nullptr;
-        });
+        ReleaseCells();
     SetInteractive(false);
     if (GetMaxTenants() > 0)
         owner->EvictBuildingOccupants(this);

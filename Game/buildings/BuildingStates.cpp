@@ -297,7 +297,8 @@ void Building::AnimateFrames(float dt)
     if (frameTimer > 0)
         return;
     const int frames = IsInvalidBuildingType(visualType) ? 0 : BuildingTypeInfos[visualType].animationFrames.GetCount();
-    frameIndex = frames > 0 ? (frameIndex + 1) % frames : 0;
+    // Wraps at the last frame; an index from outside the frames starts them again.
+    frameIndex = frameIndex >= 0 && frameIndex < frames - 1 ? frameIndex + 1 : 0;
     if (type == 7)
         frameTimer = Balance::WellAnimationSpeed;
     else if (type == 6)

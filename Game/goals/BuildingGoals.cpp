@@ -1,6 +1,8 @@
 #include "Game/goals/BuildingGoals.h"
 
+#include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
+#include "Engine/foundation/Log.h"
 #include "Engine/foundation/StringUtils.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Game/app/ResourceCatalog.h"
@@ -10,6 +12,8 @@
 #include "Game/level/LevelEvents.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +104,9 @@ void BuildingGoal::Load(GameStateDump& dump)
     buildingKind = dump.ReadInt32();
     buildingId = dump.ReadString();
     upgrades = dump.ReadInt32();
+    // The reader of maps keeps the value within what a building can reach.
+    if (upgrades < 0 || upgrades > GoalWidget::MaxStars)
+        throw Exception("Error reading game state dump.");
     count = dump.ReadInt32();
     incomeBonus = dump.ReadInt32();
     happinessLevel = dump.ReadInt32();
@@ -131,6 +138,18 @@ bool BuildingGoal::IsAffectedByConstructionEvent(int /*code*/, Building* buildin
     return building && MatchesBuilding(*building, false);
 }
 
+// The upgrade level a map asks for, within what a building can reach: the goal's widget draws a
+// star for each, every frame.
+int BuildingGoal::ReadUpgrades(const WString& value) const
+{
+    const int read = value.ToInt();
+    const int kept = std::clamp(read, 0, static_cast<int>(GoalWidget::MaxStars));
+    if (kept != read)
+        Log("warning: '%s': the goal '%s' asks for %i upgrades; %i is used, the nearest a building can reach.\n",
+            level ? level->mapPath.CStr() : "", id.CStr(), read, kept);
+    return kept;
+}
+
 void BuildingGoal::ReadXmlAttribute(const WString& name, const WString& value)
 {
     if (NameIs(name, u"kind"))
@@ -138,7 +157,7 @@ void BuildingGoal::ReadXmlAttribute(const WString& name, const WString& value)
     else if (NameIs(name, u"buildingId"))
         buildingId = NarrowWString(value);
     else if (NameIs(name, u"upgrades"))
-        upgrades = value.ToInt();
+        upgrades = ReadUpgrades(value);
     else if (NameIs(name, u"count"))
         count = std::max(1, value.ToInt());
     else if (NameIs(name, u"incomeBonus"))

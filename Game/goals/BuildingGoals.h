@@ -25,6 +25,7 @@ public:
     GoalWidget* CreateHudWidget() override;
     bool IsAffectedByConstructionEvent(int code, Building* building) override;
     void ReadXmlAttribute(const WString& name, const WString& value) override;
+    int ReadUpgrades(const WString& value) const;
 
     // A finished building on the map that passes every field of the filter.
     bool MatchesBuilding(Building& building, bool acceptBroken) const;

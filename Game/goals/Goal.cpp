@@ -7,6 +7,7 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ResourceCatalog.h"
 #include "Game/app/ValueParsing.h"
+#include "Game/goals/GoalIndex.h"
 #include "Game/buildings/Building.h"
 #include "Game/level/LevelEntity.h"
 #include "Game/level/LevelScreen.h"
@@ -150,11 +151,13 @@ Goal* Goal::FindById(const Array<Goal*>& goals, const String& id)
 
 void Goal::StartChainedGoals()
 {
-    if (!level)
+    // An empty id is started after by nobody.
+    if (!level || id.IsEmpty() || id.CStr()[0] == 0)
         return;
-    for (Goal* other : level->goals) {
-        if (other != this && !other->started && !other->startsAfterGoalId.IsEmpty() &&
-            other->startsAfterGoalId.CompareNoCase(id) == 0)
+    // By index: a long chain that completes in one frame costs the length of the chain.
+    std::optional<GoalIndex> spare;
+    for (Goal* other : GoalIndex::Of(*level, spare).FollowersOf(id)) {
+        if (other != this && !other->started)
             other->Start();
     }
 }

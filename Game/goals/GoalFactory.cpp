@@ -90,6 +90,9 @@ void LoadGoalsFromDump(GameStateDump& dump, LevelScreen* level)
             throw Exception("The saved game holds a goal of an unknown kind.");
         std::unique_ptr<Goal> goal(CreateGoalOfKind(kind, level));
         goal->Load(dump);
-        level->goals.Add(goal.release());
+        level->goals.AddGrowing(goal.release());
     }
+    // No map this program reads nests its groups deeper, so neither does a save it wrote.
+    if (GroupOfGoals::NestingOf(level->goals) > GroupOfGoals::MaxNesting)
+        throw Exception("The saved game's goal groups nest deeper than a map may.");
 }

@@ -3,8 +3,13 @@
 #include "Engine/foundation/GameStateDump.h"
 #include "Engine/foundation/StringUtils.h"
 #include "Engine/foundation/TextEncoding.h"
+#include "Game/goals/GoalIndex.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/hud/GoalWidget.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 GroupOfGoals::GroupOfGoals(LevelScreen* level) : Goal(level, GoalGroupOfGoals) {}
 
@@ -93,5 +98,51 @@ bool GroupOfGoals::IsCompleted()
 
 Goal* GroupOfGoals::FindMember(const String& memberId) const
 {
-    return level ? Goal::FindById(level->goals, memberId) : nullptr;
+    if (!level)
+        return nullptr;
+    std::optional<GoalIndex> spare;
+    return GoalIndex::Of(*level, spare).FindById(memberId);
+}
+
+int GroupOfGoals::NestingOf(const Array<Goal*>& goals)
+{
+    // Without recursion: the nesting a map may hold is not known before it is measured.
+    const GoalIndex index(goals);
+    std::unordered_map<const Goal*, int> depth;  // -1 while on the walk
+    int deepest = 0;
+    struct Step {
+        const GroupOfGoals* group;
+        int next;  // the member looked at next
+        int inner;  // the deepest member group so far
+    };
+    std::vector<Step> walk;
+    for (const Goal* start : goals) {
+        if (start->kind != GoalGroupOfGoals || depth.count(start))
+            continue;
+        walk.push_back({static_cast<const GroupOfGoals*>(start), 0, 0});
+        depth[start] = -1;
+        while (!walk.empty()) {
+            Step& step = walk.back();
+            if (step.next == step.group->goalIds.GetCount()) {
+                const int mine = step.inner + 1;
+                depth[step.group] = mine;
+                deepest = std::max(deepest, mine);
+                walk.pop_back();
+                if (!walk.empty())
+                    walk.back().inner = std::max(walk.back().inner, mine);
+                continue;
+            }
+            const Goal* member = index.FindById(step.group->goalIds[step.next++]);
+            if (!member || member->kind != GoalGroupOfGoals)
+                continue;
+            const auto known = depth.find(member);
+            if (known == depth.end()) {
+                depth[member] = -1;
+                walk.push_back({static_cast<const GroupOfGoals*>(member), 0, 0});
+            } else if (known->second > 0) {
+                step.inner = std::max(step.inner, known->second);
+            }
+        }
+    }
+    return deepest;
 }

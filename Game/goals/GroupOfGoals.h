@@ -25,6 +25,12 @@ public:
     template <class Visit>
     void ForEachMember(Visit visit);
 
+    // How deep groups of the list hold groups (a group of other goals is 1, none is 0); a cycle
+    // counts once round. Walks through members recurse this deep, so a level holds no deeper
+    // nesting than MaxNesting.
+    static int NestingOf(const Array<Goal*>& goals);
+    static constexpr int MaxNesting = 16;
+
     Array<String> goalIds;
     int32_t completedMembers = 0;
     int32_t shown = 0;

@@ -9,6 +9,7 @@
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Engine/runtime/gui/WidgetManager.h"
+#include "Game/app/DataPaths.h"
 #include "Game/app/MyGameApp.h"
 #include "Game/app/ValueParsing.h"
 #include "Game/buildings/Building.h"
@@ -27,6 +28,7 @@
 #include "Game/goals/CollectableResources.h"
 #include "Game/goals/CollectableResourcesEmitter.h"
 #include "Game/goals/GoalFactory.h"
+#include "Game/goals/GroupOfGoals.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/LevelScreen.h"
 
@@ -195,7 +197,16 @@ bool Map::LoadFromXml(LevelScreen& level, const String& path)
     }
     // A file that ends with elements still open was cut short.
     const int open = reader.GetDepth() + (reader.GetNodeType() == XmlNodeType::Element ? 1 : 0);
-    return !reader.HasError() && open == 0;
+    if (reader.HasError() || open != 0)
+        return false;
+    // The level walks nested groups by recursion, once a frame.
+    const int nesting = GroupOfGoals::NestingOf(level.goals);
+    if (nesting > GroupOfGoals::MaxNesting) {
+        Log("error: '%s': its goal groups nest %i deep, more than the %i a map may hold.\n", path.CStr(), nesting,
+            GroupOfGoals::MaxNesting);
+        return false;
+    }
+    return true;
 }
 
 bool Map::ReadRoot()
@@ -402,7 +413,7 @@ void Map::ReadPeopleEntry()
     if (border->CompareNoCase(u"right") != 0 && border->CompareNoCase(u"top") != 0 &&
         border->CompareNoCase(u"left") != 0 && border->CompareNoCase(u"bottom") != 0)
         return;
-    level.peopleSpawnPoints.Add(ValueToIntPoint(*position));
+    level.peopleSpawnPoints.AddGrowing(ValueToIntPoint(*position));
 }
 
 void Map::ReadResourceEmitter()
@@ -578,7 +589,7 @@ void Map::ReadHumanPoint()
     if (const WString* id = Find(u"id"))
         point.name = NarrowWString(*id);
     point.point = ValueToIntPoint(*position);
-    level.humanStartPoints.Add(point);
+    level.humanStartPoints.AddGrowing(point);
 }
 
 void Map::ReadEnemyEmitter()
@@ -595,7 +606,7 @@ void Map::ReadWayPoint()
         point.name = NarrowWString(*id);
     if (const WString* position = Find(u"position"))
         point.point = ValueToIntPoint(*position);
-    level.wayPoints.Add(point);
+    level.wayPoints.AddGrowing(point);
 }
 
 template <class Apply>
@@ -620,12 +631,19 @@ void Map::ReadGoals()
         if (reader.GetNodeType() != XmlNodeType::Element)
             continue;
         if (Goal* goal = CreateGoalFromXml(reader, &level))
-            level.goals.Add(goal);
+            level.goals.AddGrowing(goal);
     }
 }
 
 LevelScreen* LevelScreen::CreateFromLevelName(const String& name, MyGameApp& app)
 {
+    // The level list clears a name it refused: such a level has no map to read.
+    if (name.IsEmpty() || !IsSafeDataName(name, "level name")) {
+        if (name.IsEmpty())
+            Log("error: a level without a name was asked for (the level list refused its name); it is not started.\n");
+        app.currentLevel = nullptr;
+        return nullptr;
+    }
     const String path = String("Data/Levels/") + name + ".xml";
     auto* level = new LevelScreen();
     // Cleared however the start ends.

@@ -41,6 +41,7 @@ class CreditsDialog;
 class Enemy;
 class GameMenu;
 class Goal;
+class GoalIndex;
 class GoalProgressListener;
 class HintArrowLayer;
 class Hud;
@@ -312,6 +313,8 @@ public:
     std::list<LevelEntity*> entities;
 
     Array<Goal*> goals;
+    // The goals by id while UpdateGoals runs, null otherwise.
+    const GoalIndex* goalIndex = nullptr;
     Array<LevelEntity*> creatures;
     Array<LevelEntity*> enemyEmitters;
     Array<Footprint> footprints;

@@ -17,6 +17,7 @@
 #include "Game/creatures/Npc.h"
 #include "Game/effects/Thunderstorm.h"
 #include "Game/goals/Goal.h"
+#include "Game/goals/GoalIndex.h"
 #include "Game/goals/ResourceTypes.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/ui/hud/CharacterDialogPanel.h"
@@ -556,8 +557,17 @@ void LevelScreen::UpdateGoals(float dt)
     // The menu level shows the village; it has nothing to win.
     if (menuLevel)
         return;
-    for (int i = 0; i < goals.GetCount(); ++i)
-        goals[i]->Update(dt);
+    {
+        // One index for the whole pass: the goals look one another up by id as they complete.
+        const GoalIndex index(goals);
+        struct Lend {
+            const GoalIndex*& slot;
+            ~Lend() { slot = nullptr; }
+        } lend{goalIndex};
+        goalIndex = &index;
+        for (int i = 0; i < goals.GetCount(); ++i)
+            goals[i]->Update(dt);
+    }
     bool allComplete = true;
     for (int i = 0; i < goals.GetCount(); ++i) {
         Goal* goal = goals[i];

@@ -531,7 +531,9 @@ void LevelScreen::FinishFadeOut(int kind)
             for (int t = 0; t < count; ++t)
                 profile->trophies[t] -= profile->levelTrophyProgress[t];
         }
-        app->WriteLevelStats("RESTART");
+        // A complete level is recorded as won, in the statistics too: one line per attempt.
+        if (!complete)
+            app->WriteLevelStats("RESTART");
         const bool career = app->careerMode;
         const int index = profile ? (career ? profile->currentCareerLevel : profile->currentSandboxLevel) : -1;
         if (complete)

@@ -6,10 +6,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -263,6 +266,8 @@ FILE* CreateNewFileBeside(const char* path, std::string& created)
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return nullptr;
+    // Held while the file is open, so that a writer tidying the folder sees it is in use.
+    flock(fd, LOCK_EX | LOCK_NB);
     FILE* file = fdopen(fd, "wb");
     if (!file) {
         close(fd);
@@ -272,6 +277,51 @@ FILE* CreateNewFileBeside(const char* path, std::string& created)
     NoteEntryChanged(pattern);
     created = pattern;
     return file;
+}
+
+long long WriteTimeOf(FILE* file)
+{
+    struct stat st;
+    if (!file || fstat(fileno(file), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+int RemoveStaleFilesBeside(const char* path, long long beforeNs)
+{
+    if (!path || !path[0])
+        return 0;
+    const std::string resolved = ResolvePath(path);
+    const std::string prefix = NameIn(resolved) + ".new.";
+    const std::string folder = ParentFolder(resolved);
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return 0;
+    std::vector<std::string> stale;
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        struct stat st;
+        const std::string full = folder + "/" + name;
+        if (!LStat(full, st) || !S_ISREG(st.st_mode))
+            continue;
+        if (static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec < beforeNs)
+            stale.push_back(full);
+    }
+    closedir(listing);
+    int removed = 0;
+    for (const std::string& full : stale) {
+        // A writer that is still at work holds its file's lock; a killed one held it no longer.
+        Descriptor file(open(full.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!file.IsOpen() || flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (unlink(full.c_str()) == 0) {
+            NoteEntryChanged(full);
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 bool TakePermissions(FILE* file, const char* path)

@@ -48,8 +48,18 @@ bool SyncFile(FILE* file);
 
 // A new file beside `path` that no other writer shares, open for writing:
 // named path + ".new.XXXXXX" and created exclusively, so it never writes
-// through a link. Its name goes to `created`; null when it cannot be made.
+// through a link, and locked while it is open. Its name goes to `created`;
+// null when it cannot be made.
 FILE* CreateNewFileBeside(const char* path, std::string& created);
+
+// When the open file was last written, in nanoseconds since the epoch; -1 when unknown.
+long long WriteTimeOf(FILE* file);
+
+// Removes what writers of `path` that never finished left: the regular files in its folder
+// named exactly its name + ".new." + six characters, last written before `beforeNs` (see
+// WriteTimeOf) and locked by no open writer. Links, folders and every other name stay.
+// Returns how many went.
+int RemoveStaleFilesBeside(const char* path, long long beforeNs);
 
 // Gives an open file the permission bits of the regular file at `path`, or
 // those of a new file (0666 less the umask) when there is none.

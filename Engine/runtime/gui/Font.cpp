@@ -60,8 +60,11 @@ void Font::Load(ResourceManager& resources)
 {
     const String path = resources.GetBasePath() + GetName() + ".xml";
     XmlReader reader(path);
-    if (!reader.IsStartElement())
+    if (!reader.IsStartElement()) {
+        // A file of garbage may hold no XML error, only no element: it is named all the same.
+        Log("error: '%s': no font could be read; the font stays empty and draws no text.\n", path.CStr());
         return;
+    }
     if (!IsNamed(reader, u"font")) {
         Log("error: '%s': The root element 'font' expected.\n", path.CStr());
         return;

@@ -2,6 +2,7 @@
 
 #include "Engine/foundation/CRuntime.h"
 #include "Engine/foundation/MathUtils.h"
+#include "Engine/foundation/XmlName.h"
 #include "Engine/runtime/app/GameAppBase.h"
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/gui/WidgetManager.h"
@@ -47,6 +48,9 @@ void TextInputDialog::Init()
 
 bool TextInputDialog::Admits(char16_t character) const
 {
+    // Names go into the profiles and the statistics: none holds a character XML forbids.
+    if (!IsXmlChar(character))
+        return false;
     if (lettersAndDigitsOnly && !crt::iswalnum(character))
         return false;
     if (latinLettersOnly && crt::iswalpha(character) && !IsLatinLetter(character))
@@ -56,10 +60,6 @@ bool TextInputDialog::Admits(char16_t character) const
 
 void TextInputDialog::SetText(const WString& newText)
 {
-    if ((!lettersAndDigitsOnly && !latinLettersOnly) || newText.IsEmpty()) {
-        editBox->SetText(newText);
-        return;
-    }
     WString kept;
     for (int i = 0; i < newText.GetLength(); ++i) {
         if (Admits(newText[i]))

@@ -19,6 +19,9 @@ public:
     static constexpr float Width = 110;
     static constexpr float Height = 104;
     static constexpr float SlotSpacing = 120;
+    // The stars a goal may show: a building is upgraded three times at most (a tower's four
+    // rows), and three stars are what the widget's width holds beside its icon.
+    static constexpr int MaxStars = 3;
 
     explicit GoalWidget(Goal* goal);
     // Removes and deletes both emitters.

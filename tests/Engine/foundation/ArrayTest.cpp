@@ -33,6 +33,19 @@ struct Tracked {
 };
 int Tracked::live = 0;
 
+// Counts the moves a growing block makes of it.
+struct Counted {
+    static long long moves;
+    int value = 0;
+
+    Counted() = default;
+    explicit Counted(int v) : value(v) {}
+    Counted(const Counted&) = default;
+    Counted(Counted&& other) noexcept : value(other.value) { ++moves; }
+    Counted& operator=(const Counted&) = default;
+};
+long long Counted::moves = 0;
+
 struct PlainRecord {
     int id;
     float weight;
@@ -229,6 +242,34 @@ TEST(ArrayTest, AddingOwnElementWhileGrowing)
 }
 
 // Standard strings with a small-string buffer point into themselves: they move by constructor.
+// A reader appending a count it cannot know ahead moves each element a bounded number of times
+// on average, and allocates a number of blocks that grows with the logarithm of the count.
+TEST(ArrayTest, AppendsOfUnknownCountGrowTheBlockGeometrically)
+{
+    const int n = 100000;
+    Counted::moves = 0;
+    Array<Counted> grown;
+    int blocks = 0;
+    for (int i = 0; i < n; ++i) {
+        const int capacity = grown.GetCapacity();
+        grown.AddGrowing(Counted(i));
+        blocks += grown.GetCapacity() != capacity;
+    }
+    EXPECT_LE(blocks, 20);
+    EXPECT_LT(Counted::moves, 2LL * n);
+    EXPECT_EQ(grown.GetCapacity() % grown.GetGrowBy(), 0);
+    for (int i = 0; i < n; i += 9973)
+        EXPECT_EQ(grown[i].value, i);
+
+    // Room that is there already changes nothing.
+    Array<int> roomy;
+    roomy.SetCount(10);
+    roomy.MakeRoomFor(20);
+    EXPECT_EQ(roomy.GetCapacity(), 32);
+    roomy.MakeRoomFor(33);
+    EXPECT_EQ(roomy.GetCapacity(), 64);
+}
+
 TEST(ArrayTest, ElementsThatCannotMoveAsBytes)
 {
     Array<WString> words(2);

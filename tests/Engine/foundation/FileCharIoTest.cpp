@@ -39,10 +39,11 @@ std::vector<int> ReadAll(FileCharReader read, const std::vector<uint8_t>& bytes)
     return chars;
 }
 
-std::vector<uint8_t> WriteAll(FileCharWriter write, const std::u16string& text)
+template <class Text>
+std::vector<uint8_t> WriteAll(FileCharWriter write, const Text& text)
 {
     FilePtr file(std::tmpfile());
-    for (char16_t c : text)
+    for (auto c : text)
         EXPECT_TRUE(write(file.get(), c));
     std::vector<uint8_t> bytes(static_cast<size_t>(FileSizeOf(file.get())));
     std::rewind(file.get());
@@ -101,6 +102,14 @@ TEST(FileCharIoTest, WritersProduceTheirEncodings)
               (std::vector<uint8_t>{0, 'A', 0, 0xE9, 0x20, 0xAC, 0x04, 0x10}));
     // U+00E9 is outside the code page.
     EXPECT_EQ(WriteAll(WriteWindows1251Char, text), (std::vector<uint8_t>{'A', 0, 0x88, 0xC0}));
+}
+
+TEST(FileCharIoTest, ACharacterBeyond16BitsIsWrittenWhole)
+{
+    const std::u32string text = U"\U0001F600";
+    EXPECT_EQ(WriteAll(WriteUtf8Char, text), (std::vector<uint8_t>{0xF0, 0x9F, 0x98, 0x80}));
+    EXPECT_EQ(WriteAll(WriteUtf16LEChar, text), (std::vector<uint8_t>{0x3D, 0xD8, 0x00, 0xDE}));
+    EXPECT_EQ(WriteAll(WriteUtf16BEChar, text), (std::vector<uint8_t>{0xD8, 0x3D, 0xDE, 0x00}));
 }
 
 TEST(FileCharIoTest, WrittenTextReadsBack)

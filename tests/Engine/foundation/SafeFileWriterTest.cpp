@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -157,7 +158,59 @@ TEST(SafeFileWriterTest, ALeftoverOfAKilledSaveIsNeverRead)
     EXPECT_TRUE(writer.Commit());
     EXPECT_EQ(scratch.Read("level1.sav"), "new");
     EXPECT_EQ(scratch.Read("level1.sav.new"), "killed");
-    EXPECT_EQ(scratch.Read("level1.sav.new.a1B2c3"), "killed too");
+}
+
+// After a successful write only the writer's own kind of leftover goes: a regular file of that
+// file's exact temporary pattern, in its folder, older than the write and held by no writer.
+TEST(SafeFileWriterTest, ASuccessfulWriteRemovesOnlyLeftoversOfKilledWritesOfItsFile)
+{
+    ScratchFolder scratch;
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::hours(1);
+    const struct {
+        const char* name;
+        bool goes;
+    } entries[] = {
+        {"level1.sav.new.a1B2c3", true},  {"level1.sav.new.Q9x_zz", true},   {"level1.sav.new", false},
+        {"level1.sav.new.abc", false},    {"level1.sav.new.abcdefg", false}, {"LEVEL1.SAV.new.abcdef", false},
+        {"level2.sav.new.abcdef", false}, {"level1.sav.bad", false},         {"sub/level1.sav.new.abcdef", false},
+    };
+    for (const auto& entry : entries) {
+        scratch.Write(entry.name, "left");
+        std::filesystem::last_write_time(scratch / entry.name, old);
+    }
+    std::filesystem::create_directory(scratch / "level1.sav.new.folder");
+    std::filesystem::last_write_time(scratch / "level1.sav.new.folder", old);
+    scratch.Write("target", "kept");
+    std::filesystem::create_symlink(scratch / "target", scratch / "level1.sav.new.linked");
+    scratch.Write("level1.sav.new.recent", "newer than the write");
+    std::filesystem::last_write_time(scratch / "level1.sav.new.recent", later);
+    // A writer still at work, whose file has not been written to for an hour.
+    SafeFileWriter slow(S(scratch / "level1.sav"));
+    ASSERT_TRUE(slow.IsOpen());
+    std::filesystem::last_write_time(slow.GetTempPath().CStr(), old);
+
+    // A write that never commits removes nothing.
+    {
+        SafeFileWriter abandoned(S(scratch / "level1.sav"));
+        abandoned.Write("x", 1);
+    }
+    EXPECT_TRUE(scratch.Exists("level1.sav.new.a1B2c3"));
+
+    LogCapture log;
+    SafeFileWriter writer(S(scratch / "level1.sav"));
+    writer.Write("new", 3);
+    ASSERT_TRUE(writer.Commit());
+    for (const auto& entry : entries)
+        EXPECT_EQ(scratch.Exists(entry.name), !entry.goes) << entry.name;
+    for (const char* kept : {"level1.sav.new.folder", "level1.sav.new.linked", "level1.sav.new.recent", "target"})
+        EXPECT_TRUE(scratch.Exists(kept)) << kept;
+    EXPECT_EQ(LogCapture::Taken(),
+              std::vector<std::string>{"  2 unfinished copies of '" + scratch / "level1.sav" +
+                                       "' left by earlier writes removed.\n"});
+    slow.Write("slow", 4);
+    EXPECT_TRUE(slow.Commit());
+    EXPECT_EQ(scratch.Read("level1.sav"), "slow");
 }
 
 TEST(SafeFileWriterTest, AFolderThatCannotBeFlushedIsAWarningOnceTheFileIsReplaced)

@@ -39,8 +39,10 @@ TEST(TextEncodingTest, Utf8OfEachLength)
         {u"\u0800", "\xE0\xA0\x80"},
         {u"\u20AC", "\xE2\x82\xAC"},
         {u"\uFFFF", "\xEF\xBF\xBF"},
-        // A surrogate pair is two three-byte sequences, one per unit.
-        {std::u16string{0xD83D, 0xDE00}, "\xED\xA0\xBD\xED\xB8\x80"},
+        // A surrogate pair is one four-byte sequence; a lone surrogate is never ill-formed UTF-8.
+        {std::u16string{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {std::u16string{'a', 0xD800, 'b'}, "a\xEF\xBF\xBD" "b"},
+        {std::u16string{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {u"", ""},
     };
     for (const Case& c : cases)
@@ -67,7 +69,7 @@ struct DecodeCase {
     MemoryCharDecoder decode;
     std::vector<uint8_t> bytes;
     int used;
-    char16_t result;  // checked only when used > 0
+    char32_t result;  // checked only when used > 0
 };
 
 void PrintTo(const DecodeCase& c, std::ostream* os)
@@ -81,7 +83,7 @@ TEST_P(DecodeTest, UsesAndGives)
 {
     const DecodeCase& c = GetParam();
     int used = -1;
-    char16_t result = c.decode(c.bytes.data(), static_cast<int>(c.bytes.size()), used);
+    char32_t result = c.decode(c.bytes.data(), static_cast<int>(c.bytes.size()), used);
     EXPECT_EQ(used, c.used);
     if (c.used > 0) {
         EXPECT_EQ(result, c.result);
@@ -92,20 +94,22 @@ const DecodeCase decodeCases[] = {
     {"Utf8Ascii", DecodeUtf8Char, {0x41, 0x42}, 1, u'A'},
     {"Utf8TwoBytes", DecodeUtf8Char, {0xC3, 0xA9}, 2, 0x00E9},
     {"Utf8ThreeBytes", DecodeUtf8Char, {0xE2, 0x82, 0xAC}, 3, 0x20AC},
-    {"Utf8FourBytesKeepLow16", DecodeUtf8Char, {0xF0, 0x9F, 0x98, 0x80}, 4, 0xF600},
+    {"Utf8FourBytesFullCodePoint", DecodeUtf8Char, {0xF0, 0x9F, 0x98, 0x80}, 4, 0x1F600},
     {"Utf8StrayContinuation", DecodeUtf8Char, {0x80}, 0, 0},
     {"Utf8LeadF8", DecodeUtf8Char, {0xF8, 0x80, 0x80, 0x80, 0x80}, 0, 0},
     {"Utf8WrongContinuation", DecodeUtf8Char, {0xE2, 0x41, 0xAC}, 0, 0},
     {"Utf8CutOff", DecodeUtf8Char, {0xE2, 0x82}, 0, 0},
     {"Utf8Nothing", DecodeUtf8Char, {}, 0, 0},
     {"Utf16LEUnit", DecodeUtf16LEChar, {0x10, 0x04}, 2, 0x0410},
-    {"Utf16LEPair", DecodeUtf16LEChar, {0x3D, 0xD8, 0x00, 0xDE}, 4, 0xF600},
+    {"Utf16LEPair", DecodeUtf16LEChar, {0x3D, 0xD8, 0x00, 0xDE}, 4, 0x1F600},
     {"Utf16LELoneLow", DecodeUtf16LEChar, {0x00, 0xDE}, 0, 0},
     {"Utf16LEHighWithoutLow", DecodeUtf16LEChar, {0x3D, 0xD8, 0x41, 0x00}, 0, 0},
     {"Utf16LEHighAtEnd", DecodeUtf16LEChar, {0x3D, 0xD8}, 0, 0},
     {"Utf16LEOddByte", DecodeUtf16LEChar, {0x41}, 0, 0},
     {"Utf16BEUnit", DecodeUtf16BEChar, {0x04, 0x10}, 2, 0x0410},
-    {"Utf16BEHighStops", DecodeUtf16BEChar, {0xD8, 0x3D, 0xDE, 0x00}, 0, 0},
+    {"Utf16BEPair", DecodeUtf16BEChar, {0xD8, 0x3D, 0xDE, 0x00}, 4, 0x1F600},
+    {"Utf16BEHighWithoutLow", DecodeUtf16BEChar, {0xD8, 0x3D, 0x00, 0x41}, 0, 0},
+    {"Utf16BEHighAtEnd", DecodeUtf16BEChar, {0xD8, 0x3D}, 0, 0},
     {"Utf16BELoneLowPasses", DecodeUtf16BEChar, {0xDE, 0x00}, 2, 0xDE00},
     {"Utf16BEOddByte", DecodeUtf16BEChar, {0x00}, 0, 0},
     {"Windows1251Letter", DecodeWindows1251Char, {0xC0}, 1, 0x0410},

@@ -1,6 +1,9 @@
 // Reads fuzzed documents node by node and the way loaders do, and writes the fuzzed bytes as an
-// attribute value that must read back unchanged.
+// attribute value that must read back unchanged, but for the characters XML forbids, which the
+// writer gives as U+FFFD.
 
+#include "Engine/foundation/TextEncoding.h"
+#include "Engine/foundation/XmlName.h"
 #include "Engine/foundation/XmlReader.h"
 #include "Engine/foundation/XmlWriter.h"
 #include "tests/Engine/foundation/FuzzSeeds.h"
@@ -56,6 +59,23 @@ void ReadLikeALoader(const Array<uint8_t>& bytes, uint8_t choice)
     }
 }
 
+// The text as the writer leaves it: a surrogate pair kept, every character XML forbids (a lone
+// surrogate among them) U+FFFD.
+std::u16string AsWritten(const std::u16string& text)
+{
+    std::u16string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            out += c;
+            out += text[++i];
+        } else {
+            out += IsXmlChar(c) ? c : u'\uFFFD';
+        }
+    }
+    return out;
+}
+
 void RoundTrip(const uint8_t* data, size_t size)
 {
     std::u16string value;
@@ -73,7 +93,7 @@ void RoundTrip(const uint8_t* data, size_t size)
     while (reader.Read() && reader.GetNodeType() != XmlNodeType::Element) {
     }
     Check(!reader.HasError() && reader.GetAttributes().GetCount() == 1);
-    Check(reader.GetAttributes()[0].value.Std() == value);
+    Check(reader.GetAttributes()[0].value.Std() == AsWritten(value));
 }
 
 }  // namespace

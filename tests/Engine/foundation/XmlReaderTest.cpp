@@ -143,7 +143,7 @@ TEST(XmlReaderTest, AttributeValuesDecodeEntities)
         {"&#65;&#x42;&#7;", u"AB\x07"},
         {"&#010;", u"\x08"},  // a leading 0 reads as octal
         {"&#xzz;&#q;", std::u16string(2, u'\0')},
-        {"&#x1F600;", u"\xF600"},
+        {"&#x1F600;", u"\U0001F600"},
         {"&unknown;x", u"&x"},
         {"&some words here;end", u"&end"},
         {"&#;&#x;", u"&&"},
@@ -348,8 +348,8 @@ TEST(XmlReaderTest, DecodingStopsAtTheFirstRejectedSequence)
         {"windows-1251 0x98", "<?xml version='1.0' encoding='windows-1251'?><a>x\x98y</a>",
          {"?xml version=1.0 encoding=windows-1251", "<a>", "T[x]"}},
         {"zero unit", std::string("<a>x\0y</a>", 10), {"<a>", "T[x]"}},
-        {"utf-16be pair", std::string("\xFE\xFF\0<\0a\0>\xD8\x3D\xDE\0\0<", 14), {"<a>"}},
-        {"utf-16le pair", std::string("\xFF\xFE<\0a\0>\0\x3D\xD8\0\xDE", 12), {"<a>", "T[\xEF\x98\x80]"}},
+        {"utf-16be lone high surrogate", std::string("\xFE\xFF\0<\0a\0>\xD8\x3D\0x", 12), {"<a>"}},
+        {"utf-16le lone high surrogate", std::string("\xFF\xFE<\0a\0>\0\x3D\xD8x\0", 12), {"<a>"}},
     };
     LogCapture capture;
     for (const Case& c : cases) {
@@ -359,6 +359,33 @@ TEST(XmlReaderTest, DecodingStopsAtTheFirstRejectedSequence)
         EXPECT_FALSE(reader.HasError());
     }
     EXPECT_TRUE(LogCapture::Taken().empty());
+}
+
+// A character beyond 16 bits, written in any encoding or as a reference, is its surrogate pair.
+TEST(XmlReaderTest, CharactersBeyond16BitsKeepTheirSurrogatePair)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string value;
+    };
+    const Case cases[] = {
+        {"utf-8", "<a v='\xF0\x9F\x98\x80!'/>", u"\U0001F600!"},
+        {"utf-8 last plane", "<a v='\xF4\x8F\xBF\xBF'/>", u"\U0010FFFF"},
+        {"utf-8 beyond unicode", "<a v='\xF7\xBF\xBF\xBF'/>", u"\uFFFD"},
+        {"utf-16le", std::string("\xFF\xFE<\0a\0 \0v\0=\0'\0\x3D\xD8\0\xDE'\0/\0>\0", 24), u"\U0001F600"},
+        {"utf-16be", std::string("\xFE\xFF\0<\0a\0 \0v\0=\0'\xD8\x3D\xDE\0\0'\0/\0>", 24), u"\U0001F600"},
+        {"hexadecimal reference", "<a v='&#x1F600;&#x10FFFF;'/>", u"\U0001F600\U0010FFFF"},
+        {"decimal reference", "<a v='&#128512;'/>", u"\U0001F600"},
+        {"reference beyond unicode", "<a v='&#x110000;'/>", u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        XmlReader reader(Bytes(c.bytes));
+        ASSERT_TRUE(reader.Read());
+        ASSERT_EQ(reader.GetAttributes().GetCount(), 1);
+        EXPECT_EQ(reader.GetAttributes()[0].value.Std(), c.value);
+    }
 }
 
 TEST(XmlReaderTest, ABrokenFirstTagIsReportedWhereItStands)

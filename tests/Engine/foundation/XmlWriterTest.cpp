@@ -162,7 +162,51 @@ TEST_F(XmlWriterTest, EscapesTextAndAttributeValues)
         w.WriteString(std::u16string(u"x\x01y\t\n\r\x10\x13\x1F\x00z", 11));
         w.WriteFullEndElement();
     });
-    EXPECT_EQ(written, Declaration + "<a v=\"5&quot;\" />\r\n<b v=\"&lt;&amp;&apos;&gt;\">x&#1;y\t\n\r\x10\x13&#31;&#0;z</b>");
+    EXPECT_EQ(written, Declaration + "<a v=\"5&quot;\" />\r\n<b v=\"&lt;&amp;&apos;&gt;\">x\uFFFDy\t\n\r\uFFFD\uFFFD\uFFFD\uFFFDz</b>");
+}
+
+// Every conforming reader takes what the writer wrote: no character XML forbids, no ill-formed
+// UTF-8, and no blank that a reader would fold in an attribute value.
+TEST_F(XmlWriterTest, NeverWritesACharacterXmlForbids)
+{
+    const std::string replaced = "\uFFFD";
+    struct Case {
+        std::u16string character;
+        std::string inText;
+        std::string inAttribute;
+    };
+    const Case cases[] = {
+        {std::u16string(1, u'\0'), replaced, replaced},
+        {u"\x01", replaced, replaced},
+        {u"\x08", replaced, replaced},
+        {u"\x0B", replaced, replaced},
+        {u"\x0C", replaced, replaced},
+        {u"\x0E", replaced, replaced},
+        {u"\x10", replaced, replaced},
+        {u"\x13", replaced, replaced},
+        {u"\x1F", replaced, replaced},
+        {u"\t", "\t", "&#9;"},
+        {u"\n", "\n", "&#10;"},
+        {u"\r", "\r", "&#13;"},
+        {u"\uFFFE", replaced, replaced},
+        {u"\uFFFF", replaced, replaced},
+        {std::u16string(1, char16_t(0xD800)), replaced, replaced},
+        {std::u16string(1, char16_t(0xDFFF)), replaced, replaced},
+        {std::u16string{0xDE00, 0xD83D}, replaced + replaced, replaced + replaced},
+        {u"\U0001F600", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        {u" ", " ", " "},
+        {u"\uFFFD", replaced, replaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.inAttribute));
+        std::string written = WriteWith(XmlWriterSettings(), [&c](XmlWriter& w) {
+            w.WriteStartElement(u"a");
+            w.WriteAttribute(u"v", u"<" + c.character + u">");
+            w.WriteString(u"<" + c.character + u">");
+            w.WriteFullEndElement();
+        });
+        EXPECT_EQ(written, Declaration + "<a v=\"&lt;" + c.inAttribute + "&gt;\">&lt;" + c.inText + "&gt;</a>");
+    }
 }
 
 TEST_F(XmlWriterTest, TextKeepsTheNextTagOnItsLine)
@@ -340,13 +384,18 @@ TEST_F(XmlWriterTest, TheReaderReadsBackWhatWasWritten)
     struct Value {
         std::u16string text;
         bool inWindows1251;
+        std::u16string readBack;  // when it differs from the text
     };
     const Value values[] = {
-        {u"plain", true},
-        {u"quotes \" and ' and <tags> & ampersands", true},
-        {u"controls \x01\x02\x1F\t\n\r and " + std::u16string(1, u'\0') + u" zero", true},
-        {u"\u0416\u0438\u0437\u043D\u044C \u20AC", true},
-        {u"\u00E9\u4E2D\uFFFD", false},
+        {u"plain", true, {}},
+        {u"quotes \" and ' and <tags> & ampersands", true, {}},
+        {u"blanks \t\n\r kept", true, {}},
+        // U+FFFD is outside windows-1251.
+        {u"controls \x01\x02\x1F and " + std::u16string(1, u'\0') + u" zero", false,
+         u"controls \uFFFD\uFFFD\uFFFD and \uFFFD zero"},
+        {u"\u0416\u0438\u0437\u043D\u044C \u20AC", true, {}},
+        {u"\u00E9\u4E2D\uFFFD", false, {}},
+        {u"beyond 16 bits \U0001F600 \U0010FFFF", false, {}},
     };
     const TextEncoding encodings[] = {TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE,
                                       TextEncoding::Windows1251};
@@ -380,7 +429,8 @@ TEST_F(XmlWriterTest, TheReaderReadsBackWhatWasWritten)
                     continue;
                 ASSERT_LT(next, kept.size());
                 ASSERT_EQ(reader.GetAttributes().GetCount(), 1);
-                EXPECT_EQ(reader.GetAttributes()[0].value.Std(), kept[next]->text);
+                const std::u16string& expected = kept[next]->readBack.empty() ? kept[next]->text : kept[next]->readBack;
+                EXPECT_EQ(reader.GetAttributes()[0].value.Std(), expected);
                 ++next;
             }
             EXPECT_EQ(next, kept.size());

@@ -159,9 +159,44 @@ TEST_F(LevelFlowTest, AMapThatCannotBeReadLeavesThePlayerOnTheMapOrTheMenu)
         LevelResult result;
         EXPECT_FALSE(profile->GetCareerResult(1, result)) << "nothing recorded";
     }
+    // A start from a save falls back to the same map, and leaves the profile as it was too.
+    HideGlobalMap();
+    profile->currentCareerLevel = 2;
+    app.StartLevelFromSave(1, true, false);
+    EXPECT_EQ(profile->currentCareerLevel, 2) << "the level that did not start is not the current one";
+    EXPECT_EQ(app.currentLevel, nullptr);
+    EXPECT_TRUE(MapShown());
     const std::vector<std::string> lines = log.Taken();
-    EXPECT_EQ(Count(lines, "error: 'Data/Levels/level1.xml': damaged level map; the level is not started.\n"), 1);
+    EXPECT_EQ(Count(lines, "error: 'Data/Levels/level1.xml': damaged level map; the level is not started.\n"), 2);
     EXPECT_EQ(Count(lines, "error: 'Data/Levels/menu.xml': damaged level map; the level is not started.\n"), 1);
+}
+
+// The level list clears a name it refused; asking for that level reads no map at all (no
+// "Data/Levels/.xml") and is refused in one line, as a map that cannot be read.
+TEST_F(LevelFlowTest, ALevelWhoseNameTheListRefusedIsRefusedWhenAskedFor)
+{
+    CareerLevels[1].name.Clear();
+    for (const bool fromSave : {false, true}) {
+        SCOPED_TRACE(fromSave ? "from a save" : "from the map");
+        HideGlobalMap();
+        profile->currentCareerLevel = 2;
+        const size_t before = log.Taken().size();
+        if (fromSave)
+            app.StartLevelFromSave(1, true, false);
+        else
+            app.StartLevel(1, true, false, false);
+        EXPECT_EQ(app.currentLevel, nullptr);
+        EXPECT_EQ(profile->currentCareerLevel, 2);
+        EXPECT_TRUE(MapShown());
+        const std::vector<std::string> all = log.Taken();
+        std::vector<std::string> lines;
+        for (size_t i = before; i < all.size(); ++i) {
+            if (all[i].rfind("error: ", 0) == 0 || all[i].rfind("warning: ", 0) == 0)
+                lines.push_back(all[i]);
+        }
+        EXPECT_EQ(lines, std::vector<std::string>{"error: a level without a name was asked for (the level list "
+                                                  "refused its name); it is not started.\n"});
+    }
 }
 
 TEST_F(LevelFlowTest, AWonCareerLevelKeepsItsBestResultAndMovesTheProfileOn)

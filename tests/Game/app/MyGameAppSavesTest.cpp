@@ -9,6 +9,7 @@
 #include "Game/goals/ResourceTypes.h"
 #include "tests/Game/support/LevelStateText.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -208,13 +209,14 @@ TEST_F(SavesTest, AnUnrestorableSaveIsSetAsideAndTheLevelStartsFromItsMap)
         if (app.currentLevel)
             app.CloseLevel();
         const std::string save = SavePath(c.menu ? "menu" : "level1");
-        const std::string bad = save + ".bad";
+        // An earlier one keeps its name; this one takes the next.
+        const std::string bad = save + (c.olderBad ? ".bad.1" : ".bad");
         Write(save, c.bytes);
-        const bool blocked = c.olderBad && std::string(c.olderBad) == "/";
-        if (blocked)
-            Write(bad + "/inside", "x");
+        const bool folderBefore = c.olderBad && std::string(c.olderBad) == "/";
+        if (folderBefore)
+            Write(save + ".bad/inside", "x");
         else if (c.olderBad)
-            Write(bad, c.olderBad);
+            Write(save + ".bad", c.olderBad);
         const size_t before = log.Taken().size();
         if (c.menu)
             app.StartLevelFromSave(-1, false, true);
@@ -235,19 +237,85 @@ TEST_F(SavesTest, AnUnrestorableSaveIsSetAsideAndTheLevelStartsFromItsMap)
         } else {
             EXPECT_EQ(all.size(), 1u) << "nothing else names them";
         }
-        if (blocked) {
-            EXPECT_EQ(Count(all, "error: the save file '" + save + "' could not be restored, nor renamed to '" + bad +
-                                     "'; it stays, and the level starts from its map.\n"),
-                      1);
-            EXPECT_EQ(Read(save), c.bytes) << "the file stays";
-            EXPECT_EQ(Read(bad + "/inside"), "x");
-        } else {
-            EXPECT_EQ(Count(all, "error: the save file '" + save + "' could not be restored; it is kept as '" + bad +
-                                     "' and the level starts from its map.\n"),
-                      1);
-            EXPECT_FALSE(fs::exists(save));
-            EXPECT_EQ(Read(bad), c.bytes) << "the damaged bytes are kept";
+        EXPECT_EQ(Count(all, "error: the save file '" + save + "' could not be restored; it is kept as '" + bad +
+                                 "' and the level starts from its map.\n"),
+                  1);
+        EXPECT_FALSE(fs::exists(save));
+        EXPECT_EQ(Read(bad), c.bytes) << "the damaged bytes are kept";
+        if (folderBefore) {
+            EXPECT_EQ(Read(save + ".bad/inside"), "x");
+        } else if (c.olderBad) {
+            EXPECT_EQ(Read(save + ".bad"), c.olderBad) << "the earlier damaged save is kept";
         }
+    }
+}
+
+// Each damaged save of a level is kept under the next free name, up to five; then the one
+// written longest ago makes room. Folders in the way are passed over, never removed, and when
+// every name is a folder the save stays where it is.
+TEST_F(SavesTest, EarlierDamagedSavesAreKeptUpToFiveAndThenTheOldestGoes)
+{
+    const std::string save = SavePath("level1");
+    const std::vector<std::string> names = {".bad", ".bad.1", ".bad.2", ".bad.3", ".bad.4"};
+    const auto setAside = [&](const std::string& bytes) {
+        if (app.currentLevel)
+            app.CloseLevel();
+        Write(save, bytes);
+        const size_t before = log.Taken().size();
+        app.StartLevelFromSave(1, true, false);
+        EXPECT_NE(app.currentLevel, nullptr);
+        return UserFolderLines(before);
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const std::vector<std::string> lines = setAside("damaged " + std::to_string(i));
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("it is kept as '" + save + names[i] + "'"), std::string::npos) << lines[0];
+        fs::last_write_time(save + names[i], now - std::chrono::hours(10 - i));
+    }
+    fs::last_write_time(save + ".bad.2", now - std::chrono::hours(20));  // the oldest now
+    const std::vector<std::string> lines = setAside("damaged 5");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("it is kept as '" + save + ".bad.2'"), std::string::npos) << lines[0];
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(Read(save + names[i]), "damaged " + std::to_string(i == 2 ? 5 : i)) << names[i];
+
+    fs::remove_all(Folder());
+    for (const std::string& name : names)
+        Write(save + name + "/inside", "a folder of the player's");
+    const std::vector<std::string> blocked = setAside("damaged 6");
+    EXPECT_EQ(blocked, std::vector<std::string>{"error: the save file '" + save +
+                                                "' could not be restored, and it cannot be set aside; it stays, and "
+                                                "the level starts from its map.\n"});
+    EXPECT_EQ(Read(save), "damaged 6");
+    for (const std::string& name : names)
+        EXPECT_EQ(Read(save + name + "/inside"), "a folder of the player's");
+}
+
+// A folder where a save belongs would refuse every later save of the level: the start sets it
+// aside like a damaged save, and the next save is written.
+TEST_F(SavesTest, AFolderInASavesPlaceIsSetAsideAtTheStart)
+{
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "menu" : "level1");
+        fs::remove_all(root / "user");
+        if (app.currentLevel)
+            app.CloseLevel();
+        const std::string save = SavePath(menu ? "menu" : "level1");
+        Write(save + "/inside", "x");
+        const size_t before = log.Taken().size();
+        if (menu)
+            app.StartLevelFromSave(-1, false, true);
+        else
+            app.StartLevelFromSave(1, true, false);
+        ASSERT_NE(app.currentLevel, nullptr) << "the level from its map";
+        EXPECT_EQ(UserFolderLines(before),
+                  std::vector<std::string>{"error: the save file '" + save + "' is a folder, not a save; it is kept as '" +
+                                           save + ".bad' and the level starts from its map.\n"});
+        EXPECT_EQ(Read(save + ".bad/inside"), "x");
+        app.SaveGame();
+        EXPECT_EQ(Read(save), SaveBytes(app.currentLevel->GetDump())) << "the next save is written";
     }
 }
 

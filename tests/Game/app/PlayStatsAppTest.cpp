@@ -5,6 +5,7 @@
 #include "tests/Game/app/TestFiles.h"
 #include "tests/Game/support/GameTestApp.h"
 #include "tests/Engine/foundation/LogCapture.h"
+#include "tests/Engine/foundation/StrictXml.h"
 
 #include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Game/app/LevelsDescription.h"
@@ -170,6 +171,31 @@ TEST_F(PlayStatsAppTest, TwoRunsAppendTwoSessionsAfterOneByteOrderMark)
     EXPECT_NE(ids[0], ids[1]) << "each run draws its own id";
 }
 
+// The report's page parses the file strictly: a player's name holding any character XML forbids
+// must not make it unreadable, for that session or any other.
+TEST_F(PlayStatsAppTest, EveryPlayersNameLeavesTheFileReadableForTheReport)
+{
+    const char16_t characters[] = {0x00, 0x01, 0x08, 0x0B, 0x0C, 0x0E, 0x10, 0x13, 0x1F, 0x09,
+                                   0x0A, 0x0D, 0xD800, 0xDFFF, 0xFFFE, 0xFFFF, 0x7F, 0xFFFD};
+    int runs = 0;
+    for (char16_t c : characters) {
+        Run(true, u"Ann", [c](gametest::GameTestApp& app) {
+            app.currentProfile->name = WString(std::u16string{u'A', c, u'B'});
+            Level(app, 0, "VICTORY", 0, 0, 0, 0.0f);
+        });
+        ++runs;
+        const strictxml::Result read = strictxml::CheckStatistics(ReadBytes(user / "stats.xml"));
+        ASSERT_EQ(read.error, "") << "after the name with U+" << std::hex << static_cast<int>(c);
+        EXPECT_EQ(read.elements.at("session"), runs);
+        EXPECT_EQ(read.elements.at("level"), runs);
+    }
+    Run(true, u"\U0001F600", [](gametest::GameTestApp& app) { Level(app, 0, "VICTORY", 0, 0, 0, 0.0f); });
+    const std::string file = ReadBytes(user / "stats.xml");
+    EXPECT_EQ(strictxml::CheckStatistics(file).error, "");
+    for (const char* name : {"A\xEF\xBF\xBD" "B", "A&#9;B", "A&#10;B", "A&#13;B", "\xF0\x9F\x98\x80"})
+        EXPECT_NE(file.find(std::string("player=\"") + name + "\""), std::string::npos) << name;
+}
+
 TEST_F(PlayStatsAppTest, ARunWithoutTheProcessorKeyWritesNoCpuMhz)
 {
     plat::RemoveRegistryKey(kCpuKey);
@@ -183,7 +209,7 @@ TEST_F(PlayStatsAppTest, TheReportHoldsTheFileAndTheNameAndOpensItsPageOnce)
     Run(true, name, [](gametest::GameTestApp& app) { Level(app, 0, "RESTART", 1, 1, 0, 0.0f); });
 
     const std::string stats = ReadBytes(user / "stats.xml");
-    ASSERT_NE(stats.find("player=\"Ann &quot;Q&quot;\nB\""), std::string::npos) << "the XML writer's escape";
+    ASSERT_NE(stats.find("player=\"Ann &quot;Q&quot;&#10;B\""), std::string::npos) << "the XML writer's escape";
     EXPECT_EQ(ReadBytes(user / "html" / "index.html"), "<html></html>") << "the page copied from the game's folder";
     EXPECT_EQ(ReadBytes(user / "html" / "stats.js"),
               MakeStatsScript(reinterpret_cast<const uint8_t*>(stats.data()), stats.size(), name));
@@ -200,6 +226,17 @@ TEST_F(PlayStatsAppTest, ThePageOnceCopiedStaysAndOpensAlsoWhenItsScriptCannotBe
     EXPECT_EQ(ReadBytes(user / "html" / "index.html"), "kept");
     EXPECT_TRUE(fs::is_directory(user / "html" / "stats.js"));
     EXPECT_EQ(plat::TakeRecordedShellOpens().size(), 1u);
+}
+
+TEST_F(PlayStatsAppTest, AGameWithoutTheReportsPageSaysSoInItsLog)
+{
+    fs::remove_all(root / "html");
+    Run(true, u"Ann", [](gametest::GameTestApp& app) { Level(app, 0, "VICTORY", 0, 0, 0, 0.0f); });
+    const std::string stats = (user / "stats.xml").string();
+    EXPECT_EQ(logged, std::vector<std::string>{"error: the statistics report's page is missing (no 'html' folder "
+                                               "beside the game); '" + stats + "' keeps the statistics without a "
+                                               "page to show them.\n"});
+    EXPECT_NE(ReadBytes(user / "stats.xml").find("exitReason=\"VICTORY\""), std::string::npos);
 }
 
 TEST_F(PlayStatsAppTest, AStatisticsFileThatCannotBeOpenedRecordsNothingAndOpensNoReport)

@@ -215,12 +215,12 @@ TEST(PlayStatsScript, ANameInTheFileIsTheWritersEscapeCarriedIntoTheScript)
     level.exitReason = u"VICTORY";
     level.levelName = u"test1";
     const std::string file = Written([&](XmlWriter& w) { WriteStatsLevel(w, level); });
-    // The writer escapes the quote and keeps the line feed inside the attribute.
-    const std::string head = "\xEF\xBB\xBF<level player=\"Ann &quot;Q&quot;\nB\" exitReason";
+    // The writer escapes the quote, and the line feed as a reference, which a reader keeps.
+    const std::string head = "\xEF\xBB\xBF<level player=\"Ann &quot;Q&quot;&#10;B\" exitReason";
     ASSERT_EQ(file.substr(0, head.size()), head);
 
     const std::string script = Script(file, level.player);
-    const std::string expected = "var xml=\"\xEF\xBB\xBF<level player=\\\"Ann &quot;Q&quot;\\n\" +\r\n        \"B\\\" "
+    const std::string expected = "var xml=\"\xEF\xBB\xBF<level player=\\\"Ann &quot;Q&quot;&#10;B\\\" "
                                  "exitReason=\\\"VICTORY\\\"";
     EXPECT_EQ(script.substr(0, expected.size()), expected);
     EXPECT_NE(script.find(";\nvar playerName=\"Ann \\\"Q\\\"\\nB\";\n"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "Engine/foundation/XmlWriter.h"
 #include "Game/app/Balance.h"
 #include "Game/app/PlayerProfile.h"
+#include "tests/Engine/foundation/LogCapture.h"
 #include "tests/Game/app/ProfilesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -89,15 +90,15 @@ TEST(PlayerProfileTest, PlayerElementsReadAndWriteBack)
              EXPECT_EQ(Values(p.trophyLevels), std::vector<int>(12, 0));
          },
          {"trophies=\"3,0,7,0,0,0,0,0,0,0,0,0\""}, {}},
-        {"a long trophy list keeps its values and can be counted", "<Player name=\"a\" trophies=\"" + zeros + ",4,5\"/>",
+        {"a long trophy list is cut to the game's trophies", "<Player name=\"a\" trophies=\"1," + zeros + ",4,5\"/>",
          [](PlayerProfile& p) {
-             EXPECT_EQ(p.trophies.GetCount(), 14);
-             EXPECT_EQ(p.trophyLevels.GetCount(), 14);
-             EXPECT_EQ(p.levelTrophyProgress.GetCount(), 14);
+             EXPECT_EQ(Values(p.trophies), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+             EXPECT_EQ(p.trophyLevels.GetCount(), 12);
+             EXPECT_EQ(p.levelTrophyProgress.GetCount(), 12);
              p.AddTrophyProgress(13, 1);
-             EXPECT_EQ(p.trophies[13], 6);
+             EXPECT_EQ(p.trophies.GetCount(), 12);
          },
-         {"trophies=\"" + zeros + ",4,6\""}, {}},
+         {"trophies=\"1,0,0,0,0,0,0,0,0,0,0,0\" "}, {",4"}},
         {"levels past the career list", "<Player name=\"a\" currentCareerLevel=\"9\" numCareerLevelsCompleted=\"9\"/>",
          [](PlayerProfile& p) {
              EXPECT_EQ(p.currentCareerLevel, 5);
@@ -183,6 +184,27 @@ TEST(PlayerProfileTest, PlayerElementsReadAndWriteBack)
         ASSERT_TRUE(ReadPlayer(written, again));
         EXPECT_EQ(WritePlayer(again), written);
     }
+}
+
+// A list far longer than the game's trophies costs one line in the log, once: what is written
+// back holds only the game's trophies.
+TEST(PlayerProfileTest, AHugeTrophyListIsCutOnceWithOneLogLine)
+{
+    std::string numbers = "7";
+    for (int i = 1; i < 200000; ++i)
+        numbers += ",1";
+    LogCapture capture;
+    PlayerProfile profile;
+    ASSERT_TRUE(ReadPlayer("<Player trophies=\"" + numbers + "\" name=\"Ann\"/>", profile));
+    EXPECT_EQ(Values(profile.trophies), (std::vector<int>{7, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(LogCapture::Taken(),
+              std::vector<std::string>{"warning: the player 'Ann' has 200000 trophy values; the 199988 past the "
+                                       "game's 12 trophies are dropped.\n"});
+    const std::string written = WritePlayer(profile);
+    EXPECT_NE(written.find("trophies=\"7,1,1,1,1,1,1,1,1,1,1,1\" "), std::string::npos) << written;
+    PlayerProfile again;
+    ASSERT_TRUE(ReadPlayer(written, again));
+    EXPECT_EQ(LogCapture::Taken().size(), 1u);
 }
 
 TEST(PlayerProfileTest, AnotherVersionIsRefusedAtOnce)

@@ -19,10 +19,12 @@ struct Settings {
     ShellProductSettings shell;
 };
 
-Settings Read(const std::string& xml)
+Settings Read(const std::string& xml, VersionFileReport* report = nullptr)
 {
     Settings settings;
-    ReadVersionSettings(WriteTestFile("Version.xml", xml), settings.version, settings.shell);
+    VersionFileReport found = ReadVersionSettings(WriteTestFile("Version.xml", xml), settings.version, settings.shell);
+    if (report)
+        *report = found;
     return settings;
 }
 
@@ -55,13 +57,53 @@ void ExpectDefaults(const Settings& s)
     EXPECT_FALSE(s.shell.touchScreenDevice);
 }
 
-TEST(ProductSettingsTest, MissingFileKeepsDefaultsSilently)
+TEST(ProductSettingsTest, AMissingFileKeepsDefaultsAndIsReported)
 {
-    LogCapture log;
     Settings settings;
-    ReadVersionSettings(MissingTestFile(), settings.version, settings.shell);
+    const VersionFileReport report = ReadVersionSettings(MissingTestFile(), settings.version, settings.shell);
     ExpectDefaults(settings);
-    EXPECT_TRUE(log.Taken().empty());
+    EXPECT_NE(std::string(report.problem.CStr()).find("' is missing"), std::string::npos) << report.problem.CStr();
+    EXPECT_FALSE(report.productNamed);
+}
+
+// Each file that cannot give the product's name says so, and says whether a name was read
+// before the fault: only then may the game keep its players' folder.
+TEST(ProductSettingsTest, AFileThatCannotBeReadIsReported)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        const char* problem;  // a piece of the report; null for none
+        bool named;
+        const char* productName;
+    };
+    const Case cases[] = {
+        {"whole", "<v><product productName=\"Game\" lang=\"x\"/></v>", nullptr, true, "Game"},
+        {"no product name", "<v><product lang=\"x\"/></v>", nullptr, false, "Product"},
+        {"empty", "", "cannot be read (error: '", false, "Product"},
+        {"cut in the product", "<v><product productName=\"Ga", "cannot be read (error: '", false, "Product"},
+        {"cut after the name", "<v><product productName=\"Game\"/><splash image=\"A", "cannot be read", true, "Game"},
+        {"garbage bytes", "\x89\xFF\x01\x02garbage", "holds no element", false, "Product"},
+        {"garbage text", "this is no product file", "holds no element", false, "Product"},
+        {"garbage tag", "<<<>>>", "cannot be read", false, "Product"},
+        {"a separator", "<v><product productName=\"Zorvat/Game\"/></v>", "is no folder name", false, "Product"},
+        {"a backslash", "<v><product productName=\"..\\Game\"/></v>", "is no folder name", false, "Product"},
+        {"the parent", "<v><product productName=\"..\"/></v>", "is no folder name", false, "Product"},
+        {"this folder", "<v><product productName=\".\"/></v>", "is no folder name", false, "Product"},
+        {"an empty name", "<v><product productName=\"\"/></v>", "is no folder name", false, "Product"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        VersionFileReport report;
+        const Settings s = Read(c.xml, &report);
+        if (c.problem)
+            EXPECT_NE(std::string(report.problem.CStr()).find(c.problem), std::string::npos) << report.problem.CStr();
+        else
+            EXPECT_TRUE(report.problem.IsEmpty()) << report.problem.CStr();
+        EXPECT_EQ(report.productNamed, c.named);
+        EXPECT_EQ(s.shell.productName, String(c.productName));
+    }
 }
 
 TEST(ProductSettingsTest, EmptyProductKeepsDefaults)
@@ -157,7 +199,10 @@ TEST(ProductSettingsTest, PurchaseButton)
 TEST(ProductSettingsTest, BrokenFileKeepsWhatWasRead)
 {
     LogCapture log;
-    Settings s = Read("<v><product productName=\"Kept\"/><splash image=\"A\"/><product lang=\"x\" </v>");
+    VersionFileReport report;
+    Settings s = Read("<v><product productName=\"Kept\"/><splash image=\"A\"/><product lang=\"x\" </v>", &report);
+    EXPECT_TRUE(report.productNamed);
+    EXPECT_NE(std::string(report.problem.CStr()).find("cannot be read"), std::string::npos);
     EXPECT_EQ(s.shell.productName, String("Kept"));
     EXPECT_EQ(s.shell.language, String("english"));
     EXPECT_EQ(s.version.splashImages.GetCount(), 1);

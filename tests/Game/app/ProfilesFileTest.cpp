@@ -282,6 +282,46 @@ TEST(ProfilesFileTest, ASaveOnAFullDiskLeavesTheOldFile)
     EXPECT_NE(scratch.Read("profiles.xml").find("name=\"Zed\""), std::string::npos);
 }
 
+// A name keeps every character through a start and an exit: one beyond 16 bits whether the
+// file holds it as UTF-8 or as a reference, blanks a reader would fold, and in place of a
+// character XML forbids U+FFFD, which every later save keeps.
+TEST(ProfilesFileTest, NamesKeepTheirCharactersThroughTheFile)
+{
+    struct Case {
+        const char* what;
+        std::string inFile;
+        std::u16string loaded;
+        std::string written;
+        std::u16string reloaded;
+    };
+    const Case cases[] = {
+        {"utf-8 beyond 16 bits", "\xF0\x9F\x98\x80 Ann", u"\U0001F600 Ann", "\xF0\x9F\x98\x80 Ann", u"\U0001F600 Ann"},
+        {"a reference beyond 16 bits", "&#x1F600;&#128513;", u"\U0001F600\U0001F601", "\xF0\x9F\x98\x80\xF0\x9F\x98\x81",
+         u"\U0001F600\U0001F601"},
+        {"blanks", "a&#9;b&#10;c&#13;d", u"a\tb\nc\rd", "a&#9;b&#10;c&#13;d", u"a\tb\nc\rd"},
+        {"a control character", "a&#1;b", u"a\x01" u"b", "a\uFFFD" "b", u"a\uFFFDb"},
+        {"a lone surrogate", "&#xD800;x", std::u16string{0xD800, 'x'}, "\uFFFDx", u"\uFFFDx"},
+        {"a non-character", "&#xFFFF;", u"\uFFFF", "\uFFFD", u"\uFFFD"},
+    };
+    CareerListForTest career(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder scratch;
+        scratch.Write("profiles.xml", "<Profiles><Player name=\"" + c.inFile + "\" uid=\"0000000A\"/></Profiles>");
+        {
+            ProfilesTestApp app(scratch);
+            app.LoadPlayerProfiles();
+            EXPECT_EQ(Names(app), std::vector<std::u16string>{c.loaded});
+            app.SavePlayerProfiles();
+        }
+        EXPECT_NE(scratch.Read("profiles.xml").find("name=\"" + c.written + "\""), std::string::npos)
+            << scratch.Read("profiles.xml");
+        ProfilesTestApp again(scratch);
+        again.LoadPlayerProfiles();
+        EXPECT_EQ(Names(again), std::vector<std::u16string>{c.reloaded});
+    }
+}
+
 TEST(ProfilesFileTest, TheFileAsWritten)
 {
     ScratchFolder scratch;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -50,23 +52,55 @@ bool LoadAndSave(const uint8_t* data, size_t size, Array<uint8_t>& saved)
     return ok;
 }
 
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Valid profiles, and the shapes a hostile or damaged file takes: huge and negative indices,
+// long lists and names, deep nesting, many players, a cut file, UTF-16 of an odd length, garbage,
+// characters beyond 16 bits and characters XML forbids.
+std::vector<std::string> Seeds()
+{
+    const std::string valid =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Profiles currentID=\"0000000B\">"
+        "<Player name=\"Anna\" uid=\"0000000A\" flags=\"4294967290\" trophies=\"3,0,7\" "
+        "isWindowed=\"true\" soundVolume=\"40\" musicVolume=\"90\" profileVersion=\"2\"/>"
+        "<Player name=\"Bo\" uid=\"0000000b\" currentCareerLevel=\"9\" numCareerLevelsCompleted=\"-2\">"
+        "<CareerRecord levelName=\"b\" days=\"3\" scores=\"120\" isExpertResult=\"true\"/>"
+        "<SandboxRecord levelName=\"s\"/><Other/></Player></Profiles>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("<Profiles><Player name=\"W\"/></Profiles>"))
+        utf16 += std::string{c, '\0'};
+    return {
+        valid,
+        "<Profiles current=\"Bo\"><Player name=\"Bo\" profileVersion=\"3\"/><Player name=\"Bo\"/>"
+        "<Player name=\"Cy\"/></Profiles>",
+        "<Profiles><Player name=\"A\" uid=\"00000001\"/><Player name=\"B\" uid=\"00000001\"/>",
+        "<Players><Player name=\"A\"/></Players>",
+        "<Profiles><Player name=\"Huge\" currentCareerLevel=\"2147483647\" numCareerLevelsCompleted=\"-2147483648\" "
+        "currentSandboxLevel=\"99999999999\" soundVolume=\"-5\" musicVolume=\"100000\" "
+        "trophies=\"2147483647,-2147483648,-1,36001\"><CareerRecord levelName=\"a\" days=\"-2147483648\" "
+        "scores=\"18446744073709551615\"/></Player></Profiles>",
+        "<Profiles><Player name=\"Long\" trophies=\"" + Repeated("1,", 20000) + "1\"/></Profiles>",
+        "<Profiles><Player name=\"" + Repeated("n", 100000) + "\"/></Profiles>",
+        "<Profiles><Player name=\"Deep\">" + Repeated("<a>", 5000) + Repeated("</a>", 5000) + "</Player></Profiles>",
+        "<Profiles>" + Repeated("<Player name=\"P\"><CareerRecord levelName=\"a\"/></Player>", 2000) + "</Profiles>",
+        valid.substr(0, valid.size() / 2),
+        utf16.substr(0, utf16.size() - 1),
+        "\x89PNG\r\n\x1A\n\x01\x02garbage\xFF\xFE",
+        "<Profiles><Player name=\"\xF0\x9F\x98\x80&#x1F600;&#1;&#0;&#xD800;&#xFFFF;&#9;&#10;&#13;\"/></Profiles>",
+    };
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    PlantSeeds(*argc, *argv,
-               {
-                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Profiles currentID=\"0000000B\">"
-                   "<Player name=\"Anna\" uid=\"0000000A\" flags=\"4294967290\" trophies=\"3,0,7\" "
-                   "isWindowed=\"true\" soundVolume=\"40\" musicVolume=\"90\" profileVersion=\"2\"/>"
-                   "<Player name=\"Bo\" uid=\"0000000b\" currentCareerLevel=\"9\" numCareerLevelsCompleted=\"-2\">"
-                   "<CareerRecord levelName=\"b\" days=\"3\" scores=\"120\" isExpertResult=\"true\"/>"
-                   "<SandboxRecord levelName=\"s\"/><Other/></Player></Profiles>",
-                   "<Profiles current=\"Bo\"><Player name=\"Bo\" profileVersion=\"3\"/><Player name=\"Bo\"/>"
-                   "<Player name=\"Cy\"/></Profiles>",
-                   "<Profiles><Player name=\"A\" uid=\"00000001\"/><Player name=\"B\" uid=\"00000001\"/>",
-                   "<Players><Player name=\"A\"/></Players>",
-               });
+    PlantSeeds(*argc, *argv, Seeds());
     // A small career list, so that indices are held to it and records find their levels.
     for (const char* name : {"a", "b", "c"}) {
         LevelDescription level;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -190,13 +191,23 @@ TEST_F(States, BurningOutAndTheTypesThatNever)
     }
 }
 
-TEST_F(States, NothingAdvancesDuringTheScriptPauseButFramesRun)
-{
+// The well's type given this many animation frames, all empty, for as long as it lives.
+struct WellFrames {
+    explicit WellFrames(int count)
+    {
+        info.animationFrames.SetCount(count);
+        for (Bitmap*& frame : info.animationFrames)
+            frame = nullptr;
+    }
+    ~WellFrames() { info = saved; }
+
     BuildingTypeInfo& info = BuildingTypeInfos[7];
     const BuildingTypeInfo saved = info;
-    info.animationFrames.SetCount(3);
-    for (Bitmap*& frame : info.animationFrames)
-        frame = nullptr;
+};
+
+TEST_F(States, NothingAdvancesDuringTheScriptPauseButFramesRun)
+{
+    const WellFrames frames(3);
     CountedBuilding* well = Add(7);
     well->state = StateConstructing;
     well->progressesAlone = true;
@@ -212,7 +223,21 @@ TEST_F(States, NothingAdvancesDuringTheScriptPauseButFramesRun)
     well->OnUpdate(0.01f);
     EXPECT_EQ(well->frameIndex, 0) << "wraps at the frame count";
     EXPECT_FLOAT_EQ(well->frameTimer, Balance::WellAnimationSpeed);
-    info = saved;
+}
+
+// A save may hold any frame index: one outside the frames starts them again at the next frame,
+// and the largest one does not overflow on the way.
+TEST_F(States, AFrameIndexOutsideTheFramesStartsThemAgain)
+{
+    const WellFrames frames(3);
+    CountedBuilding* well = Add(7);
+    well->state = StateNormal;
+    for (const int stored : {INT_MAX, 3, -4, INT_MIN}) {
+        well->frameIndex = stored;
+        well->frameTimer = 0;
+        well->OnUpdate(0.01f);
+        EXPECT_EQ(well->frameIndex, 0) << stored;
+    }
 }
 
 TEST_F(States, HarvestStagesFollowTheProgress)

@@ -173,6 +173,27 @@ TEST_F(BuildingInLevel, TheArrayIsJoinedByRegisteringAndTheListByPlacing)
     EXPECT_TRUE(level->buildingList.empty()) << "unregistering takes a placed building off the list";
 }
 
+// A later look at a cell must never meet a building that has gone: removing a placed building
+// from the level frees its cells, as taking it off the map does.
+TEST_F(BuildingInLevel, ABuildingRemovedFromTheLevelLeavesNoCellPointingAtIt)
+{
+    Building* house = CreateBuilding(3);
+    level->AddEntity(house);
+    house->SetSquare(4, 4);
+    house->PlaceOnMap();
+    std::vector<GridCell*> taken;
+    for (int x = 0; x < level->GetGridWidth(); ++x)
+        for (int y = 0; y < level->GetGridHeight(); ++y)
+            if (level->GetCell(x, y)->building == house)
+                taken.push_back(level->GetCell(x, y));
+    ASSERT_FALSE(taken.empty());
+    level->RemoveEntity(house, true);
+    for (GridCell* cell : taken) {
+        EXPECT_EQ(cell->building, nullptr) << cell->x << " " << cell->y;
+        EXPECT_EQ(cell->buildable, !cell->forbidden && !cell->notForConstruction ? 1 : 0);
+    }
+}
+
 TEST_F(BuildingInLevel, AGhostMovesItsPreviewAndStandsAtItsFootprintsCentre)
 {
     Building* house = CreateBuilding(3);

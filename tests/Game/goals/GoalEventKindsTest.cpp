@@ -419,6 +419,38 @@ TEST_F(GoalEventKindsTest, TheBuildingFilterAndItsAttributes)
     EXPECT_EQ(FromXmlAs<KickAwayGoal>(R"(<KickAway/>)")->buildingKind, LeaderHouse);
 }
 
+// The widget draws a star per upgrade every frame: a map value past what a building reaches
+// is cut to it, in one line naming the map, the goal and the value.
+TEST_F(GoalEventKindsTest, UpgradesPastWhatABuildingReachesAreCutWithOneLine)
+{
+    struct Case {
+        const char* upgrades;
+        int kept;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"0", 0, false}, {"3", 3, false}, {"4", 3, true}, {"2000000000", 3, true}, {"-1", 0, true}, {"x", 0, false},
+    };
+    level->mapPath = "Data/Levels/stars.xml";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.upgrades);
+        LogCapture capture;
+        auto* goal =
+            FromXmlAs<UpgradeBuildingGoal>(std::string(R"(<UpgradeBuilding id="up" kind="Hut" upgrades=")") + c.upgrades +
+                                           "\"/>");
+        EXPECT_EQ(goal->upgrades, c.kept);
+        GoalWidget* widget = Widget(*goal);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->stars, c.kept);
+        const std::vector<std::string> expected =
+            c.logged ? std::vector<std::string>{std::string("warning: 'Data/Levels/stars.xml': the goal 'up' asks for ") +
+                                                c.upgrades + " upgrades; " + std::to_string(c.kept) +
+                                                " is used, the nearest a building can reach.\n"}
+                     : std::vector<std::string>{};
+        EXPECT_EQ(LogCapture::Taken(), expected);
+    }
+}
+
 TEST_F(GoalEventKindsTest, OwnBuildingCountsUpToItsTargetAndReopensWhenABuildingGoes)
 {
     auto* goal = FromXmlAs<OwnBuildingGoal>(R"(<OwnBuilding kind="Hut" count="3"/>)");

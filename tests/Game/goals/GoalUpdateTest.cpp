@@ -1,6 +1,7 @@
 // A goal's frame: its states as its condition holds and fails, chaining, the reopening sound,
 // goals that wait for a script, and the highlight calls.
 
+#include "Game/goals/GroupOfGoals.h"
 #include "tests/Game/goals/GoalTestSupport.h"
 
 #include "Engine/runtime/resources/ResourceManager.h"
@@ -118,6 +119,61 @@ TEST_F(GoalUpdateTest, AChainedGoalRunsInItsStartFrameOnlyWhenItStandsLater)
         EXPECT_TRUE(waiter->started);
         EXPECT_EQ(waiter->state, waiterFirst ? Goal::Open : Goal::CompletedNow) << waiterFirst;
     }
+}
+
+// How deep groups hold groups, through their members' ids; cycles count once round, and a
+// very deep nesting is measured without recursion.
+TEST_F(GoalUpdateTest, TheNestingOfGroupsFollowsTheirMembers)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> goals;
+        int nesting;
+    };
+    const Case cases[] = {
+        {"no group", {"<Population id=\"a\"/>"}, 0},
+        {"a group of plain goals", {"<GroupOfGoals id=\"g\" goals=\"a b\"/>", "<Population id=\"a\"/>"}, 1},
+        {"an empty group", {"<GroupOfGoals id=\"g\"/>"}, 1},
+        {"a group of a missing id", {"<GroupOfGoals id=\"g\" goals=\"x\"/>"}, 1},
+        {"three deep, any case",
+         {"<GroupOfGoals id=\"a\" goals=\"B\"/>", "<GroupOfGoals id=\"b\" goals=\"c\"/>",
+          "<GroupOfGoals id=\"C\" goals=\"d\"/>", "<Population id=\"d\"/>"},
+         3},
+        {"the deepest branch", {"<GroupOfGoals id=\"a\" goals=\"p b\"/>", "<GroupOfGoals id=\"b\" goals=\"c\"/>",
+                                "<GroupOfGoals id=\"c\" goals=\"p\"/>", "<Population id=\"p\"/>"},
+         3},
+        {"itself", {"<GroupOfGoals id=\"g\" goals=\"g\"/>"}, 1},
+        {"a cycle", {"<GroupOfGoals id=\"a\" goals=\"b\"/>", "<GroupOfGoals id=\"b\" goals=\"a\"/>"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeLevel();
+        for (const std::string& goal : c.goals)
+            ASSERT_NE(FromXml(goal), nullptr);
+        EXPECT_EQ(GroupOfGoals::NestingOf(level->goals), c.nesting);
+    }
+    MakeLevel();
+    const int deep = 100000;
+    for (int i = 0; i < deep; ++i)
+        FromXml("<GroupOfGoals id=\"g" + std::to_string(i) + "\" goals=\"g" + std::to_string(i + 1) + "\"/>");
+    EXPECT_EQ(GroupOfGoals::NestingOf(level->goals), deep);
+}
+
+// A chain that completes within one frame starts every goal of it in that frame, each after the
+// goal it waits for, whatever the case of the ids.
+TEST_F(GoalUpdateTest, AChainOfGoalsThatCompleteAtOnceRunsThroughInOneFrame)
+{
+    const int length = 2000;
+    FromXml("<GroupOfGoals id=\"c0\"/>");
+    for (int i = 1; i < length; ++i)
+        FromXml("<GroupOfGoals id=\"C" + std::to_string(i) + "\" startsAfterGoalId=\"c" + std::to_string(i - 1) +
+                "\"/>");
+    level->UpdateGoals(0.1f);
+    for (int i = 0; i < length; ++i) {
+        ASSERT_TRUE(level->goals[i]->started) << i;
+        ASSERT_EQ(level->goals[i]->state, Goal::CompletedNow) << i;
+    }
+    EXPECT_EQ(level->goalIndex, nullptr) << "the index lives for the update only";
 }
 
 TEST_F(GoalUpdateTest, ReopeningSoundsOnlyForVisibleGoalsAfterTheFirstSecond)

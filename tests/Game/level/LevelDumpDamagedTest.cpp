@@ -10,6 +10,7 @@
 #include "Game/effects/decor/DecorEntity.h"
 #include "Game/creatures/Human.h"
 #include "Game/goals/Goal.h"
+#include "Game/goals/GroupOfGoals.h"
 #include "Game/level/HintArrowLayer.h"
 #include "tests/Game/level/LevelDumpTestSupport.h"
 #include "tools/LevelMaps.h"
@@ -350,6 +351,35 @@ TEST_F(DumpTest, AnUnknownGoalKindHasItsOwnMessage)
     const std::vector<std::string> errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("error: The saved game holds a goal of an unknown kind.", 0), 0u) << errors[0];
+}
+
+// A save's groups nest no deeper than a map's may: walks through them recurse.
+TEST_F(DumpTest, GoalGroupsNestedDeeperThanAMapMayHoldRefuseTheSave)
+{
+    for (const int depth : {GroupOfGoals::MaxNesting, GroupOfGoals::MaxNesting + 1}) {
+        SCOPED_TRACE(depth);
+        LevelScreen* playing = StartMap("test1");
+        ASSERT_NE(playing, nullptr);
+        for (int i = 0; i < depth; ++i) {
+            auto* group = new GroupOfGoals(playing);
+            group->id = String(("deep" + std::to_string(i)).c_str());
+            group->goalIds.Add(String(("deep" + std::to_string(i + 1)).c_str()));
+            playing->goals.Add(group);
+        }
+        playing->SaveLevelToDump();
+        ASSERT_TRUE(playing->GetDump().SaveToFile(SavePath("deep").c_str()));
+        CloseLevel();
+        LogCapture capture;
+        LevelScreen* restored = Restore(SavePath("deep"));
+        EXPECT_EQ(restored != nullptr, depth <= GroupOfGoals::MaxNesting);
+        if (!restored) {
+            const std::vector<std::string> errors = Errors();
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].rfind("error: The saved game's goal groups nest deeper than a map may.", 0), 0u)
+                << errors[0];
+        }
+        CloseLevel();
+    }
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Balance.h"
 #include "Game/effects/decor/DecorDefinition.h"
+#include "Game/goals/BuildingGoals.h"
+#include "Game/goals/GroupOfGoals.h"
 #include "Game/level/HintArrowLayer.h"
 #include "Game/level/LevelScreen.h"
+#include "Game/ui/hud/GoalWidget.h"
 #include "tests/Engine/foundation/FuzzSeeds.h"
 #include "tests/Engine/runtime/graphics/RecordingGraphics.h"
 #include "tests/Game/support/GameTestApp.h"
@@ -77,6 +80,24 @@ std::vector<std::string> MakeSeeds()
             if (at != std::string::npos)
                 seeds.push_back(file.substr(0, at + 4));
         }
+        delete level;
+        Forget();
+    }
+    // The worst a save of this program holds: goal groups as deep as a map may nest them, a
+    // chain of them and the most upgrades a goal may ask for; mutations go past each.
+    if (LevelScreen* level = LevelScreen::CreateFromLevelName("test1", *app)) {
+        for (int i = 0; i < GroupOfGoals::MaxNesting; ++i) {
+            auto* group = new GroupOfGoals(level);
+            group->id = String(("deep" + std::to_string(i)).c_str());
+            group->goalIds.Add(String(("deep" + std::to_string(i + 1)).c_str()));
+            group->startsAfterGoalId = String(("deep" + std::to_string(i + 1)).c_str());
+            level->goals.Add(group);
+        }
+        auto* upgrade = new UpgradeBuildingGoal(level);
+        upgrade->upgrades = GoalWidget::MaxStars;
+        level->goals.Add(upgrade);
+        level->SaveLevelToDump();
+        seeds.push_back(FileOf(level->GetDump()));
         delete level;
         Forget();
     }

@@ -18,6 +18,7 @@
 #include "tests/Game/level/LevelDumpTestSupport.h"
 #include "tests/Game/support/LevelStateText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,17 @@ protected:
         LevelScreen& empty = MakeLevel();
         empty.StartLevel();
         return empty;
+    }
+
+    // A house joined to the level, on the square given, and placed on the map when asked.
+    static Building* AddHouse(LevelScreen& level, int x, int y, bool placed)
+    {
+        Building* house = CreateBuilding(3);
+        level.AddEntity(house);
+        house->SetSquare(x, y);
+        if (placed)
+            house->PlaceOnMap();
+        return house;
     }
 
     Stream saved;
@@ -234,16 +246,12 @@ TEST_F(DumpRulesTest, IdsResolveAmongTheRestoredEntitiesOfAnyKindOnlyWhileRestor
 
 TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOnce)
 {
-    // The second building stands on the first one's square without having been placed: when
-    // the restore places it, the first leaves the level; the save then ends too early.
+    // The second building stands on the first one's square and, as in an edited file, counts as
+    // placed without holding its cells: when the restore places it, the first leaves the level;
+    // the save then ends too early.
     LevelScreen& playing = EmptyLevel();
-    Building* first = CreateBuilding(3);
-    playing.AddEntity(first);
-    first->SetSquare(4, 4);
-    first->PlaceOnMap();
-    Building* second = CreateBuilding(3);
-    playing.AddEntity(second);
-    second->SetSquare(4, 4);
+    AddHouse(playing, 4, 4, true);
+    AddHouse(playing, 4, 4, false)->isUnplaced = false;
     playing.SaveLevelToDump();
     Stream cut = dumptest::Bytes(playing.GetDump());
     cut.pop_back();
@@ -252,6 +260,54 @@ TEST_F(DumpRulesTest, AFailedRestoreDeletesABuildingThatAnotherPushedOffTheMapOn
     EXPECT_EQ(Restore(SavePath("pushed")), nullptr);
     Root().FlushDeferredDeletes();
     EXPECT_EQ(app.currentLevel, nullptr);
+}
+
+// A building that joined the level but never took its cells (its square is the grid's first
+// cell, or where it was last moved) comes back as it was: not on the map, and the building that
+// holds those cells keeps them.
+TEST_F(DumpRulesTest, ABuildingNeverPlacedComesBackOffTheMapAndPushesNoneOff)
+{
+    LevelScreen& playing = EmptyLevel();
+    Building* placed = AddHouse(playing, 0, 0, true);
+    playing.AddEntity(CreateBuilding(3));  // joined only: its square is the grid's first cell
+    AddHouse(playing, 6, 6, false);
+    ASSERT_EQ(playing.GetCell(0, 0)->building, placed);
+    const int placedId = placed->id;
+
+    LevelScreen* restored = SaveAndRestore(playing);
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->buildingArray.GetCount(), 3) << "no building pushed another off";
+    for (Building* building : restored->buildingArray) {
+        SCOPED_TRACE(building->id);
+        ASSERT_NE(building->originCell, nullptr);
+        EXPECT_EQ(building->isUnplaced, building->id != placedId);
+    }
+    ASSERT_NE(restored->GetCell(0, 0)->building, nullptr);
+    EXPECT_EQ(restored->GetCell(0, 0)->building->id, placedId);
+    EXPECT_EQ(restored->GetCell(6, 6)->building, nullptr);
+    EXPECT_EQ(restored->buildingList.size(), 1u);
+}
+
+// A building's range is drawn and tested cell by cell: a saved range past the grid's longer side
+// comes back as that side, which covers the same cells, with one line; a usual one as it was.
+TEST_F(DumpRulesTest, ARangePastTheGridComesBackAsTheGridsSide)
+{
+    for (const int32_t saved : {INT32_MAX, -5, 3}) {
+        SCOPED_TRACE(saved);
+        LevelScreen& playing = EmptyLevel();
+        const int side = std::max(playing.GetGridWidth(), playing.GetGridHeight());
+        AddHouse(playing, 4, 4, true)->range = saved;
+        LogCapture capture;
+        LevelScreen* restored = SaveAndRestore(playing);
+        ASSERT_NE(restored, nullptr);
+        ASSERT_EQ(restored->buildingArray.GetCount(), 1);
+        const int expected = saved == 3 ? 3 : (saved < 0 ? 0 : side);
+        EXPECT_EQ(restored->buildingArray[0]->range, expected);
+        int lines = 0;
+        for (const std::string& line : LogCapture::Taken())
+            lines += line.find("has the range") != std::string::npos;
+        EXPECT_EQ(lines, saved == 3 ? 0 : 1);
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "Game/app/Balance.h"
 #include "Game/buildings/Building.h"
 #include "Game/effects/decor/ButterflySwarm.h"
+#include "Game/goals/GroupOfGoals.h"
 #include "tests/Game/level/LevelTestSupport.h"
 #include "tools/BalanceFile.h"
 #include "tools/DefinitionFiles.h"
@@ -442,6 +443,29 @@ TEST_F(MapReaderTest, DamagedMapsStartNoLevel)
         EXPECT_EQ(Lines("error: 'Data/Levels/broken.xml': damaged level map; the level is not started."), 1);
         EXPECT_EQ(Root().GetChildCount(), 0);
         Root().FlushDeferredDeletes();
+    }
+}
+
+// Walks through the members of nested groups recurse: a map may nest them only so deep.
+TEST_F(MapReaderTest, GoalGroupsNestedDeeperThanAMapMayHoldRefuseTheMap)
+{
+    const auto nested = [](int depth) {
+        std::string goals = "<Goals>";
+        for (int i = 0; i < depth; ++i)
+            goals += "<GroupOfGoals id=\"g" + std::to_string(i) + "\" goals=\"g" + std::to_string(i + 1) + "\"/>";
+        goals += "<Population id=\"g" + std::to_string(depth) + "\" count=\"1\"/></Goals>";
+        return Wrap("", goals.c_str());
+    };
+    EXPECT_TRUE(Read(nested(GroupOfGoals::MaxNesting)));
+    EXPECT_EQ(level->goals.GetCount(), GroupOfGoals::MaxNesting + 1);
+    EXPECT_EQ(Errors(), std::vector<std::string>());
+    for (const int depth : {GroupOfGoals::MaxNesting + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        LogCapture capture;
+        EXPECT_FALSE(Read(nested(depth)));
+        EXPECT_EQ(Errors(), std::vector<std::string>{"error: 'Data/Levels/case.xml': its goal groups nest " +
+                                                     std::to_string(depth) + " deep, more than the 16 a map may "
+                                                     "hold.\n"});
     }
 }
 

@@ -3,6 +3,7 @@
 // sounds, and what detaching and destruction leave behind.
 
 #include "tests/Game/level/LevelTestSupport.h"
+#include "tests/Platform/system/ScratchFolder.h"
 
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Game/app/Balance.h"
@@ -21,6 +22,7 @@
 #include "Game/ui/hud/Hud.h"
 
 #include <algorithm>
+#include <regex>
 
 namespace leveltest {
 namespace {
@@ -169,6 +171,38 @@ TEST_F(LifeCycleTest, FadeEndsActOnlyForFadeOuts)
         EXPECT_EQ(l.zooming, !c.zoomEnded) << c.direction << " " << c.kind;
     }
     app.currentProfile = nullptr;
+}
+
+// A restart ends one attempt: the statistics get one line for it, a victory when the level was
+// complete (which is what the profile records), a restart otherwise.
+TEST_F(LifeCycleTest, ARestartWritesOneStatisticsLineForTheAttempt)
+{
+    ScratchFolder scratch;
+    PlayerProfile profile;
+    profile.name = u"Ann";
+    app.currentProfile = &profile;
+    app.userDataFolder = String((scratch.Root() + "/").c_str());
+    app.productSettings.submitStats[0] = app.productSettings.submitStats[1] = true;
+    app.WriteStatsSession();
+    for (const bool complete : {false, true}) {
+        LevelScreen& l = MakeLevel();
+        l.levelComplete = complete;
+        l.OnFadeFinished(FadeModeOut, LevelScreen::FadeRestart);
+        level.release();
+        Root().FlushDeferredDeletes();
+        if (app.currentLevel)
+            app.CloseLevel();
+        Root().FlushDeferredDeletes();
+    }
+    app.CloseStatsSession();
+    app.productSettings.submitStats[0] = app.productSettings.submitStats[1] = false;
+    app.currentProfile = nullptr;
+    const std::string stats = scratch.Read("stats.xml");
+    std::vector<std::string> reasons;
+    const std::regex reason("exitReason=\"([A-Z]+)\"");
+    for (std::sregex_iterator at(stats.begin(), stats.end(), reason); at != std::sregex_iterator(); ++at)
+        reasons.push_back((*at)[1]);
+    EXPECT_EQ(reasons, (std::vector<std::string>{"RESTART", "VICTORY"})) << stats;
 }
 
 TEST_F(LifeCycleTest, ZoomFadesDriveTheZoomFactor)

@@ -232,8 +232,13 @@ void WriteEntities(std::ostream& out, LevelScreen& level)
         if (auto* human = dynamic_cast<Human*>(entity))
             out << "  home " << Id(human->home) << " gender " << human->gender << "\n";
         // A save keeps no order for the tenants: a restore lists them as it meets the humans.
-        if (auto* building = dynamic_cast<Building*>(entity))
+        if (auto* building = dynamic_cast<Building*>(entity)) {
             out << "  humans" << Ids(building->humans) << " tenants" << SortedIds(building->tenants) << "\n";
+            if (building->originCell)
+                out << "  square " << building->originCell->x << "," << building->originCell->y << "\n";
+            else
+                out << "  no square\n";
+        }
     }
 }
 

@@ -41,6 +41,7 @@ TEST_F(TextInputDialogTest, TypedCharactersPassTheFilters)
         {false, true, u"a-Б b", u"a- b"},
         {false, false, u" a b.", u"a b."},
         {false, false, u"  ", u""},
+        {false, false, u"a\x01\x1F\t\r\nb\uFFFF", u"ab"},
     };
     for (const Case& c : cases) {
         TextInputDialog& dialog = OkDialog(c.lettersAndDigits, c.latin);
@@ -74,6 +75,8 @@ TEST_F(TextInputDialogTest, SetTextKeepsOnlyWhatTheFiltersAdmit)
         {true, true, u"ЖakБ 1", u"ak1"},
         {false, true, u" Жa-", u" a-"},
         {true, true, u"", u""},
+        // Characters XML forbids never reach a name: it goes into the profiles and statistics files.
+        {false, false, u"A\x01n\x02n\uFFFE\t", u"Ann\t"},
     };
     for (const Case& c : cases) {
         TextInputDialog& dialog = Make<TextInputDialog>(1, 2, &journal);

@@ -146,8 +146,17 @@ TEST_F(FontTest, ABrokenOrMissingFileGivesAnEmptyFont)
     EXPECT_EQ(log_.Taken(), std::vector<std::string>{expected});
     Font* missing = manager_.GetFont("Fonts/Missing");
     ASSERT_NE(missing, nullptr);
-    EXPECT_EQ(log_.Taken().size(), 2u) << "the XML reader logs the missing file";
-    for (Font* font : {wrongRoot, missing}) {
+    EXPECT_EQ(log_.Taken().size(), 3u) << "the XML reader logs the missing file, the font what stands in";
+    // Garbage holds no XML error the reader could log: the font says what it lacks.
+    Font* garbage = Load("Fonts/Garbage", "\x89\xFF\x01 no font at all");
+    ASSERT_NE(garbage, nullptr);
+    const std::vector<std::string> lines = log_.Taken();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "error: '" + fonts_.Root() + "/Fonts/Missing.xml': no font could be read; the font stays empty "
+                        "and draws no text.\n");
+    EXPECT_EQ(lines[3], "error: '" + fonts_.Root() + "/Fonts/Garbage.xml': no font could be read; the font stays empty "
+                        "and draws no text.\n");
+    for (Font* font : {wrongRoot, missing, garbage}) {
         EXPECT_EQ(font->GetGlyphCount(), 0);
         EXPECT_TRUE(font->GetLayers().IsEmpty());
         EXPECT_EQ(font->GetImage(), nullptr);
