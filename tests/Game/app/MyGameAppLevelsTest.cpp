@@ -194,8 +194,12 @@ TEST_F(LevelFlowTest, ALevelWhoseNameTheListRefusedIsRefusedWhenAskedFor)
             if (all[i].rfind("error: ", 0) == 0 || all[i].rfind("warning: ", 0) == 0)
                 lines.push_back(all[i]);
         }
-        EXPECT_EQ(lines, std::vector<std::string>{"error: a level without a name was asked for (the level list "
-                                                  "refused its name); it is not started.\n"});
+        // The map, shown again, names what its own data lacks here; the start adds its one line.
+        EXPECT_EQ(Count(lines, "error: a level without a name was asked for (the level list refused its name); it "
+                               "is not started.\n"),
+                  1);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find("Data/Levels/"), std::string::npos) << line;
     }
 }
 
