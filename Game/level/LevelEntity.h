@@ -150,7 +150,6 @@ public:
     bool interactive = true;
 
 protected:
-<<<<<<< HEAD
     friend class DrawLayer;
 
     // The list's bookkeeping: the index is brought up to date when it is read.
@@ -160,11 +159,9 @@ protected:
     bool sortConflict = false;
     float sortDepth = 0;
 
-=======
     // For kinds that the level keeps in a list of their own instead of its tick list: joining
     // places the entity, which links it into its draw list.
     void JoinOwnList(Array<LevelEntity*>& list);
->>>>>>> decor
     // The one colour effect of this frame; false for none.
     bool PickHighlight(Color32& color);
     bool PickShine(Color32& color);
