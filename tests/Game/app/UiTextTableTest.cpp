@@ -12,6 +12,8 @@ namespace {
 
 TEST(UiTextTableTest, EntriesByNumberWithMissingKeysShownAsThemselves)
 {
+    // A missing key is logged only at its first miss in the process: the table starts empty.
+    LocalizedText::Clear();
     LocalizedText::Add("Tooltip.Cancel", u"Cancel");
     LocalizedText::Add("LoadingScreen.Loading", u"Loading");
     LocalizedText::Add("PlayerRank.TotalScore", u"Total score");
