@@ -4,6 +4,7 @@
 #include <set>
 
 #include "tools/DecorArt.h"
+#include "tools/GlobalMapArt.h"
 #include "tools/GlobalMapFlags.h"
 #include "tools/GlyphRasterizer.h"
 #include "tools/ImageEncoders.h"
@@ -217,6 +218,12 @@ AnimationPlan AnimationPackFor(const std::string& name)
         // A prop whose one sequence is its default.
         p.frameW = 40, p.frameH = 64;
         p.sequences = {{"Default", 6, 8}};
+    } else if (name == "Animation/Decor/Sea-Gull") {
+        p.frameW = 64, p.frameH = 40, p.centred = true;
+        p.sequences = {{"Move", 6, 10}, {"Shadow", 6, 10}};
+    } else if (name == "Animation/Decor/Flying_Fish") {
+        p.frameW = 96, p.frameH = 64, p.centred = true;
+        p.sequences = {{"Move", 10, 12}};
     } else if (name == "Animation/Props/Common/Seagull") {
         p.frameW = 64, p.frameH = 40, p.centred = true;
         p.sequences = {{"Move", 6, 10}, {"Shadow", 6, 10}};
@@ -308,7 +315,8 @@ Raster SequenceStrip(const AnimationPlan& pack, const SequencePlan& seq, LabelPa
     for (int f = 0; f < seq.frames; ++f) {
         const int ox = f * w;
         if (PaintChestFrame(strip, pack.name, seq.name, ox, w, h, f, seq.frames) ||
-            PaintDecorFrame(strip, pack.name, seq.name, ox, w, h, f, seq.frames))
+            PaintDecorFrame(strip, pack.name, seq.name, ox, w, h, f, seq.frames) ||
+            PaintMapCreatureFrame(strip, pack.name, seq.name, ox, w, h, f, seq.frames))
             continue;
         if (pack.centred) {
             strip.FillEllipse(ox + w / 2.0, h / 2.0, w * (0.3 + 0.15 * f / seq.frames), h * 0.4, FromHsv(hue + 30 * f, 0.6, 0.85));

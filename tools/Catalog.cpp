@@ -366,6 +366,11 @@ std::vector<CatalogEntry> BuildCatalog(const std::string& language)
     for (const char* still : {"Scene1-1", "Scene1-2", "Scene1.5", "Scene2-1", "Scene2-2", "Scene3", "Scene4", "Scene5", "Scene6"})
         c.Image(std::string("Video/") + still + ".jpg", true);
     c.Image("Images/Interface/Video_Dialog.png", true);
+    // The global map's creatures and sun rays, fetched when its sprites join it.
+    c.Stage(LoadStage::OnScreen, "DECOR");
+    c.Animation("Animation/Decor/Sea-Gull");
+    c.Animation("Animation/Decor/Flying_Fish");
+    c.Image("Images/Props/Common/SunRay_01", true);
     c.Stage(LoadStage::OnScreen, "");
     c.Sounds(10, {"scenes/park", "scenes/wagonroll", "scenes/fall_scream", "scenes/fall_boom", "scenes/fall_waterfall",
                   "scenes/bush_leaves", "scenes/bush_wonder", "scenes/talks1"});

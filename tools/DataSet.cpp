@@ -7,6 +7,7 @@
 #include "tools/CursorWriter.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
+#include "tools/GlobalMapData.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/ImageWriter.h"
@@ -80,6 +81,7 @@ DataSetReport GenerateDataSet(const std::filesystem::path& root)
     WriteLocalizedTexts(out);
     WriteDefinitionFiles(out);
     WriteLevelMaps(out);
+    WriteGlobalMapFiles(out);
     WriteCaptionLetterFiles(out);
 
     // The product settings name the language of the counted catalogue.

@@ -11,6 +11,7 @@
 #include "tools/EffectsArt.h"
 #include "tools/FrontEndArt.h"
 #include "tools/GridArt.h"
+#include "tools/GlobalMapArt.h"
 #include "tools/GroundArt.h"
 #include "tools/HudArt.h"
 #include "tools/LevelEndArt.h"
@@ -50,7 +51,7 @@ const DesignedArt* FindDesignedArt(const std::string& name)
         std::map<std::string, DesignedArt> t;
         for (const std::vector<DesignedArt>* list : {&MainMenuArt(), &DialogArt(), &GridArt(), &GroundArt(), &EffectsArt(),
                                                                    &LevelEndArt(), &WeatherArt(), &DecorArt(), &FrontEndArt(), &HudArt(),
-                                                                   &AwardArt(), &PileArt(), &CharacterArt()})
+                                                                   &AwardArt(), &PileArt(), &CharacterArt(), &GlobalMapArt()})
             for (const DesignedArt& art : *list)
                 t.emplace(art.name, art);
         return t;

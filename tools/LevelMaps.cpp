@@ -340,14 +340,6 @@ std::string GameEndMap()
 
 const char kHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
-std::string Repeat(const std::string& text, int times)
-{
-    std::string all;
-    for (int i = 0; i < times; ++i)
-        all += text;
-    return all;
-}
-
 std::string Cut(const std::string& text, const std::string& before)
 {
     return text.substr(0, text.find(before));

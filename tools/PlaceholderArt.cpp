@@ -269,14 +269,15 @@ void Islands(int part, int w, int h, Draw draw)
     }
 }
 
-void MapPart(Raster& r, const std::string& name, double hue, LabelPainter& labels)
+void MapPart(Raster& r, const std::string& name, double /*hue*/, LabelPainter& labels)
 {
     const int w = r.Width(), h = r.Height(), part = TrailingNumber(name);
+    // The overlay shows the land of the regions won: ripe, golden fields.
     const bool overlay = Contains(name, "Overlay");
     r.VerticalGradient(0, 0, w, h, MakeRgba(40, 110, 180), MakeRgba(20, 70, 140));
     Islands(part, w, h, [&](double cx, double cy, double rx, double ry) {
-        r.FillEllipse(cx, cy, rx, ry, overlay ? FromHsv(hue, 0.6, 0.7) : MakeRgba(90, 160, 70));
-        r.FillEllipse(cx, cy, rx * 0.7, ry * 0.7, overlay ? FromHsv(hue + 30, 0.5, 0.8) : MakeRgba(120, 180, 80));
+        r.FillEllipse(cx, cy, rx, ry, overlay ? MakeRgba(176, 168, 60) : MakeRgba(90, 160, 70));
+        r.FillEllipse(cx, cy, rx * 0.7, ry * 0.7, overlay ? MakeRgba(214, 196, 84) : MakeRgba(120, 180, 80));
     });
     Label(r, labels, ShortName(name), w / 4, h / 20, w / 2, h / 8);
 }
@@ -369,6 +370,12 @@ void Footprints(Raster& r)
 }
 
 } // namespace
+
+void ForEachIsland(int part, int width, int height,
+                   const std::function<void(double cx, double cy, double rx, double ry)>& draw)
+{
+    Islands(part, width, height, draw);
+}
 
 Raster PaintPlaceholder(const std::string& name, const ImagePlan& plan, LabelPainter& labels)
 {

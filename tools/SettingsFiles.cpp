@@ -55,29 +55,15 @@ std::vector<VersionFixture> VersionXmlFixtures(const ProductCounts& counts)
     };
 }
 
-std::string LevelsXml()
+std::string LevelListXml(const std::vector<LevelEntry>& levels)
 {
-    // The sample career: three levels whose pins stand on the first world-map part, each
-    // opening the next, each with its own music. The first teaches without fires.
-    struct Level {
-        const char* name;
-        const char* mapPos;
-        const char* music;
-        const char* unlock;
-        const char* fire;
-    };
-    static const Level kLevels[] = {
-        {"test1", "240 560", "Music1", "test2", "false"},
-        {"test2", "520 430", "Music2", "test3", "true"},
-        {"test3", "800 540", "Music3", nullptr, "true"},
-    };
     XmlText xml;
     xml.Open("Levels");
-    for (const Level& level : kLevels) {
+    for (const LevelEntry& level : levels) {
         XmlAttributes a = {{"name", level.name}, {"mapPos", level.mapPos}, {"nameMusic", level.music}};
-        if (level.unlock)
+        if (!level.unlock.empty())
             a.push_back({"unlock", level.unlock});
-        a.push_back({"fireAvailable", level.fire});
+        a.push_back({"fireAvailable", level.fire ? "true" : "false"});
         a.push_back({"hungerAvailable", "true"});
         a.push_back({"wishesAvailable", "true"});
         a.push_back({"roadAvailable", "true"});
@@ -86,6 +72,53 @@ std::string LevelsXml()
     }
     xml.Close();
     return xml.Text();
+}
+
+std::string LevelsXml()
+{
+    // The sample career: three levels whose pins stand on the first world-map part, each
+    // opening the next, each with its own music. The first teaches without fires.
+    return LevelListXml({{"test1", "240 560", "Music1", "test2", false},
+                         {"test2", "520 430", "Music2", "test3", true},
+                         {"test3", "800 540", "Music3", "", true}});
+}
+
+namespace {
+
+// The balance text with one element's value replaced.
+std::string WithBalanceValue(std::string xml, const std::string& key, const std::string& value)
+{
+    const std::string open = "<" + key + ">", close = "</" + key + ">";
+    const size_t start = xml.find(open);
+    if (start == std::string::npos)
+        return xml;
+    const size_t from = start + open.size();
+    return xml.replace(from, xml.find(close, from) - from, value);
+}
+
+// The balance text without one element (its line and all).
+std::string WithoutBalanceElement(std::string xml, const std::string& key)
+{
+    const size_t start = xml.find("<" + key + ">");
+    if (start == std::string::npos)
+        return xml;
+    const size_t lineStart = xml.rfind('\n', start) + 1;
+    const size_t lineEnd = xml.find('\n', start);
+    return xml.erase(lineStart, lineEnd - lineStart + 1);
+}
+
+} // namespace
+
+std::vector<BalanceFixture> BalanceFixtures()
+{
+    std::string ranks = "1";
+    for (long long step = 1; step <= (1ll << 29); step *= 2)
+        ranks.append(",").append(std::to_string(step));
+    return {
+        {"BalanceGlobalMap",
+         WithBalanceValue(WithBalanceValue(BalanceXml(), "GlobalMapScoreUpgradeValues", ranks), "TrophyExpertNeed", "1,2")},
+        {"BalanceNoRanks", WithoutBalanceElement(BalanceXml(), "GlobalMapScoreUpgradeValues")},
+    };
 }
 
 void WriteSettingsFiles(OutputTree& out, const ProductCounts& counts)

@@ -58,3 +58,11 @@ void XmlText::Element(std::string_view name, std::string_view text, const XmlAtt
     StartTag(name, attributes);
     text_.append(">").append(text).append("</").append(name).append(">\n");
 }
+
+std::string Repeat(const std::string& text, int times)
+{
+    std::string all;
+    for (int i = 0; i < times; ++i)
+        all += text;
+    return all;
+}

@@ -32,5 +32,8 @@ private:
     std::vector<std::string> open_;
 };
 
+// The text that many times over (the long test files).
+std::string Repeat(const std::string& text, int times);
+
 // Attribute-value escaping for the five XML specials.
 std::string XmlEscape(std::string_view text);

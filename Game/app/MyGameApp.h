@@ -88,6 +88,9 @@ public:
     void DrawLoadingPanel();
     // The screen shown while a level start waits for the in-game groups.
     void DrawLevelLoadingProgress();
+    // The level-loading bar's fill (also the global map's): none while there is nothing to count
+    // towards.
+    float GetLevelLoadingProgress() const;
     void DrawDebugOverlay();
 
     // Cursors: 1 standard, 2 drag, 3 over, 4 disable, 5 talk, 6 wait; nothing when unchanged.
@@ -245,8 +248,6 @@ private:
     // Nothing the loader uses may go while it still runs.
     void JoinLoader();
     void DrawBorders();
-    // The level-loading bar's fill: none while there is nothing to count towards.
-    float GetLevelLoadingProgress() const;
     void DeleteScreens();
 
     // The list entry a start takes: index < 0 is the profile's current level of the list, which

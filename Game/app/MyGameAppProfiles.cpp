@@ -8,6 +8,7 @@
 #include "Engine/foundation/OsServices.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ProfilesFile.h"
+#include "Game/ui/globalmap/GlobalMapHudPanel.h"
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 
 MyGameApp::ProfileListOwner::~ProfileListOwner()
@@ -54,7 +55,9 @@ void MyGameApp::SetCurrentProfile(PlayerProfile* profile)
         if (!initialized || IsWindowed() != profile->isWindowed)
             SetWindowed(profile->isWindowed);
     }
-    // The global map's HUD panel, once the map has one, loses its selection here (-1, -1).
+    // The map's rank bar starts afresh at the new player's score.
+    if (globalMapScreen && globalMapScreen->hudPanel)
+        globalMapScreen->hudPanel->shownScore = -1;
 }
 
 void MyGameApp::DeleteProfile(PlayerProfile* profile)

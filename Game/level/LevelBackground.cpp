@@ -45,8 +45,8 @@ bool IsLevel(const char* name)
     return MyGameApp::Instance && MyGameApp::Instance->GetCurrentLevelDescription().name.Equals(name);
 }
 
-// A tile of the water animation: the frame's rectangle less one pixel all round, whose seams
-// would otherwise show. False when there is no such frame or it leaves nothing to tile.
+} // namespace
+
 bool WaterFrame(float clock, Bitmap*& texture, Rect& source)
 {
     Animation* water = ResInGame.fxWater;
@@ -61,8 +61,6 @@ bool WaterFrame(float clock, Bitmap*& texture, Rect& source)
     texture = frame->texture;
     return source.width >= 1 && source.height >= 1;
 }
-
-} // namespace
 
 LevelBackground::LevelBackground(LevelScreen* level) : level(level)
 {

@@ -10,6 +10,11 @@
 class Bitmap;
 class LevelScreen;
 
+// A tile of the water animation at the clock: the frame's rectangle less one pixel all round,
+// whose seams would otherwise show. False when there is no such frame or it leaves nothing to
+// tile (the level's water and the global map's sea alike).
+bool WaterFrame(float clock, Bitmap*& texture, Rect& source);
+
 class LevelBackground : public Widget {
     ZV_DECLARE_CLASS(LevelBackground)
 

@@ -33,6 +33,14 @@ bool Attached(const Widget* widget)
     return widget && widget->GetParent();
 }
 
+// The map's level pins; the hidden-object sites follow them.
+int LevelPins(const GlobalMapScreen& map)
+{
+    return static_cast<int>(std::count_if(map.pins.begin(), map.pins.end(), [](const GlobalMapPin& pin) {
+        return pin.kind == PinCompleted || pin.kind == PinExpert || pin.kind == PinCurrent;
+    }));
+}
+
 std::string RunningLevel(ScriptedGame& game)
 {
     return game.currentLevel ? game.GetCurrentLevelDescription().name.CStr() : "";
@@ -107,7 +115,7 @@ TEST_F(LevelFlowRunTest, ADevelopersLastLevelLeadsThroughTheClosingLevelToTheMap
             } else if (step == 4 && !g.currentLevel && Attached(g.globalMapScreen) &&
                        g.globalMapScreen->state == 0) {
                 EXPECT_FALSE(g.globalMapScreen->IsBusy());
-                EXPECT_EQ(g.globalMapScreen->pins.GetCount(), 3) << "every level won";
+                EXPECT_EQ(LevelPins(*g.globalMapScreen), 3) << "every level won";
                 step = 5;
                 g.Close();
             }
@@ -187,7 +195,7 @@ TEST_F(LevelFlowRunTest, ANewPlayersFirstLevelEndsOnTheMapWhoseNextPinStartsTheS
                            g.globalMapScreen->state == 0) {
                     GlobalMapScreen& map = *g.globalMapScreen;
                     EXPECT_EQ(g.currentProfile->numCareerLevelsCompleted, 1);
-                    ASSERT_EQ(map.pins.GetCount(), 2);
+                    ASSERT_EQ(LevelPins(map), 2);
                     EXPECT_EQ(map.pins[1].kind, PinCurrent);
                     const IntPoint pin = CareerLevels[1].mapPos;
                     g.Click(pin.x - static_cast<int>(map.scrollX), pin.y - 30);

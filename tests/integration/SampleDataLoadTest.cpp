@@ -32,6 +32,7 @@
 #include "tools/CutsceneMedia.h"
 #include "tools/DefinitionFiles.h"
 #include "tools/FontWriter.h"
+#include "tools/GlobalMapData.h"
 #include "tools/GridArt.h"
 #include "tools/GroundArt.h"
 #include "tools/ImagePlans.h"
@@ -411,6 +412,14 @@ TEST_F(SampleDataLoad, EveryFileOfTheSetIsOneTheGameReads)
     // The level maps.
     for (const LevelMapFile& map : LevelMaps())
         read.insert("Levels/" + map.name + ".xml");
+    // The global map's file, and the long level list with its maps.
+    read.insert("GlobalMap.xml");
+    Array<String> longList;
+    longList.Add("-levelspack");
+    longList.Add("Campaign25");
+    read.insert(belowData(GetLevelListPath(longList)));
+    for (const std::string& name : Campaign25ExtraLevels())
+        read.insert("Levels/" + name + ".xml");
     // The road sheets a level picks by its roads setting.
     for (const std::string& name : RoadSheetNames())
         read.insert(FileOf(ResourceKind::Image, name));

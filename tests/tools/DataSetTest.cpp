@@ -109,6 +109,17 @@ TEST(SampleDataSet, PicturesHaveTheSizesTheGameDrawsThemAt)
         {"Images/Interface/Credits/Dialog", 40 + 508 + 40, 40 + 596 + 40},  // round the credits
         {"Images/Particles/ItemStars", 4 * 32, 32},                         // four frames of 32 x 32
         {"Images/Particles/RainDrop", 5 * 12, 40},                          // five cells, one per slant
+        // The global map's panel and dialogs, at the layout they are drawn in.
+        {"Images/Interface/GlobalMap/FogWar_01", 200, 152},
+        {"Images/Interface/GlobalMap/FogWar_03", 200, 152},
+        {"Images/Interface/GlobalMap/ButtonBig", 135, 4 * 77},   // four stacked frames
+        {"Images/Interface/GlobalMap/ButtonSmall", 104, 4 * 59}, // four stacked frames
+        {"Images/Interface/GlobalMap/InventoryButtons", 2 * 60, 4 * 70},
+        {"Images/Interface/GlobalMap/InventorySlot", 95, 95},
+        {"Images/Interface/GlobalMap/RankBarEmpty", 262, 91},
+        {"Images/Interface/GlobalMap/RankBarFull", 170, 20},
+        {"Images/Interface/Trophies/Dialog", 760, 560},
+        {"Images/Interface/NewItemDialog/DialogInfo", 25 + 267 + 25, 30 + 105 + 30}, // round the info panel
     };
     for (const Case& c : cases) {
         const std::string file = FindImageFile(SampleDataDir(), c.name);

@@ -1,5 +1,6 @@
 #include "Game/ui/controls/DialogPopup.h"
 
+#include "Engine/foundation/MathUtils.h"
 #include "Engine/runtime/graphics/Canvas.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Engine/runtime/gui/WidgetManager.h"
@@ -37,6 +38,20 @@ PopupStep StepDialogPopup(float& phase, bool shown, bool& appeared, float dt)
         return PopupStep::Running;
     appeared = true;
     return PopupStep::Appeared;
+}
+
+void StepPanelFade(Widget& panel, float& alpha, bool shown, float dt)
+{
+    if (shown) {
+        alpha = MinFloat(alpha + 3 * dt, 1);
+        return;
+    }
+    alpha -= 3 * dt;
+    if (alpha > 0)
+        return;
+    alpha = 0;
+    if (panel.GetParent())
+        panel.GetParent()->RemoveChild(&panel);
 }
 
 void RaiseDialog(Widget& dialog, WidgetManager* root)

@@ -28,6 +28,10 @@ enum class PopupStep {
 // One frame of the phase; appeared remembers that Appeared was reported.
 PopupStep StepDialogPopup(float& phase, bool shown, bool& appeared, float dt);
 
+// One frame of a panel that fades rather than swells: its opacity goes 3 a second toward 1 while
+// shown, toward 0 otherwise, and at 0 the panel leaves its parent.
+void StepPanelFade(Widget& panel, float& alpha, bool shown, float dt);
+
 // A dialog being shown joins the root when it is detached, else comes to the front of its parent.
 void RaiseDialog(Widget& dialog, WidgetManager* root);
 

@@ -68,16 +68,16 @@ WString LoadingProgressText(float fraction)
     return FormatWString(u"%ls %i%%", UiTextTable::Get(UiTextLoading).CStr(), static_cast<int>(100 * fraction));
 }
 
-void DrawLoadingProgressBar(Canvas& canvas, Bitmap* bar, float fraction, float y)
+void DrawLoadingProgressBar(Canvas& canvas, Bitmap* bar, float fraction, float y, Color32 tint)
 {
     if (!bar)
         return;
     const float x = static_cast<float>(static_cast<int>(ScreenWidth / 2 - static_cast<float>(bar->GetWidth()) / 2 + 2));
-    canvas.DrawImageRect(bar, Rect(0, 0, 512, 92), Rect(x, y, 512, 92));
+    canvas.DrawImageRectColored(bar, Rect(0, 0, 512, 92), Rect(x, y, 512, 92), tint);
     const float filled = 463 * fraction;
     const float rest = 463 * (1 - fraction);
     if (rest > 0)
-        canvas.DrawImageRect(bar, Rect(22 + filled, 92, rest, 36), Rect(x + 22 + filled, y + 33, rest, 36));
+        canvas.DrawImageRectColored(bar, Rect(22 + filled, 92, rest, 36), Rect(x + 22 + filled, y + 33, rest, 36), tint);
 }
 
 void DrawLoadingProgress(Canvas& canvas, Bitmap* logo, Bitmap* bar, Font& font, float fraction)

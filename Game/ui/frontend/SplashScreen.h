@@ -6,6 +6,7 @@
 // Also the pieces of the loading display that the loading screen and the application's
 // level-loading progress share: the bar, the percentage text and the text's x.
 
+#include "Engine/foundation/Color.h"
 #include "Engine/foundation/WString.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Game/app/SideBorderPainter.h"
@@ -26,7 +27,8 @@ float LoadingProgressFraction(int loaded, int base, int total);
 // "Loading NN %" for the fraction.
 WString LoadingProgressText(float fraction);
 // The frame at y and the unfilled part of the bar over it: 463 pixels fill from the left.
-void DrawLoadingProgressBar(Canvas& canvas, Bitmap* bar, float fraction, float y);
+void DrawLoadingProgressBar(Canvas& canvas, Bitmap* bar, float fraction, float y,
+                            Color32 tint = Color32(255, 255, 255, 255));
 // The logo in the middle of the screen, the bar and the percentage below it.
 void DrawLoadingProgress(Canvas& canvas, Bitmap* logo, Bitmap* bar, Font& font, float fraction);
 

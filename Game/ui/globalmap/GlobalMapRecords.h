@@ -1,7 +1,8 @@
 #pragma once
 // What the global map is made of besides its pictures: the pins of the levels and of the
-// hidden-object sites, the extra fog-clearing circles, and the control points of the paths
-// between consecutive level pins. Map coordinates are pixels of the whole world map.
+// hidden-object sites, the extra fog-clearing circles, the control points of the paths between
+// consecutive level pins, and the steps of the map tutorial's arrows. Map coordinates are pixels
+// of the whole world map.
 
 #include "Engine/foundation/Vector2.h"
 
@@ -35,4 +36,15 @@ struct GlobalMapPoint {
 struct GlobalMapWayNormal {
     IntPoint normal1;
     IntPoint normal2;
+};
+
+// One arrow of the map tutorial. A target of (0, 0) is a blank step that draws nothing.
+struct GlobalMapPanelStep {
+    float angle = 0;  // degrees; the picture is turned by angle + 90
+    Vector2 target;
+    bool hasTimeout = false;
+    float timeout = 0;
+    // The target is a map point, scrolled with the map.
+    bool followsMap = false;
+    float time = 0;  // loops over 5 seconds
 };

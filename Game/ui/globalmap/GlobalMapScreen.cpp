@@ -1,10 +1,10 @@
+// The map's states, its attach and detach, and the road from a click to a running level and back.
+
 #include "Game/ui/globalmap/GlobalMapScreen.h"
 
 #include "Engine/foundation/MathUtils.h"
 #include "Engine/foundation/OsServices.h"
 #include "Engine/runtime/audio/AudioInterface.h"
-#include "Engine/runtime/graphics/Canvas.h"
-#include "Engine/runtime/graphics/GraphicsInterface.h"
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/Animation.h"
 #include "Engine/runtime/resources/Bitmap.h"
@@ -12,10 +12,15 @@
 #include "Game/app/MyGameApp.h"
 #include "Game/app/PlayerProfile.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/effects/HighlightRing.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/level/LevelScreen.h"
 #include "Game/level/LevelTopLayer.h"
+#include "Game/ui/frontend/AwardPopup.h"
 #include "Game/ui/frontend/MainMenuScreen.h"
+#include "Game/ui/frontend/TrophiesDialog.h"
+#include "Game/ui/globalmap/GlobalMapHudPanel.h"
+#include "Game/ui/hud/CharacterDialogPanel.h"
 
 #include <algorithm>
 
@@ -24,37 +29,39 @@ namespace {
 constexpr float ScreenWidth = 1024;
 constexpr float ScreenHeight = 768;
 constexpr float FadeSeconds = 0.7f;
-constexpr int VkEscape = 27;
 const IntPoint WalkerHome{238, 607};
 
 // The flag animation's sequences by name, in the screen's order.
 const char* const FlagSequenceNames[GlobalMapScreen::FlagSequenceCount] = {"Complete", "Uncomplete", "Expert",
                                                                            "PinExpert", "PinOther"};
-enum FlagSequence { FlagComplete = 0, FlagUncomplete = 1, FlagExpert = 2, FlagPinExpert = 3, FlagPinOther = 4 };
-
-// A level pin's hit box around its foot, in map pixels.
-constexpr int PinHitLeft = 23;
-constexpr int PinHitTop = 80;
-constexpr int PinHitWidth = 45;
-constexpr int PinHitHeight = 84;
-
-bool IsLevelPin(const GlobalMapPin& pin)
-{
-    return pin.kind == PinCompleted || pin.kind == PinExpert || pin.kind == PinCurrent;
-}
 
 } // namespace
 
-GlobalMapScreen::GlobalMapScreen() : fade(new ScreenFade(this))
+GlobalMapScreen::GlobalMapScreen()
+    : hudPanel(new GlobalMapHudPanel(this)),
+      awardPopup(new AwardPopup()),
+      fade(new ScreenFade(this)),
+      ring(new HighlightRing(60, 40)),
+      dialogPanel(new CharacterDialogPanel(nullptr))
 {
     SetSize(ScreenWidth, ScreenHeight);
+    ring->drawnByOwner = true;
+    ring->keepWhenFaded = true;
 }
 
 GlobalMapScreen::~GlobalMapScreen()
 {
     if (parent)
         parent->RemoveChild(this);
+    RemoveAllChildren(false, false);
+    for (AmbientSprite* sprite : ownedSprites)
+        delete sprite;
+    ownedSprites.Clear();
     delete fade;
+    delete hudPanel;
+    delete ring;
+    delete dialogPanel;
+    delete awardPopup;
     delete snapshot;
     delete seaSound;
 }
@@ -74,19 +81,47 @@ float GlobalMapScreen::GetMapWidth() const
     return width;
 }
 
+float GlobalMapScreen::GetScrollLimit() const
+{
+    return std::max(0.0f, GetMapWidth() - ScreenWidth);
+}
+
+float GlobalMapScreen::CenteredScroll(float mapX) const
+{
+    const float half = ScreenWidth / 2;
+    if (mapX <= half)
+        return 0;
+    if (mapX <= GetMapWidth() - half)
+        return mapX - half;
+    return GetScrollLimit();
+}
+
 void GlobalMapScreen::CenterOnLevel(int level)
 {
     if (level < 0 || level >= pins.GetCount())
         return;
-    const float x = static_cast<float>(pins[level].mapPos.x);
-    const float mapWidth = GetMapWidth();
-    const float half = ScreenWidth / 2;
-    if (x <= half)
-        scrollX = 0;
-    else if (x <= mapWidth - half)
-        scrollX = x - half;
-    else
-        scrollX = mapWidth - ScreenWidth;
+    scrollX = CenteredScroll(static_cast<float>(pins[level].mapPos.x));
+}
+
+bool GlobalMapScreen::IsTrophiesDialogShown() const
+{
+    return hudPanel->trophiesDialog && hudPanel->trophiesDialog->showing;
+}
+
+bool GlobalMapScreen::IsAwardShown() const
+{
+    return awardPopup->GetParent() != nullptr;
+}
+
+bool GlobalMapScreen::IsIdleWithoutPopup() const
+{
+    return state == 0 && !IsAwardShown();
+}
+
+void GlobalMapScreen::ReleaseSnapshot()
+{
+    delete snapshot;
+    snapshot = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -98,7 +133,17 @@ void GlobalMapScreen::OnAttached()
     tutorialTimer = 0;
     pinHopTime = 0;
     walkerPos = WalkerHome;
+    if (dialogPanel->GetParent() != hudPanel) {
+        if (dialogPanel->GetParent())
+            dialogPanel->GetParent()->RemoveChild(dialogPanel);
+        hudPanel->AddChild(dialogPanel);
+    }
+    hudPanel->ClearTutorialArrows();
+    speakerQueue.Clear();
+    textQueue.Clear();
     tutorialActive = false;
+    currentSpeaker = String();
+    revealTarget = -1;
 
     receivesMouse = true;
     scrollX = 0;
@@ -142,12 +187,45 @@ void GlobalMapScreen::OnAttached()
     hoveredPin = std::min(hoveredPin, levelsCompleted);
 
     state = 0;
+    const bool arrived = newLevelReached && levelsCompleted < LevelCount() && previous != levelsCompleted;
+    // A first showing builds the fog without reveal, unless it follows the level just won: then
+    // the fog around the new pin dissolves with the arrivals.
     if (fogLevel < 0)
-        fogLevel = levelsCompleted + 1;
+        fogLevel = arrived ? levelsCompleted : levelsCompleted + 1;
+
+    if (arrived) {
+        regionRevealRunning = true;
+        regionRevealTime = 0;
+        newLevelReached = false;
+    }
+    if (!regionRevealRunning)
+        PlaceRing();
+    else
+        QueueConversation();
+
+    LoadMapData();
+    CreateFog();
+    LoadMapObjects();
 
     RequestFocus();
+    if (WidgetManager* root = app ? app->GetWidgetManager() : GetManager()) {
+        if (hudPanel->GetParent())
+            hudPanel->GetParent()->RemoveChild(hudPanel);
+        root->AddChild(hudPanel);
+    }
+    RecomputeTrophyLevels();
     if (app)
         app->AddInputListener(this);
+}
+
+void GlobalMapScreen::PlaceRing()
+{
+    if (levelsCompleted < 0 || levelsCompleted >= pins.GetCount())
+        return;
+    if (!ring->GetParent())
+        AddChild(ring);
+    ring->SetPosition(static_cast<float>(pins[levelsCompleted].mapPos.x),
+                      static_cast<float>(pins[levelsCompleted].mapPos.y));
 }
 
 void GlobalMapScreen::BuildPins()
@@ -178,16 +256,25 @@ void GlobalMapScreen::BuildPins()
 
 void GlobalMapScreen::OnDetached()
 {
+    MyGameApp* app = MyGameApp::Instance;
     RemoveAllChildren(false, false);
     for (int i = 0; i < 3; ++i) {
         worldMap[i] = nullptr;
         regionOverlay[i] = nullptr;
     }
-    // The map's own sprites come with its map file; none is made yet.
+    for (AmbientSprite* sprite : ownedSprites)
+        delete sprite;
     ownedSprites.Clear();
+    // A starting level's zoom-in is drawn by the panel above it.
+    if (state != 2 && state != 3 && hudPanel->GetParent())
+        hudPanel->GetParent()->RemoveChild(hudPanel);
+    if (dialogPanel->GetParent())
+        dialogPanel->GetParent()->RemoveChild(dialogPanel);
+    if (app && app->currentProfile)
+        hudPanel->shownScore = static_cast<int64_t>(std::min<uint64_t>(app->currentProfile->GetTotalScore(), INT64_MAX));
     delete seaSound;
     seaSound = nullptr;
-    if (MyGameApp* app = MyGameApp::Instance)
+    if (app)
         app->RemoveInputListener(this);
 }
 
@@ -196,6 +283,8 @@ void GlobalMapScreen::OnDetached()
 
 void GlobalMapScreen::EnterState(int newState)
 {
+    MyGameApp* app = MyGameApp::Instance;
+    const bool memoryEfficient = app && app->productSettings.memoryEfficientLoading;
     state = newState;
     const Color32 black = Color32::Black(255);
     switch (newState) {
@@ -208,11 +297,15 @@ void GlobalMapScreen::EnterState(int newState)
         break;
     case 2:
     case 3:
+        if (memoryEfficient)
+            fade->FadeOut(black, FadeSeconds, newState, true);
+        else
+            StartLevelWithZoom(newState);
+        break;
     case 5:
         fade->FadeOut(black, FadeSeconds, newState, true);
         break;
     case 4: {
-        MyGameApp* app = MyGameApp::Instance;
         PlayerProfile* profile = app ? app->currentProfile : nullptr;
         int level = profile ? profile->currentCareerLevel : 0;
         // The level just won may still be on screen: the map comes back at its pin.
@@ -222,12 +315,61 @@ void GlobalMapScreen::EnterState(int newState)
         level = std::min(level, levelsCompleted);
         chosenLevel = std::max(level, 0);
         CenterOnLevel(chosenLevel);
-        fade->FadeIn(black, FadeSeconds, 4, true);
+        if (memoryEfficient) {
+            fade->FadeIn(black, FadeSeconds, 4, true);
+            break;
+        }
+        ReleaseSnapshot();
+        snapshot = RenderMapTexture();
+        const IntPoint at = chosenLevel < pins.GetCount() ? pins[chosenLevel].mapPos : IntPoint(512, 384);
+        hudPanel->BeginZoomOut(static_cast<float>(at.x) - scrollX, static_cast<float>(at.y));
+        // Transparent and kept: it only keeps the mouse away until the zoom-out ends.
+        fade->FadeIn(Color32::Black(0), 0, 0, false);
         break;
     }
     default:
         break;
     }
+}
+
+void GlobalMapScreen::StartLevelWithZoom(int newState)
+{
+    MyGameApp* app = MyGameApp::Instance;
+    if (!app)
+        return;
+    const int level = chosenLevel;
+    ReleaseSnapshot();
+    snapshot = RenderMapTexture();
+    const IntPoint at = level >= 0 && level < pins.GetCount() ? pins[level].mapPos : IntPoint(512, 384);
+    const float focusX = static_cast<float>(at.x) - scrollX;
+    HideGlobalMap();
+    if (newState == 3)
+        app->StartLevelFromSave(level, true, false);
+    else
+        app->StartLevel(level, true, false, false);
+    LevelScreen* started = app->currentLevel;
+    if (!started) {
+        // A damaged map starts nothing: no zoom over nothing, the map comes back.
+        ReleaseSnapshot();
+        if (state == newState)
+            state = 0;
+        if (!GetParent())
+            ShowGlobalMap(false, false);
+        return;
+    }
+    started->StartFade(LevelScreen::FadeContinuedFromSave, nullptr);
+    if (WidgetManager* root = app->GetWidgetManager()) {
+        if (hudPanel->GetParent() != root) {
+            if (hudPanel->GetParent())
+                hudPanel->GetParent()->RemoveChild(hudPanel);
+            root->AddChild(hudPanel);
+        }
+        root->BringToFront(hudPanel);
+    }
+    fade->FadeOut(Color32::Black(0), 0, 0, false);
+    if (fade->GetParent())
+        fade->GetParent()->BringToFront(fade);
+    hudPanel->BeginZoomIn(focusX, static_cast<float>(at.y));
 }
 
 void GlobalMapScreen::OnFadeFinished(int mode, int userValue)
@@ -268,7 +410,14 @@ void GlobalMapScreen::OnFadeFinished(int mode, int userValue)
 
 void GlobalMapScreen::BeginLevelStart()
 {
+    // A veil that nothing sees: it only keeps the mouse away from the map and its panel.
+    fade->FadeOut(Color32::Black(0), 0, 0, false);
     chosenLevel = pressedPin;
+    hudPanel->BeginLevelStart();
+}
+
+void GlobalMapScreen::StartChosenLevel()
+{
     MyGameApp* app = MyGameApp::Instance;
     bool fromSave = false;
     if (app && chosenLevel == levelsCompleted) {
@@ -279,7 +428,7 @@ void GlobalMapScreen::BeginLevelStart()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Frames and input
+// Frames
 
 void GlobalMapScreen::Update(float dt)
 {
@@ -289,149 +438,9 @@ void GlobalMapScreen::Update(float dt)
 
 void GlobalMapScreen::OnUpdate(float dt)
 {
-    firstFrame = false;
-    waterTime += dt;
-    for (GlobalMapPin& pin : pins)
-        pin.animTime += dt;
-}
-
-bool GlobalMapScreen::IsOnPin(int pin, float x, float y) const
-{
-    const IntPoint& foot = pins[pin].mapPos;
-    const float left = static_cast<float>(foot.x - PinHitLeft) - scrollX;
-    const float top = static_cast<float>(foot.y - PinHitTop);
-    return x >= left && x < left + PinHitWidth && y >= top && y < top + PinHitHeight;
-}
-
-void GlobalMapScreen::UpdateHover(float x, float y)
-{
-    if (state != 0)
-        return;
-    MyGameApp* app = MyGameApp::Instance;
-    if (hoveredPin >= 0 && (hoveredPin >= pins.GetCount() || !IsOnPin(hoveredPin, x, y))) {
-        hoveredPin = pressedPin = -1;
-        if (!dragging && app)
-            app->SetCursor(1);
-    }
-    if (hoveredPin >= 0)
-        return;
-    const int last = std::min({levelsCompleted, LevelCount() - 1, pins.GetCount() - 1});
-    for (int i = 0; i <= last; ++i) {
-        if (!IsLevelPin(pins[i]) || !IsOnPin(i, x, y))
-            continue;
-        hoveredPin = i;
-        if (app) {
-            app->PlaySound(SndMouseEnter);
-            if (!dragging)
-                app->SetCursor(3);
-        }
-        break;
-    }
-}
-
-void GlobalMapScreen::OnMouseMove(float x, float y)
-{
-    UpdateHover(x, y);
-}
-
-void GlobalMapScreen::OnMouseDown(float x, float y, int button)
-{
-    if (button != 1 || state != 0)
-        return;
-    UpdateHover(x, y);
-    if (hoveredPin >= 0)
-        pressedPin = hoveredPin;
-}
-
-void GlobalMapScreen::OnMouseUp(float x, float y, int button)
-{
-    if (button != 1)
-        return;
-    UpdateHover(x, y);
-    dragging = false;
-    if (MyGameApp* app = MyGameApp::Instance)
-        app->SetCursor(1);
-    if (state == 0 && pressedPin >= 0 && pressedPin == hoveredPin)
-        BeginLevelStart();
-    else
-        pressedPin = -1;
-}
-
-void GlobalMapScreen::OnKeyDown(int virtualKey)
-{
-    // Keys arrive through the focus and the application's listeners alike: the state makes the
-    // second arrival do nothing.
-    if (state != 0 || firstFrame)
-        return;
-    if (virtualKey == VkEscape)
-        EnterState(5);
-}
-
-void GlobalMapScreen::OnKeyUp(int /*virtualKey*/) {}
-
-// ---------------------------------------------------------------------------------------------
-// Drawing
-
-void GlobalMapScreen::OnDraw(Canvas& canvas)
-{
-    canvas.PushState();
-    canvas.Translate(-scrollX, 0);
-    canvas.PushState();
-    canvas.SetBlendMode(BLEND_NONE);
-    DrawPanels(canvas);
-    canvas.PopState();
-    // Drawn again over the water, which shows through the panels' transparent sea.
-    DrawPanels(canvas);
-    for (int i = 0; i < pins.GetCount(); ++i)
-        DrawPin(canvas, i);
-    canvas.PopState();
-}
-
-void GlobalMapScreen::DrawPanels(Canvas& canvas)
-{
-    float x = 0;
-    for (Bitmap* panel : worldMap) {
-        if (!panel)
-            continue;
-        canvas.DrawImage(panel, x, 0);
-        x += static_cast<float>(panel->GetWidth());
-    }
-}
-
-void GlobalMapScreen::DrawFrame(Canvas& canvas, int sequence, float time, const IntPoint& at)
-{
-    const AnimationSequence* frames = flagSequences[sequence];
-    const AnimationFrame* frame = frames ? frames->GetFrameAt(time, true) : nullptr;
-    if (!frame || !frame->texture)
-        return;
-    const IntRect& r = frame->rectangle;
-    const Rect source(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.width),
-                      static_cast<float>(r.height));
-    canvas.DrawImageRect(frame->texture, source,
-                         Rect(static_cast<float>(at.x) + frame->offset.x, static_cast<float>(at.y) + frame->offset.y,
-                              source.width, source.height));
-}
-
-void GlobalMapScreen::DrawPin(Canvas& canvas, int index)
-{
-    const GlobalMapPin& pin = pins[index];
-    if (!IsLevelPin(pin))
-        return;
-    canvas.PushState();
-    if (index == hoveredPin || index == pressedPin) {
-        const float scale = index == pressedPin ? 0.9f : 1.1f;
-        canvas.ScaleAbout(scale, scale, static_cast<float>(pin.mapPos.x), static_cast<float>(pin.mapPos.y));
-        canvas.SetColorEffect(COLOR_EFFECT_ADD);
-        canvas.SetEffectColor(Color32(50, 50, 50, 255));
-    }
-    // While the flag walks to the new pin, the walking flag stands in for that pin.
-    const bool walkerStandsIn = pin.kind == PinCurrent && (regionRevealRunning || walkRunning);
-    if (!walkerStandsIn) {
-        DrawFrame(canvas, pin.kind == PinExpert ? FlagPinExpert : FlagPinOther, 0, pin.mapPos);
-        const int flag = pin.kind == PinExpert ? FlagExpert : pin.kind == PinCurrent ? FlagUncomplete : FlagComplete;
-        DrawFrame(canvas, flag, pin.animTime, pin.mapPos);
-    }
-    canvas.PopState();
+    UpdateArrival(dt);
+    UpdateTutorial(dt);
+    UpdateScrolling(dt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,7 +478,8 @@ void HideGlobalMap()
         map->GetParent()->RemoveChild(map);
     if (!app->productSettings.memoryEfficientLoading)
         return;
-    delete map->snapshot;
-    map->snapshot = nullptr;
+    if (map->hudPanel->GetParent())
+        map->hudPanel->GetParent()->RemoveChild(map->hudPanel);
+    map->ReleaseSnapshot();
     app->UnloadGlobalMapResources();
 }

@@ -1,25 +1,29 @@
 #pragma once
 // The campaign's world map: three screens' worth of world-map pictures side by side, scrolled
-// horizontally, with a pin on every reached level, the hidden-object sites, ambient sprites and
-// fog over the land not yet reached. The application owns one; ShowGlobalMap attaches it to the
-// GUI root and HideGlobalMap detaches it (there is no screen stack).
+// horizontally, with animated water, the regions won coloured, a pin on every reached level, the
+// hidden-object sites, ambient sprites and fog over the land not yet reached. The application
+// owns one; ShowGlobalMap attaches it to the GUI root and HideGlobalMap detaches it (there is no
+// screen stack). Its bottom panel (GlobalMapHudPanel) lies over it while it shows and carries
+// the player into a level and back with a zoom of the map's picture.
 //
-// So far the map shows its panels and the level pins, takes a click on a pin (or Escape) and
-// fades into the level (or the main menu), and comes back from a level with a fade from black.
-// Its water, regions, fog, sprites, scrolling, bottom panel, tutorial, awards and the zoom
-// transitions come later.
+// The screen's work is split by what it does: states, attach and level start here, the map file
+// in GlobalMapFile.cpp, drawing, fog and arrival animations in GlobalMapDrawing.cpp, input and
+// scrolling in GlobalMapInput.cpp, the conversations and awards in GlobalMapTutorial.cpp.
 
 #include "Engine/foundation/Array.h"
+#include "Engine/foundation/Range.h"
+#include "Engine/foundation/String.h"
 #include "Engine/foundation/Vector2.h"
+#include "Engine/foundation/WString.h"
 #include "Engine/runtime/app/InputListener.h"
 #include "Engine/runtime/gui/ButtonListener.h"
 #include "Engine/runtime/gui/Widget.h"
 #include "Game/effects/FadeListener.h"
+#include "Game/effects/decor/AmbientSprite.h"
 #include "Game/ui/globalmap/GlobalMapRecords.h"
 
 #include <cstdint>
 
-class AmbientSprite;
 class Canvas;
 class AnimationSequence;
 class AwardPopup;
@@ -37,7 +41,21 @@ struct GlobalMapFootprint {
     float life = 0;
 };
 
-class GlobalMapScreen : public Widget, public ButtonListener, public FadeListener, public InputListener {
+// An ambient object of the map file, kept from the file's reading until its sprite is made.
+struct GlobalMapObject {
+    String name;
+    IntPoint mapPos;
+    IntRange speed;
+    IntPoint spawnSize;
+    float rotation = 0;
+    float scale = 1;
+};
+
+class GlobalMapScreen : public Widget,
+                        public ButtonListener,
+                        public FadeListener,
+                        public InputListener,
+                        public AmbientSpriteHost {
 public:
     // The flag animation's sequences: "Complete", "Uncomplete", "Expert", "PinExpert", "PinOther".
     static constexpr int FlagSequenceCount = 5;
@@ -45,15 +63,50 @@ public:
     GlobalMapScreen();
     ~GlobalMapScreen() override;
 
-    // The next showing does not animate from an old number of completed levels.
-    void ForgetProgress() { levelsCompleted = -1; }
+    // The next showing does not animate from an old number of completed levels, nor dissolve
+    // fog by another player's progress.
+    void ForgetProgress()
+    {
+        levelsCompleted = -1;
+        fogLevel = -1;
+    }
     // A transition or animation is running; the panel, the tutorial and the awards wait.
     bool IsBusy() const { return state != 0; }
     // The three world-map pictures' widths together.
-    float GetMapWidth() const;
+    float GetMapWidth() const override;
+    float GetScrollX() const override { return scrollX; }
+    // The farthest scroll: 0 for a map narrower than the screen.
+    float GetScrollLimit() const;
+    // The scroll that puts a map x in the middle of the screen, within the map's ends.
+    float CenteredScroll(float mapX) const;
     // Scrolls so that the level's pin stands in the middle, within the map's ends; a level
     // without a pin leaves the scroll as it is.
     void CenterOnLevel(int level);
+
+    // The map file, read at every attach: the sites, the ambient sprites below the fog, the fog
+    // points and the paths; then the sun beams, above the fog. A missing or damaged file is
+    // logged once and what was read is kept.
+    void LoadMapData();
+    void LoadMapObjects();
+    // The fog sprites, between the two: around the newly reached pin they dissolve at once.
+    void CreateFog();
+    // The three fog pictures' mean size (a missing one counts as 0 x 0).
+    static Vector2 AverageFogSize();
+    // The map's picture as it looks now, for the zoom transitions; the caller owns it.
+    Bitmap* RenderMapTexture();
+    void DrawWater(Canvas& canvas);
+    void ReleaseSnapshot();
+
+    // The panel's level start is over its waiting: the chosen level starts, from its save when
+    // it is the current one and has one.
+    void StartChosenLevel();
+    // A conversation ends through Back or Play.
+    void EndConversationByBack();
+    void EndConversationByPlay();
+    // The trophies dialog shows.
+    bool IsTrophiesDialogShown() const;
+    // The map's award pop-up is up.
+    bool IsAwardShown() const;
 
     // 0 idle, 1 appearing, 2 starting the chosen level, 3 resuming it from its save, 4 back from
     // a level, 5 leaving to the main menu.
@@ -79,6 +132,9 @@ public:
     void OnFadeFinished(int mode, int userValue) override;
 
     const ScreenFade* GetFade() const { return fade; }
+
+    // The map file; a test may point it elsewhere.
+    String mapFilePath = "Data/GlobalMap.xml";
 
     float scrollX = 0;
     float targetScrollX = 0;
@@ -125,8 +181,15 @@ public:
     Array<GlobalMapPin> pins;
     Array<GlobalMapPoint> points;
     float tutorialTimer = 0;
-    CharacterDialogPanel* dialogPanel = nullptr;
+    CharacterDialogPanel* dialogPanel = nullptr;  // owned
     bool tutorialActive = false;
+    // The conversation's lines waiting: who speaks and the text key.
+    Array<String> speakerQueue;
+    Array<WString> textQueue;
+    String currentSpeaker;
+    bool firstLineShown = false;
+    // The career level whose surroundings the conversation uncovers; -1 none.
+    int revealTarget = -1;
     bool regionRevealRunning = false;
     float regionRevealTime = 0;
     bool walkRunning = false;
@@ -137,16 +200,50 @@ public:
     float footprintTimer = 0;
     IntPoint walkerPos{238, 607};
 
+    // Ambient objects read, waiting for their sprites: the sun beams come after the fog.
+    Array<GlobalMapObject> pendingSunBeams;
+    // The newest showing's conversation: the number of levels won when it was queued.
+    int conversationLevel = 0;
+
+    // The map file's bounds.
+    static constexpr int MaxSprites = 1000;
+    // Fog images whose step is below this make no fog.
+    static constexpr int MinFogStep = 8;
+
 private:
     void BuildPins();
-    // A released pin: the chosen level starts, from its save when it is the current level and
-    // one exists.
+    // A released pin: the input-blocking veil goes up and the panel's level start begins.
     void BeginLevelStart();
+    // Zooms into the chosen pin over the new level, or brings the map back when it did not start.
+    void StartLevelWithZoom(int newState);
     bool IsOnPin(int pin, float x, float y) const;
-    void DrawPanels(Canvas& canvas);
+    void DrawPanels(Canvas& canvas, Bitmap* const (&panels)[3]);
+    void DrawRegions(Canvas& canvas);
     void DrawPin(Canvas& canvas, int index);
     void DrawFrame(Canvas& canvas, int sequence, float time, const IntPoint& at);
+    void DrawFootprints(Canvas& canvas);
+    void DrawWalker(Canvas& canvas);
+    // Attaches and owns a sprite made from the map file or the fog.
+    void AdoptSprite(AmbientSprite* sprite);
+    void MakeObjectSprite(const GlobalMapObject& object);
+    // The update steps, in their order.
+    void UpdateArrival(float dt);
+    void UpdateTutorial(float dt);
+    void UpdateScrolling(float dt);
+    void UpdateScrollArrows(float dt);
+    void Drag(float mouseX);
+    // The conversation holds its next line while the panel speaks, before its start time or
+    // under the trophies dialog.
+    bool ConversationWaits() const;
+    void ShowNextLine();
+    // Once the last line has gone: its speaker leaves and the conversation counts as finished.
+    void EndConversationWhenSpoken();
+    void LiftFog();
+    void QueueConversation();
+    void RecomputeTrophyLevels();
+    void PlaceRing();
     int LevelCount() const;
+    bool IsIdleWithoutPopup() const;
 };
 
 // Shows the map: loads its pictures (memory-efficient mode) and waits for them, then attaches

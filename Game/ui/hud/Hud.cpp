@@ -18,6 +18,8 @@
 #include "Game/level/LevelScreen.h"
 #include "Game/ui/controls/DialogPopup.h"
 #include "Game/ui/controls/PushButton.h"
+#include "Game/ui/globalmap/GlobalMapHudPanel.h"
+#include "Game/ui/globalmap/GlobalMapScreen.h"
 #include "Game/ui/hud/GoalsPanel.h"
 
 #include <algorithm>
@@ -623,8 +625,11 @@ void Hud::DrawTooltips(Canvas& canvas) const
 
 void Hud::DrawSideBorders(Canvas& canvas, const IntRect& left, const IntRect& right)
 {
-    // The global map's panel dims these once it exists; until then they keep full alpha.
+    // Over the global map they fade in with its zoom into a level.
     int a = 255;
+    const GlobalMapScreen* map = App() ? App()->globalMapScreen : nullptr;
+    if (map && map->hudPanel && map->hudPanel->GetManager())
+        a = 255 - Clamp(static_cast<int>((1 - map->hudPanel->zoom) * 510), 0, 255);
     if (App() && App()->hiddenObjectScreen)
         a = 0;
     const auto fx = [](int value) { return static_cast<float>(value); };

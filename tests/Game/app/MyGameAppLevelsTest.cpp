@@ -194,8 +194,12 @@ TEST_F(LevelFlowTest, ALevelWhoseNameTheListRefusedIsRefusedWhenAskedFor)
             if (all[i].rfind("error: ", 0) == 0 || all[i].rfind("warning: ", 0) == 0)
                 lines.push_back(all[i]);
         }
-        EXPECT_EQ(lines, std::vector<std::string>{"error: a level without a name was asked for (the level list "
-                                                  "refused its name); it is not started.\n"});
+        // The map, shown again, names what its own data lacks here; the start adds its one line.
+        EXPECT_EQ(Count(lines, "error: a level without a name was asked for (the level list refused its name); it "
+                               "is not started.\n"),
+                  1);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find("Data/Levels/"), std::string::npos) << line;
     }
 }
 
@@ -271,7 +275,7 @@ TEST_F(LevelFlowTest, AfterAWinTheMapFollowsTheLastLevelLeadsToTheEndAndTheEndBa
     EXPECT_FALSE(fs::exists(SavePath("level1"))) << "a won level's save goes";
     EXPECT_TRUE(MapShown());
     EXPECT_EQ(map.state, 4);
-    EXPECT_TRUE(map.newLevelReached);
+    EXPECT_TRUE(map.regionRevealRunning) << "the new level's arrivals start";
     EXPECT_EQ(map.chosenLevel, 2) << "the level closed: the map comes back at the next one";
     HideGlobalMap();
 
@@ -279,7 +283,7 @@ TEST_F(LevelFlowTest, AfterAWinTheMapFollowsTheLastLevelLeadsToTheEndAndTheEndBa
     app.OnLevelWon(false, true);
     EXPECT_NE(app.currentLevel, nullptr) << "kept";
     EXPECT_EQ(map.state, 4);
-    EXPECT_FALSE(map.newLevelReached) << "a replay reaches nothing new";
+    EXPECT_FALSE(map.regionRevealRunning) << "a replay reaches nothing new";
     EXPECT_EQ(map.chosenLevel, 1) << "the won level still shows: the map comes back at its pin";
     app.CloseLevel();
     HideGlobalMap();
