@@ -198,10 +198,22 @@ AnimationPlan AnimationPackFor(const std::string& name)
         for (const char* part : {"RGB", "Shadow"})
             for (int colour = 1; colour <= 3; ++colour)
                 Directions(p.sequences, "0" + std::to_string(colour) + "/" + part, 0, 3, 6, 12);
-    } else if (name == "Animation/Props/Common/Lizard") {
+    } else if (name == "Animation/Props/Common/Lizard" || name == "Animation/Props/Common/Crab") {
         p.frameW = 40, p.frameH = 24;
         Directions(p.sequences, "Walk", 0, 3, 4, 10);
         Directions(p.sequences, "Idle", 0, 3, 2, 4);
+    } else if (name == "Animation/Props/Common/Rabbit" || name == "Animation/Props/Common/Frog") {
+        // Hoppers: one hop a cycle of the run.
+        p.frameW = 36, p.frameH = 40;
+        Directions(p.sequences, "Run", 0, 3, 6, 10);
+        Directions(p.sequences, "Idle_01", 0, 3, 2, 3);
+    } else if (name == "Animation/Props/Common/Fish") {
+        p.frameW = 36, p.frameH = 20, p.centred = true;
+        p.sequences = {{"Default", 4, 6}};
+    } else if (name == "Animation/Props/Common/FlyingFish") {
+        // The jump out of the water and back; the fish hides after frame 24.
+        p.frameW = 48, p.frameH = 64, p.centred = true;
+        p.sequences = {{"Default", 28, 14}};
     } else if (name == "Animation/Props/Common/Flag") {
         // A prop whose one sequence is its default.
         p.frameW = 40, p.frameH = 64;

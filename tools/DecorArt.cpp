@@ -239,6 +239,80 @@ void LanternLight(Raster& r, const std::string&, LabelPainter&)
     r.RadialGlow(cx, 32, 12, MakeRgba(255, 240, 190, 230));
 }
 
+// The direction a clip faces, from its "/<index>" ending: 0 right, 1 up, 2 left, 3 down.
+int ClipDirection(const std::string& sequence)
+{
+    const char last = sequence.empty() ? '0' : sequence.back();
+    return last >= '0' && last <= '3' ? last - '0' : 0;
+}
+
+// A small animal standing on the origin (the strip's bottom, 4 px up), its head towards the
+// clip's direction; a hopper's body rises and falls with the run's frames.
+void PaintCritter(Raster& r, const std::string& pack, const std::string& sequence, int ox, int w, int h, double phase)
+{
+    const bool crab = pack.find("Crab") != std::string::npos;
+    const bool rabbit = pack.find("Rabbit") != std::string::npos;
+    const bool frog = pack.find("Frog") != std::string::npos;
+    const bool moving = sequence.rfind("Walk", 0) == 0 || sequence.rfind("Run", 0) == 0;
+    const int direction = ClipDirection(sequence);
+    const double dx = direction == 0 ? 1 : direction == 2 ? -1 : 0, dy = direction == 1 ? -0.5 : direction == 3 ? 0.5 : 0;
+    const double ground = h - 4;
+    const double lift = (rabbit || frog) && moving ? std::sin(phase * M_PI) * h * 0.35 : 0;
+    const double cx = ox + w / 2.0, cy = ground - h * 0.18 - lift;
+    r.FillEllipse(cx, ground - 1, w * 0.3, 3, MakeRgba(0, 0, 0, 70));
+    const Rgba body = crab ? MakeRgba(215, 70, 45) : rabbit ? MakeRgba(175, 150, 125) : frog ? MakeRgba(80, 170, 60)
+                                                                                         : MakeRgba(120, 140, 70);
+    if (crab) {
+        const double step = moving ? std::sin(phase * 2 * M_PI) * 2 : 0;
+        for (int side : {-1, 1})
+            for (int leg = 0; leg < 3; ++leg)
+                r.FillRect(static_cast<int>(cx + side * (6 + leg * 3)), static_cast<int>(cy + 2 + (leg % 2 ? step : -step)),
+                           2, 5, body);
+        r.FillEllipse(cx, cy, w * 0.26, h * 0.2, body);
+        r.FillEllipse(cx - 7 + dx * 3, cy - 6 + dy * 4, 3, 3, body);
+        r.FillEllipse(cx + 7 + dx * 3, cy - 6 + dy * 4, 3, 3, body);
+        return;
+    }
+    r.FillEllipse(cx, cy, w * (rabbit ? 0.22 : 0.26), h * (rabbit ? 0.18 : 0.14), body);
+    const double hx = cx + dx * w * 0.22, hy = cy - h * 0.1 + dy * h * 0.2;
+    r.FillEllipse(hx, hy, w * 0.12, h * 0.1, body);
+    if (rabbit) {
+        r.FillEllipse(hx - 2, hy - h * 0.16, 2, h * 0.1, body);
+        r.FillEllipse(hx + 2, hy - h * 0.16, 2, h * 0.1, body);
+        r.FillEllipse(cx - dx * w * 0.22, cy - 2, 3, 3, MakeRgba(245, 245, 240));
+    }
+    if (!rabbit && !frog)
+        r.FillEllipse(cx - dx * w * 0.3, cy + 1, w * 0.12, 2, body);  // the lizard's tail
+    r.FillEllipse(hx + dx * 2, hy - 1, 1.5, 1.5, MakeRgba(20, 20, 20));
+}
+
+// A fish under the surface: a body with a beating tail, or the flying fish's leap, which
+// breaks the water, arcs up and falls back in by frame 24 and leaves rings after it.
+void PaintFish(Raster& r, bool flying, int ox, int w, int h, int frame, int frames)
+{
+    const double cx = ox + w / 2.0;
+    const Rgba scales = flying ? MakeRgba(90, 160, 230) : MakeRgba(240, 150, 50);
+    if (!flying) {
+        const double beat = std::sin(2 * M_PI * frame / std::max(1, frames)) * 3;
+        r.FillEllipse(cx, h / 2.0, w * 0.3, h * 0.22, scales);
+        r.FillPolygon({cx - w * 0.25, h / 2.0, cx - w * 0.45, h / 2.0 - 5 + beat, cx - w * 0.45, h / 2.0 + 5 + beat},
+                      scales);
+        return;
+    }
+    const int jump = 24;
+    if (frame < jump) {
+        const double t = static_cast<double>(frame) / (jump - 1);
+        const double x = ox + w * (0.2 + 0.6 * t), y = h * 0.8 - std::sin(t * M_PI) * h * 0.6;
+        r.FillEllipse(x, y, 7, 4, scales);
+        r.FillEllipse(x - 3, y - 3, 5, 2, MakeRgba(200, 230, 255, 200));  // the fin spread as a wing
+        if (frame < 3 || frame > jump - 4)
+            r.StrokeEllipse(frame < 3 ? ox + w * 0.2 : ox + w * 0.8, h * 0.8, 6, 2, 1.5, MakeRgba(230, 245, 255, 200));
+        return;
+    }
+    const double ring = 4 + (frame - jump) * 3;
+    r.StrokeEllipse(ox + w * 0.8, h * 0.8, ring, ring * 0.35, 1.5, MakeRgba(230, 245, 255, 160));
+}
+
 } // namespace
 
 bool PaintDecorFrame(Raster& strip, const std::string& pack, const std::string& sequence, int ox, int w, int h,
@@ -259,6 +333,15 @@ bool PaintDecorFrame(Raster& strip, const std::string& pack, const std::string& 
         }
         if (!shadow)
             strip.FillEllipse(cx, cy, 1.5, h * 0.22, MakeRgba(50, 35, 25));
+        return true;
+    }
+    for (const char* animal : {"Crab", "Lizard", "Rabbit", "Frog"})
+        if (pack == std::string("Animation/Props/Common/") + animal) {
+            PaintCritter(strip, pack, sequence, ox, w, h, phase);
+            return true;
+        }
+    if (pack == "Animation/Props/Common/Fish" || pack == "Animation/Props/Common/FlyingFish") {
+        PaintFish(strip, pack.find("Flying") != std::string::npos, ox, w, h, frame, frames);
         return true;
     }
     if (pack == "Animation/Props/Common/Flag") {

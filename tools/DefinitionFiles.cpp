@@ -48,7 +48,19 @@ const std::vector<DecorGroup>& DecorGroups()
          {{{"name", "Common.Animals.Lizard"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Lizard"},
            {"speed", "20 35"}, {"zorder", "0"}},
           {{"name", "Common.Animals.Seagull"}, {"type", "flying"}, {"animation", "Animation/Props/Common/Seagull"},
-           {"speed", "60 90"}}}},
+           {"speed", "60 90"}},
+          {{"name", "Common.Effect.Cloud"}, {"type", "flying"}, {"speed", "12 20"}},
+          {{"name", "Common.Effect.CloudSplay"}, {"type", "flying"}, {"speed", "15 25"}},
+          {{"name", "Common.Animals.Crab"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Crab"},
+           {"speed", "15 25"}, {"zorder", "0"}},
+          {{"name", "Common.Animals.Rabbit"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Rabbit"},
+           {"speed", "12 18"}, {"zorder", "0"}},
+          {{"name", "Common.Animals.Frog"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Frog"},
+           {"speed", "10 16"}, {"zorder", "0"}},
+          {{"name", "Common.Animals.Fish.Small"}, {"type", "moving"}, {"animation", "Animation/Props/Common/Fish"},
+           {"speed", "15 30"}, {"zorder", "-1"}},
+          {{"name", "Common.Animals.Fish.FlyingFish"}, {"type", "moving"},
+           {"animation", "Animation/Props/Common/FlyingFish"}, {"speed", "20 35"}, {"zorder", "-1"}}}},
     };
     return groups;
 }

@@ -63,8 +63,17 @@ std::string Decor1Map(CellPoint at)
           {{"count", "10"}, {"radiusX", "80"}, {"radiusY", "50"}, {"speedmin", "20"}, {"speedmax", "40"}});
     Decor(xml, "Common.Effect.Butterfly", at(8, 18), {{"count", "6"}, {"radiusX", "120"}, {"radiusY", "60"}});
 
+    // The small creatures: ground animals on the grass, fish in the pond, birds and clouds over
+    // the map.
     Decor(xml, "Common.Animals.Lizard", at(19, 18), {{"count", "2"}, {"radiusX", "2"}, {"radiusY", "2"}});
-    Decor(xml, "Common.Animals.Seagull", "0 150", {{"scale", "0.8"}});
+    Decor(xml, "Common.Animals.Crab", at(15, 19), {{"radiusX", "2"}, {"radiusY", "1"}});
+    Decor(xml, "Common.Animals.Rabbit", at(19, 13), {{"count", "2"}, {"radiusX", "2"}, {"radiusY", "2"}});
+    Decor(xml, "Common.Animals.Frog", at(8, 12), {{"radiusX", "1"}, {"radiusY", "2"}});
+    Decor(xml, "Common.Animals.Fish.Small", "300 540", {{"count", "2"}, {"radiusX", "1"}, {"radiusY", "1"}});
+    Decor(xml, "Common.Animals.Fish.FlyingFish", "260 520", {{"radiusX", "1"}, {"radiusY", "1"}});
+    Decor(xml, "Common.Animals.Seagull", "0 150", {{"count", "2"}, {"scale", "0.8"}});
+    Decor(xml, "Common.Effect.Cloud", "0 180");
+    Decor(xml, "Common.Effect.CloudSplay", "0 700", {{"scale", "1.2"}});
 
     for (int i = 0; i < 4; ++i)
         xml.Empty("Human", {{"position", at(10 + i, 16)}});

@@ -3,7 +3,9 @@
 // set's pictures and animations. The decor: 150 props (20 animated, 10 with night lights, two sun
 // beams, a rainbow, a leafy tree), 10 waves, six firefly swarms of 20, four butterfly swarms of 8,
 // three mists of 30, eight camp fires, eight torches and four fires of 3 x 3 buildings. The
-// counters give the device's batches in a frame and the most one fire sends.
+// counters give the device's batches in a frame and the most one fire sends. Beside them: a frame
+// of 30 birds and clouds and 60 critters, each critter on a walk (no path search), and the worst
+// start of a critter's wander, whose 100 path searches all fail.
 
 #include "bench/game-level/BenchFolder.h"
 
@@ -12,6 +14,8 @@
 #include "Engine/runtime/gui/WidgetManager.h"
 #include "Engine/runtime/resources/ResourceManager.h"
 #include "Game/app/ResourceCatalog.h"
+#include "Game/creatures/Critter.h"
+#include "Game/creatures/FlyingDecor.h"
 #include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/ScreenFade.h"
 #include "Game/effects/decor/AmbientParticleEntity.h"
@@ -32,8 +36,10 @@
 
 namespace {
 
+enum class Content { None, Decor, Creatures };
+
 struct DecorScene {
-    explicit DecorScene(bool withDecor)
+    explicit DecorScene(Content content)
     {
         crt::srand(5);
         app.UseGraphics(&device);
@@ -57,8 +63,12 @@ struct DecorScene {
         level->doNotComplete = true;
         app.GetWidgetManager()->AddChild(level.get());
         app.GetWidgetManager()->RemoveChild(level->fade);
-        if (withDecor)
+        if (level->GetGridWidth() == 0)
+            level->BuildGrid();
+        if (content == Content::Decor)
             AddDecor();
+        else if (content == Content::Creatures)
+            AddCreatures();
         // Settled, as a running level is.
         for (int i = 0; i < 20; ++i)
             Frame();
@@ -124,6 +134,43 @@ struct DecorScene {
             Add(new AttachedEmitter(2.4f, 2.4f, 0, level.get()), Spot(i * 9 + 4, 4));
     }
 
+    // 30 birds and clouds crossing the map and 60 critters, each sent on a long walk that needs
+    // no path search.
+    void AddCreatures()
+    {
+        for (int i = 0; i < 30; ++i) {
+            const char* name = i % 3 == 0 ? "Common.Animals.Seagull" : i % 3 == 1 ? "Common.Effect.Cloud" : "Common.Effect.CloudSplay";
+            auto* flier = new FlyingDecor(FindDecorDefinition(name));
+            flier->homePoint = Spot(i, 6);
+            Add(flier, flier->homePoint)->Start();
+            // On its leg at once.
+            flier->GetCurrentAction().duration = 0.001f;
+        }
+        const char* animals[] = {"Common.Animals.Crab", "Common.Animals.Lizard", "Common.Animals.Rabbit",
+                                 "Common.Animals.Frog", "Common.Animals.Fish.Small"};
+        for (int i = 0; i < 60; ++i) {
+            auto* critter = Add(new Critter(FindDecorDefinition(animals[i % 5])), Spot(i, 12));
+            critter->moveSpeed = 20;
+            const Vector2 far = critter->GetMapPosition() + Vector2(i % 2 ? 5000.0f : -5000.0f, 0);
+            critter->actions.Add(CreatureAction(0, nullptr, false, 4, -1, 0, true, far.x, far.y));
+            critter->StartNextAction();
+        }
+    }
+
+    // A critter whose area lies behind a wall of forbidden cells: every destination it picks
+    // is free, but no path reaches it.
+    Critter* WalledCritter()
+    {
+        for (int y = 10; y <= 16; ++y)
+            for (int x = 10; x <= 16; ++x)
+                if (x == 10 || x == 16 || y == 10 || y == 16)
+                    level->GetCell(x, y)->forbidden = 1;
+        auto* critter = Add(new Critter(FindDecorDefinition("Common.Animals.Crab")), level->GridToScreen(4.5f, 4.5f));
+        const Vector2 centre = level->GridToScreen(13.5f, 13.5f);
+        critter->SetRoamArea(centre.x, centre.y, 2, 2);
+        return critter;
+    }
+
     void Frame()
     {
         device.ForgetCalls();
@@ -164,9 +211,9 @@ struct DecorScene {
     std::unique_ptr<LevelScreen> level;
 };
 
-void Measure(benchmark::State& state, bool withDecor)
+void Measure(benchmark::State& state, Content content)
 {
-    DecorScene scene(withDecor);
+    DecorScene scene(content);
     for (auto _ : state) {
         state.PauseTiming();
         scene.device.ForgetCalls();
@@ -176,20 +223,43 @@ void Measure(benchmark::State& state, bool withDecor)
     }
     state.counters["entities"] = static_cast<double>(scene.level->entities.size());
     state.counters["batches"] = static_cast<double>(scene.Batches());
-    if (withDecor)
+    if (content == Content::Decor)
         state.counters["fireBatchesMax"] = static_cast<double>(scene.MostBatchesOfOneFire());
 }
 
 void BM_LevelFrameWithLivingDecor(benchmark::State& state)
 {
-    Measure(state, true);
+    Measure(state, Content::Decor);
 }
 BENCHMARK(BM_LevelFrameWithLivingDecor)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameWithoutLivingDecor(benchmark::State& state)
 {
-    Measure(state, false);
+    Measure(state, Content::None);
 }
 BENCHMARK(BM_LevelFrameWithoutLivingDecor)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelFrameWithFlyingDecorAndCritters(benchmark::State& state)
+{
+    Measure(state, Content::Creatures);
+}
+BENCHMARK(BM_LevelFrameWithFlyingDecorAndCritters)->Unit(benchmark::kMicrosecond);
+
+// One wander start that tries its 100 path searches and finds none, against the 10 ms frame.
+void BM_CritterWanderStartWithoutAPath(benchmark::State& state)
+{
+    DecorScene scene(Content::None);
+    Critter* critter = scene.WalledCritter();
+    for (auto _ : state) {
+        state.PauseTiming();
+        critter->SetMapPosition(scene.level->GridToScreen(4.5f, 4.5f));
+        critter->actions.Clear();
+        critter->actions.Add(CreatureAction(0, nullptr, false, 9, -1, 0, false, 0, 0));
+        state.ResumeTiming();
+        critter->StartNextAction();
+    }
+    state.counters["walkSteps"] = static_cast<double>(critter->actions.GetCount() - 2);
+}
+BENCHMARK(BM_CritterWanderStartWithoutAPath)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,12 +2,16 @@
 // to look at: the menu village's camp fire under the background's highlight; test1's waves at
 // three moments of their cycle; test2's fireflies, butterflies flying and at rest, and the mist;
 // test3's lantern at night; decor1 in the morning (sun beams, rainbow, the tree, camp fires,
-// torches, a glowing stone), with the entity bounds on, and after the morning has faded. A few
-// pixels are checked in each.
+// torches, a glowing stone), with the entity bounds on, and after the morning has faded; decor1's
+// small creatures: a bird over the village with its shadow, a cloud, the critters and the
+// theatre's actor. A few pixels are checked in each.
 
 #include "tests/integration/FrontEndRunSupport.h"
 
 #include "Game/app/MyGameApp.h"
+#include "Game/creatures/Critter.h"
+#include "Game/creatures/FlyingDecor.h"
+#include "Game/creatures/TheatreActor.h"
 #include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/decor/ButterflySwarm.h"
 #include "Game/effects/decor/DecorEntity.h"
@@ -165,6 +169,52 @@ TEST_F(LivingDecorFramesTest, Decor1InTheMorningWithItsBoundsAndAfterTheMorning)
     const IntPoint below(beam.x, beam.y + 40);
     EXPECT_GT(Brightness(RgbAt(frames["decor1-morning"], below.x, below.y)),
               Brightness(RgbAt(frames["decor1-faded"], below.x, below.y)));
+    EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
+}
+
+TEST_F(LivingDecorFramesTest, Decor1sBirdCloudCrittersAndActor)
+{
+    GameFolder folder(Scratch("decor-frames-creatures"), Product({{"cheatsEnabled", "true"}}));
+    Arguments({"-level", "decor1"});
+    Steps steps;
+    std::map<std::string, Image> frames;
+    FlyingDecor* bird = nullptr;
+    EnterTheLevel(steps, "decor1");
+    steps
+        .Do([&](ScriptedGame& g) {
+            LevelScreen& level = *g.currentLevel;
+            // The first bird and the first cloud set off now, the bird half-way across.
+            bool cloudSent = false;
+            for (LevelEntity* entity : level.flyingDecor) {
+                auto* flier = static_cast<FlyingDecor*>(entity);
+                const bool isBird = flier->variant == FlyingDecor::Bird;
+                if ((isBird && bird) || (!isBird && (cloudSent || flier->variant != FlyingDecor::Cloud)))
+                    continue;
+                flier->GetCurrentAction().duration = 0.01f;
+                if (isBird)
+                    bird = flier;
+                else
+                    cloudSent = true;
+            }
+            ASSERT_NE(bird, nullptr);
+        })
+        .Then([&](ScriptedGame&) { return bird->GetCurrentAction().stepCode == 4; })
+        .Do([&](ScriptedGame& g) {
+            bird->SetMapPosition(g.currentLevel->GetWidth() / 2, 260);
+            for (LevelEntity* entity : g.currentLevel->flyingDecor) {
+                auto* cloud = static_cast<FlyingDecor*>(entity);
+                if (cloud->variant == FlyingDecor::Cloud && cloud->GetCurrentAction().stepCode == 4)
+                    cloud->SetMapPosition(560, 120);
+            }
+        })
+        .Wait(30)
+        .Do([&](ScriptedGame& g) {
+            g.currentLevel->gameSpeed = 0;
+            frames["decor1-creatures"] = Capture(g);
+        });
+    EXPECT_EQ(Run(steps, 2500), 0);
+    Save(frames);
+    ASSERT_TRUE(frames.count("decor1-creatures"));
     EXPECT_EQ(ProblemLines(folder.ReadLog()), std::vector<std::string>());
 }
 

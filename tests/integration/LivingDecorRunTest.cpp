@@ -4,13 +4,14 @@
 // rain splashes only where the ground's "_splay" picture allows; on decor1 the morning's beams
 // fade once the day moves on, the night props show their light, a script's fades run, the torch
 // and the camp fires burn their flames, and F5 then F8 brings the level back as it was, a decor
-// in the middle of its fade. No run logs a problem.
+// in the middle of its fade, a cloud on its leg and a critter on its walk. No run logs a problem.
 
 #include "tests/integration/FrontEndRunSupport.h"
 
 #include "Engine/runtime/resources/Bitmap.h"
 #include "Game/app/Balance.h"
 #include "Game/buildings/Building.h"
+#include "Game/creatures/FlyingDecor.h"
 #include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/Thunderstorm.h"
 #include "Game/effects/decor/AmbientParticleEntity.h"
@@ -220,6 +221,12 @@ TEST_F(LivingDecorRunTest, OnDecor1TheMorningFadesTheLightsShowAndASaveBringsThe
              EXPECT_TRUE(stone->visible);
              EXPECT_FLOAT_EQ(stone->alpha, 0);
              fadeInAt = level.levelClock;
+             // The birds and clouds set off on their legs now.
+             for (LevelEntity* entity : level.flyingDecor) {
+                 CreatureAction& step = static_cast<FlyingDecor*>(entity)->GetCurrentAction();
+                 if (step.stepCode == 1)
+                     step.duration = 0.01f;
+             }
          })
         // The player's first click, on the main building, sets the day going.
         .Do([](ScriptedGame& g) {
@@ -255,6 +262,15 @@ TEST_F(LivingDecorRunTest, OnDecor1TheMorningFadesTheLightsShowAndASaveBringsThe
         .Do([&](ScriptedGame& g) {
             EXPECT_GT(DecorNamed(*g.currentLevel, "stone2")->alpha, 0);
             EXPECT_LT(DecorNamed(*g.currentLevel, "stone2")->alpha, 1);
+            // A cloud on its leg and a critter on its walk when the game is saved.
+            auto onItsWay = [](const Array<LevelEntity*>& list) {
+                for (LevelEntity* entity : list)
+                    if (static_cast<Creature*>(entity)->GetCurrentAction().stepCode == 4)
+                        return true;
+                return false;
+            };
+            EXPECT_TRUE(onItsWay(g.currentLevel->flyingDecor));
+            EXPECT_TRUE(onItsWay(g.currentLevel->critters));
             // Held still, so that the state taken is the state saved.
             g.currentLevel->gameSpeed = 0;
             atF5 = gametest::LevelStateText(*g.currentLevel);

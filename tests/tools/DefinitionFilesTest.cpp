@@ -55,7 +55,13 @@ TEST(DecorDefinitions, OneOfEachKindAndTheButterfliesWithTheResourcesTheyName)
         }
         if (type == "moving" || type == "flying") {
             EXPECT_EQ(ParseInts(d->Attr("speed")).size(), 2u);
-            EXPECT_TRUE(HasAttr(*d, "animation"));
+            // Clouds show the level's three cloud pictures instead of an animation.
+            const bool cloud = type == "flying" && name.find("Cloud") != std::string::npos;
+            EXPECT_EQ(HasAttr(*d, "animation"), !cloud);
+            for (int i = 1; cloud && i <= 3; ++i) {
+                const std::string table = name.find("CloudSplay") != std::string::npos ? "CloudSplay_0" : "Cloud_0";
+                EXPECT_TRUE(ImageExists("Images/Props/Common/" + table + std::to_string(i)));
+            }
         }
         if (type.empty() && HasAttr(*d, "image") && HasAttr(*d, "lightImage") && HasAttr(*d, "zorder")) {
             const std::vector<int> origin = ParseInts(d->Attr("origin"));

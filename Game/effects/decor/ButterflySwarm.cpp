@@ -90,10 +90,7 @@ const DecorDefinition* ButterflySwarm::FindFlockDefinition()
 
 void ButterflySwarm::FindSequences()
 {
-    ResourceManager* resources = MyGameApp::Instance ? MyGameApp::Instance->GetResourceManager() : nullptr;
-    if (!definition || definition->animation.IsEmpty() || !resources)
-        return;
-    Animation* animation = resources->GetAnimation(definition->animation, "DECOR");
+    Animation* animation = FindDecorAnimation(definition);
     if (!animation)
         return;
     char name[32];

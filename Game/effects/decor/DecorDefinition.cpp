@@ -3,6 +3,8 @@
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/TextEncoding.h"
 #include "Engine/foundation/XmlReader.h"
+#include "Engine/runtime/resources/ResourceManager.h"
+#include "Game/app/MyGameApp.h"
 #include "Game/app/ValueParsing.h"
 #include "Game/effects/decor/NameHashTable.h"
 
@@ -85,4 +87,12 @@ const DecorDefinition* FindDecorDefinition(const String& name)
 void ClearDecorDefinitions()
 {
     table.Clear();
+}
+
+Animation* FindDecorAnimation(const DecorDefinition* definition)
+{
+    ResourceManager* resources = MyGameApp::Instance ? MyGameApp::Instance->GetResourceManager() : nullptr;
+    if (!definition || definition->animation.IsEmpty() || !resources)
+        return nullptr;
+    return resources->GetAnimation(definition->animation, "DECOR");
 }

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+class Animation;
+
 struct DecorDefinition {
     DecorDefinition* next = nullptr;  // in the same bucket
     String name;
@@ -45,6 +47,10 @@ void LoadDecorDefinitions(const String& path);
 
 // The record of exactly that name (case counts); null when there is none.
 const DecorDefinition* FindDecorDefinition(const String& name);
+
+// The record's animation from the decor's resource group; null without a record, a name, a
+// resource manager or the file.
+Animation* FindDecorAnimation(const DecorDefinition* definition);
 
 // Frees every record. Only while no entity refers to one: tests and fuzzing reload the table.
 void ClearDecorDefinitions();

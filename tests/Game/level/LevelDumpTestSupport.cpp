@@ -4,7 +4,9 @@
 #include "Game/buildings/Building.h"
 #include "Game/buildings/BuildingFactory.h"
 #include "Game/buildings/BuildingTypes.h"
+#include "Game/creatures/FlyingDecor.h"
 #include "Game/creatures/Human.h"
+#include "Game/creatures/TheatreActor.h"
 #include "Game/effects/AttachedEmitter.h"
 #include "Game/effects/decor/DecorDefinition.h"
 #include "Game/effects/decor/DecorEntity.h"
@@ -147,9 +149,17 @@ void DumpTest::PlayMidLevel(LevelScreen& playing)
     playing.pendingBuildings.Add(waiting);
     waiting->UnlinkFromLayer();
 
-    // A decor half-way through a fade when the game is saved.
+    // A decor half-way through a fade when the game is saved, the birds and clouds on their
+    // legs, the actor leaving the stage; the critters walk by themselves.
     if (!playing.decorEntities.IsEmpty())
         static_cast<DecorEntity*>(playing.decorEntities[0])->FadeOut(2);
+    for (LevelEntity* entity : playing.flyingDecor) {
+        CreatureAction& step = static_cast<FlyingDecor*>(entity)->GetCurrentAction();
+        if (step.stepCode == 1)
+            step.duration = 0.01f;
+    }
+    if (!playing.theatreActors.IsEmpty())
+        static_cast<TheatreActor*>(playing.theatreActors[0])->PlanTask(TheatreActor::Leave, nullptr);
 
     // The dialog panel in the second of three lines, one that waits with its dots.
     CharacterDialogPanel& panel = *playing.dialogPanel;

@@ -346,19 +346,23 @@ TEST_F(MapReaderTest, EdgeCasesOfTheFormat)
              EXPECT_EQ(rabbit->species, 1);
              EXPECT_EQ(rabbit->roamArea.width, 5);
              EXPECT_EQ(rabbit->roamArea.height, 3);
-             EXPECT_TRUE(rabbit->wandering);
+             EXPECT_EQ(rabbit->actions[0].stepCode, 9) << "wandering";
              ASSERT_EQ(l.flyingDecor.GetCount(), 1);
              auto* cloud = static_cast<FlyingDecor*>(l.flyingDecor[0]);
              EXPECT_EQ(cloud->variant, 2);
              EXPECT_FLOAT_EQ(cloud->scale, 0.5f);
              EXPECT_EQ(cloud->homePoint, Vector2(1, 2));
-             EXPECT_TRUE(cloud->started);
+             ASSERT_GE(cloud->actions.GetCount(), 2);
+             EXPECT_EQ(cloud->actions[1].stepCode, FlyingDecor::NextLeg) << "started";
          }},
         {"huge values: positions, radii and counts",
          "<Map><Decor name=\"Test.Rabbit\" position=\"2147483647 -2147483648\" radiusX=\"2147483647\" "
-         "radiusY=\"-2147483648\"/><CollectableResources resourceType=\"food\" count=\"2147483647\" "
+         "radiusY=\"-2147483648\"/><Decor name=\"Test.Rabbit\" position=\"100 100\" radiusX=\"2000000000\" "
+         "radiusY=\"2000000000\"/><CollectableResources resourceType=\"food\" count=\"2147483647\" "
          "position=\"2147483647 2147483647\"/><Human position=\"99999999 1\"/></Map>",
          [](MapReaderTest&, LevelScreen& l) {
+             // The first one's area lies wholly off the grid, so it leaves at its start; the
+             // second one's covers the grid and it stays.
              ASSERT_EQ(l.critters.GetCount(), 1);
              EXPECT_EQ(static_cast<Critter*>(l.critters[0])->roamArea.width, 2147483647);
              EXPECT_EQ(l.collectables.size(), 1u);

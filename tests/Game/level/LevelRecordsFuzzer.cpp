@@ -1,12 +1,15 @@
 // Reads fuzzed bytes as the level's records. A first byte of 0 takes the rest as level-dump
 // records: a map object's base record and its other pass, on an object of a level and on one
-// without, the same for a decor entity, and the dialog panel's record. Any other first byte
+// without, the same for a decor entity, a flying decor and a critter, and the dialog panel's record. Any other first byte
 // takes the rest as an event text (up to the first line feed) and a trigger's dump record: the
 // text makes a trigger or nothing, the record loads or throws the dump's read error, a loaded
-// id is found again and the id counter never wraps. Only the dump's own read error may leave a read.
+// id is found again and the id counter never wraps. Only the dump's own read error may leave a
+// read.
 
 #include "Engine/foundation/Exception.h"
 #include "Engine/foundation/GameStateDump.h"
+#include "Game/creatures/Critter.h"
+#include "Game/creatures/FlyingDecor.h"
 #include "Game/effects/decor/DecorDefinition.h"
 #include "Game/effects/decor/DecorEntity.h"
 #include "Game/level/LevelEntity.h"
@@ -16,6 +19,7 @@
 #include "tests/Engine/foundation/FuzzSeeds.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -24,6 +28,8 @@ namespace {
 LevelScreen* level = nullptr;
 
 DecorDefinition stone;
+DecorDefinition cloud;
+DecorDefinition crab;
 
 std::string BaseRecord(const std::string& name, int32_t id, uint8_t visible)
 {
@@ -94,6 +100,47 @@ void Expect(Read read)
     }
 }
 
+// A creature's two passes as a save writes them.
+template <class T>
+std::string CreatureRecord(const DecorDefinition& definition)
+{
+    T creature(&definition);
+    GameStateDump dump;
+    creature.Save(dump, true);
+    creature.Save(dump, false);
+    return std::string(reinterpret_cast<const char*>(dump.GetBytes().GetData()),
+                       static_cast<size_t>(dump.GetBytes().GetCount()));
+}
+
+// Loads both passes; whether they loaded.
+template <class T>
+bool LoadCreature(T& creature, const uint8_t* data, size_t size)
+{
+    GameStateDump dump = Dump(data, size);
+    bool loaded = false;
+    Expect([&] {
+        creature.Load(dump, true);
+        creature.Load(dump, false);
+        loaded = true;
+    });
+    LevelEntity::nextEntityId = 0;
+    return loaded;
+}
+
+void FuzzCreatures(LevelScreen* owner, const uint8_t* data, size_t size)
+{
+    FlyingDecor flier(&cloud);
+    flier.level = owner;
+    // A record that loaded holds one of the three clouds and a finite scale.
+    if (LoadCreature(flier, data, size) && (flier.cloudIndex < 0 || flier.cloudIndex > 2 || !std::isfinite(flier.scale)))
+        __builtin_trap();
+    Critter critter(&crab);
+    critter.level = owner;
+    if (LoadCreature(critter, data, size) &&
+        (critter.roamArea.width < 1 || critter.roamArea.height < 1 || !std::isfinite(critter.hiddenTime)))
+        __builtin_trap();
+}
+
 void FuzzRecords(const uint8_t* data, size_t size)
 {
     for (LevelScreen* owner : {level, static_cast<LevelScreen*>(nullptr)}) {
@@ -118,6 +165,7 @@ void FuzzRecords(const uint8_t* data, size_t size)
         if (!(decor.alpha >= 0 && decor.alpha <= 1) || !(decor.fadeSpeed > 0))
             __builtin_trap();
         LevelEntity::nextEntityId = 0;
+        FuzzCreatures(owner, data, size);
     }
     GameStateDump dump = Dump(data, size);
     CharacterDialogPanel panel(level);
@@ -177,6 +225,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                    records + BaseRecord("stone", 3, 1) + DecorRecord(0.5f, 0.5f, 0),
                    records + BaseRecord("beam", 9, 0) + DecorRecord(1.0f, 1.0f, 1),
                    records + PanelRecord(),
+                   records + CreatureRecord<FlyingDecor>(cloud),
+                   records + CreatureRecord<Critter>(crab),
                    "\x01" "Entity.Clicked.Hero\n\x01\x28\x00\x00\x00"s,
                    "\x01" "Goal.Completed.g3\n\x01\xfe\xff\xff\x7f"s,
                    "\x01" "Level.PuzzleSolved.x\n\x00\xff\xff\xff\x7f"s,
@@ -186,6 +236,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
                });
     level = new LevelScreen();
     stone.name = "Test.Stone";
+    cloud.name = "Test.Cloud";
+    crab.name = "Test.Crab";
     return 0;
 }
 
