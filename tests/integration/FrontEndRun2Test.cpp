@@ -281,13 +281,13 @@ TEST_F(FrontEndRunTest, AScriptPauseWithBordersSlidesTheHudAway)
     GameFolder folder(Scratch("script-pause"), Product({{"cheatsEnabled", "true"}}));
     Arguments({"-level", "test2"});
     struct Sample {
-        DWORD at;
+        int frame;  // played frames, 10 ms of game time each on the fake clock
         float slide, bars, menuY, panelY, debugY;
     };
     std::vector<Sample> away, back;
     const auto sample = [](ScriptedGame& g) {
         Hud* hud = g.currentLevel->hud;
-        return Sample{timeGetTime(), hud->slide, hud->barsAmount, hud->menuButton->rect.y, hud->goalsPanel->rect.y,
+        return Sample{g.PlayedFrames(), hud->slide, hud->barsAmount, hud->menuButton->rect.y, hud->goalsPanel->rect.y,
                       hud->debugButton ? hud->debugButton->rect.y : -1};
     };
     Steps steps;
@@ -312,8 +312,7 @@ TEST_F(FrontEndRunTest, AScriptPauseWithBordersSlidesTheHudAway)
     EXPECT_EQ(Run(steps, 2000), 0);
     for (const std::vector<Sample>* run : {&away, &back}) {
         ASSERT_GE(run->size(), 3u);
-        const DWORD took = run->back().at - run->front().at;
-        EXPECT_NEAR(static_cast<double>(took), 1000, 100) << "a second each way";
+        EXPECT_NEAR(run->back().frame - run->front().frame, 100, 10) << "a second each way";
         for (const Sample& s : *run) {
             EXPECT_NEAR(s.menuY, 713 + 170 * s.slide, 0.01f);
             EXPECT_NEAR(s.panelY, 670 + 170 * s.slide, 0.01f);

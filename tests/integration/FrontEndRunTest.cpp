@@ -423,35 +423,35 @@ TEST_F(FrontEndRunTest, TheHudStartsShowsATipAndCompletesAGoal)
     Steps steps;
     std::vector<float> slides;
     GoalWidget* timber = nullptr;
-    float tipStart = -1;
-    float slideStart = 0;
+    // Paced by played frames, 10 ms of game time each on the fake clock.
+    int tipFrame = -1;
+    int slideFrame = 0;
     steps.Then([&](ScriptedGame& g) {
         LevelScreen* level = g.currentLevel;
         if (!level || g.menuLevelRunning || !level->hud || !Attached(level->hud))
             return false;
         if (slides.empty())
-            slideStart = level->secondClock;
+            slideFrame = g.PlayedFrames();
         slides.push_back(level->hud->slide);
         return level->hud->slide <= 0;
     });
     steps.Do([&](ScriptedGame& g) {
              EXPECT_GT(slides.front(), 0.85f) << "it starts out of sight";
              EXPECT_TRUE(std::is_sorted(slides.rbegin(), slides.rend())) << "and only comes closer";
-             const float took = g.currentLevel->secondClock - slideStart;
-             EXPECT_NEAR(took, 1.0f, 0.2f) << "in about a second";
+             EXPECT_NEAR(g.PlayedFrames() - slideFrame, 100, 20) << "in about a second";
              g.MoveMouse(452 + 79, 20);  // the gold counter
          })
         .Then([&](ScriptedGame& g) {
             Hud* hud = g.currentLevel->hud;
             if (!hud->tipShown[0])
                 return false;
-            if (tipStart < 0)
-                tipStart = g.currentLevel->secondClock;
+            if (tipFrame < 0)
+                tipFrame = g.PlayedFrames();
             return hud->tipAlpha[0] >= 1;
         })
         .Do([&](ScriptedGame& g) {
-            const float took = g.currentLevel->secondClock - tipStart;
-            EXPECT_LE(took, 1.0f / 6 + 0.15f) << took;
+            // A sixth of a second, with room for the frame the tip is shown in.
+            EXPECT_LE(g.PlayedFrames() - tipFrame, 32);
             EXPECT_FALSE(g.currentLevel->hud->TipText(0).IsEmpty());
             Goal* goal = GoalOf(g, "Timber");
             ASSERT_NE(goal, nullptr);
